@@ -1,0 +1,48 @@
+#pragma once
+// The engine log. Every line goes to standard error (standard output is kept for what a command was
+// asked to print). Errors are counted so that a run can report them, and a sink can observe lines
+// (tests fail on error lines they did not expect).
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include <fmt/format.h>
+
+namespace engine {
+
+enum class LogLevel : uint8_t { Info, Warning, Error };
+
+class Log {
+public:
+    using Sink = std::function<void(LogLevel, std::string_view)>;
+
+    static void Write(LogLevel level, std::string_view line);
+    static void Info(std::string_view line) { Write(LogLevel::Info, line); }
+    static void Warning(std::string_view line) { Write(LogLevel::Warning, line); }
+    static void Error(std::string_view line) { Write(LogLevel::Error, line); }
+
+    template <typename... Args> static void InfoF(fmt::format_string<Args...> f, Args&&... args) {
+        Write(LogLevel::Info, fmt::format(f, std::forward<Args>(args)...));
+    }
+    template <typename... Args> static void WarningF(fmt::format_string<Args...> f, Args&&... args) {
+        Write(LogLevel::Warning, fmt::format(f, std::forward<Args>(args)...));
+    }
+    template <typename... Args> static void ErrorF(fmt::format_string<Args...> f, Args&&... args) {
+        Write(LogLevel::Error, fmt::format(f, std::forward<Args>(args)...));
+    }
+
+    // Number of error lines written since the start (or the last ResetCounts).
+    static uint64_t ErrorCount();
+    static uint64_t WarningCount();
+    static void ResetCounts();
+
+    // Replaces the sink that observes every line (empty restores none). Lines still reach stderr
+    // unless echo is off.
+    static void SetSink(Sink sink);
+    static void SetEcho(bool echo);
+    // Info lines are dropped when quiet (warnings and errors are always written).
+    static void SetQuiet(bool quiet);
+};
+
+} // namespace engine
