@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "core/Runtime.h"
+#include "math/Rotation.h"
+#include "support/HeadlessWorld.h"
+
+using engine::Component;
+using engine::GameObject;
+using engine::Quat;
+using engine::Rotation;
+using engine::Vec3;
+using testing_support::HeadlessWorld;
+
+namespace {
+
+struct IDamageable {
+    virtual ~IDamageable() = default;
+};
+class Target : public Component, public IDamageable {};
+class Other : public Component {};
+
+void ExpectNear(Vec3 a, Vec3 b) {
+    EXPECT_NEAR(a.x, b.x, 1e-4f);
+    EXPECT_NEAR(a.y, b.y, 1e-4f);
+    EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+TEST(Hierarchy, ComponentLookupsUpAndDownIncludingInterfacesAndInactive) {
+    HeadlessWorld world;
+    GameObject* root = world.Create("Root");
+    GameObject* mid = world.Create("Mid", root);
+    GameObject* leaf = world.Create("Leaf", mid);
+    auto* t = leaf->AddComponent<Target>();
+    root->AddComponent<Other>();
+    EXPECT_EQ(root->GetComponentInChildren<IDamageable>(), t);
+    EXPECT_NE(leaf->GetComponentInParent<Other>(), nullptr);
+    mid->SetActive(false);
+    EXPECT_EQ(root->GetComponentInChildren<Target>(), nullptr);
+    EXPECT_EQ(root->GetComponentInChildren<Target>(true), t);
+    EXPECT_NE(leaf->GetComponentInParent<Other>(), nullptr); // the root itself is still active
+    root->SetActive(false);
+    EXPECT_EQ(leaf->GetComponentInParent<Other>(), nullptr);
+    EXPECT_NE(leaf->GetComponentInParent<Other>(true), nullptr);
+}
+
+TEST(Hierarchy, FindByNameAndPath) {
+    HeadlessWorld world;
+    GameObject* root = world.Create("Level");
+    GameObject* room = world.Create("Room", root);
+    GameObject* door = world.Create("Door", room);
+    EXPECT_EQ(root->Find("Room/Door"), door);
+    EXPECT_EQ(root->Find("Room/Missing"), nullptr);
+    EXPECT_EQ(world.runtime().Find("Door"), door);
+    EXPECT_EQ(world.runtime().Find("Level/Room/Door"), door);
+    EXPECT_EQ(world.runtime().Find("/Level"), root);
+    room->SetActive(false);
+    EXPECT_EQ(world.runtime().Find("Door"), nullptr); // only active objects
+    EXPECT_EQ(root->Find("Room/Door"), door);          // child lookup sees inactive ones
+}
+
+TEST(Hierarchy, WorldPoseThroughParentsAndReparenting) {
+    HeadlessWorld world;
+    GameObject* parent = world.Create("P");
+    parent->transform().SetPosition({10, 0, 0});
+    parent->transform().SetRotation(Rotation::Euler(0, 90, 0));
+    parent->transform().SetLocalScale({2, 2, 2});
+    GameObject* child = world.Create("C", parent);
+    child->transform().SetLocalPosition({0, 0, 1});
+    ExpectNear(child->transform().position(), {12, 0, 0}); // +z turned to +x, scaled by 2
+    ExpectNear(child->transform().forward(), {1, 0, 0});
+    ExpectNear(parent->transform().InverseTransformPoint(child->transform().position()), {0, 0, 1});
+
+    child->SetParent(nullptr, true);
+    ExpectNear(child->transform().position(), {12, 0, 0});
+    ExpectNear(child->transform().lossyScale(), {2, 2, 2});
+    child->SetParent(parent, false);
+    ExpectNear(child->transform().localPosition(), {12, 0, 0});
+    world.ExpectError("cycle");
+    parent->SetParent(child);
+    EXPECT_EQ(parent->parent(), nullptr);
+}
+
+TEST(Hierarchy, ReparentingUnderAnInactiveParentDeactivates) {
+    HeadlessWorld world;
+    GameObject* off = world.Create("Off");
+    off->SetActive(false);
+    GameObject* o = world.Create("O");
+    o->SetParent(off);
+    EXPECT_FALSE(o->activeInHierarchy());
+    o->SetParent(nullptr);
+    EXPECT_TRUE(o->activeInHierarchy());
+}
+
+} // namespace
