@@ -1,0 +1,214 @@
+#include "content/TemplateLibrary.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "content/ContentRefs.h"
+#include "content/DecodeContext.h"
+#include "content/FieldCodec.h"
+#include "content/TemplateParser.h"
+#include "content/TypeRegistry.h"
+#include "core/GameObject.h"
+#include "core/Log.h"
+#include "core/Runtime.h"
+
+namespace engine {
+namespace {
+
+TemplateLibrary* g_current = nullptr;
+
+// nlohmann's messages start with "[json.exception.parse_error.101] "; the rest says where and why.
+std::string ParseErrorText(const nlohmann::json::parse_error& e) {
+    std::string text = e.what();
+    if (const size_t close = text.find("] "); text.rfind("[json.exception", 0) == 0 && close != std::string::npos)
+        text = text.substr(close + 2);
+    return "malformed JSON: " + text;
+}
+
+} // namespace
+
+const Template* TemplateRef::Get() const {
+    if (entry_) return entry_->state == TemplateEntry::State::Ready ? entry_->content.get() : nullptr;
+    if (path_.empty()) return nullptr;
+    TemplateLibrary* library = TemplateLibrary::Current();
+    return library ? library->Load(path_) : nullptr;
+}
+
+bool DecodeTemplateRef(const nlohmann::json& j, TemplateRef& out, DecodeContext& ctx) {
+    if (!j.is_string()) return FieldCodec::Expected(j, "a template resource path", ctx);
+    TemplateRef ref;
+    ref.path_ = j.get<std::string>();
+    if (!ref.path_.empty() && ctx.library()) {
+        ref.entry_ = ctx.library()->Require(ref.path_, ctx);
+        if (!ref.entry_) return false;
+    }
+    out = std::move(ref);
+    return true;
+}
+
+TemplateLibrary::TemplateLibrary(std::filesystem::path contentRoot)
+    : TemplateLibrary(std::move(contentRoot), TypeRegistry::Global()) {}
+
+TemplateLibrary::TemplateLibrary(std::filesystem::path contentRoot, const TypeRegistry& registry)
+    : root_(std::move(contentRoot)), registry_(registry) {}
+
+TemplateLibrary::~TemplateLibrary() {
+    if (g_current == this) g_current = nullptr;
+}
+
+TemplateLibrary* TemplateLibrary::Current() { return g_current; }
+void TemplateLibrary::SetCurrent(TemplateLibrary* library) { g_current = library; }
+
+bool TemplateLibrary::ValidResourcePath(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.back() == '/') return false;
+    for (char c : path)
+        if (static_cast<unsigned char>(c) < 0x20 || c == '\\' || c == ':') return false;
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t slash = path.find('/', start);
+        const std::string_view segment = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        if (segment.empty() || segment == "." || segment == "..") return false;
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    return true;
+}
+
+std::filesystem::path TemplateLibrary::FileFor(std::string_view resourcePath) const {
+    if (!ValidResourcePath(resourcePath)) return {};
+    return root_ / (std::string(resourcePath) + ".json");
+}
+
+TemplateEntry& TemplateLibrary::Entry(std::string_view resourcePath) {
+    auto it = entries_.find(resourcePath);
+    if (it != entries_.end()) return *it->second;
+    auto entry = std::make_unique<TemplateEntry>();
+    entry->path = std::string(resourcePath);
+    TemplateEntry& ref = *entry;
+    entries_.emplace(entry->path, std::move(entry));
+    ref.state = TemplateEntry::State::Failed; // until LoadEntry runs
+    ref.error = "not loaded";
+    return ref;
+}
+
+void TemplateLibrary::Fail(TemplateEntry& entry, std::string error) {
+    entry.state = TemplateEntry::State::Failed;
+    entry.content.reset();
+    entry.error = std::move(error);
+    lastError_ = entry.error;
+    // A template that fails while another one loads is reported inside that one's error.
+    if (depth_ == 1) Log::Error(entry.error);
+}
+
+const Template* TemplateLibrary::LoadEntry(TemplateEntry& entry, bool scene, const std::string* text) {
+    struct Depth {
+        int& d;
+        explicit Depth(int& depth) : d(depth) { ++d; }
+        ~Depth() { --d; }
+    } depth(depth_);
+    const std::filesystem::path file = FileFor(entry.path);
+    const std::string shown = file.empty() ? entry.path : file.string();
+    if (file.empty()) {
+        Fail(entry, fmt::format("{}: /: '{}' is not a valid resource path", shown, entry.path));
+        return nullptr;
+    }
+    std::string data;
+    if (text) {
+        data = *text;
+    } else {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            Fail(entry, fmt::format("{}: /: missing {} (no such file)", shown, scene ? "scene" : "template"));
+            return nullptr;
+        }
+        std::ostringstream buffer;
+        buffer << in.rdbuf();
+        data = buffer.str();
+    }
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(data);
+    } catch (const nlohmann::json::parse_error& e) {
+        Fail(entry, fmt::format("{}: /: {}", shown, ParseErrorText(e)));
+        return nullptr;
+    }
+
+    entry.state = TemplateEntry::State::Loading;
+    auto content = std::make_unique<Template>();
+    DecodeContext ctx(shown, registry_, this);
+    TemplateParser parser(ctx, this);
+    const bool ok = scene ? parser.ParseScene(doc, *content) : parser.ParseTemplate(doc, *content);
+    if (!ok) {
+        Fail(entry, ctx.error());
+        return nullptr;
+    }
+    content->path_ = entry.path;
+    entry.content = std::move(content);
+    entry.state = TemplateEntry::State::Ready;
+    entry.error.clear();
+    return entry.content.get();
+}
+
+const Template* TemplateLibrary::Load(std::string_view resourcePath) {
+    auto it = entries_.find(resourcePath);
+    if (it != entries_.end()) {
+        const TemplateEntry& e = *it->second;
+        return e.state == TemplateEntry::State::Ready ? e.content.get() : nullptr;
+    }
+    return LoadEntry(Entry(resourcePath), false, nullptr);
+}
+
+const Template* TemplateLibrary::LoadFromText(std::string_view resourcePath, std::string_view json) {
+    const std::string text(json);
+    return LoadEntry(Entry(resourcePath), false, &text);
+}
+
+const Template* TemplateLibrary::LoadScene(std::string_view resourcePath) {
+    auto it = entries_.find(resourcePath);
+    if (it != entries_.end() && it->second->state == TemplateEntry::State::Ready) return it->second->content.get();
+    return LoadEntry(Entry(resourcePath), true, nullptr);
+}
+
+const TemplateEntry* TemplateLibrary::Require(std::string_view resourcePath, DecodeContext& ctx) {
+    auto it = entries_.find(resourcePath);
+    if (it == entries_.end()) {
+        LoadEntry(Entry(resourcePath), false, nullptr);
+        it = entries_.find(resourcePath);
+    }
+    const TemplateEntry& entry = *it->second;
+    if (entry.state == TemplateEntry::State::Failed) {
+        ctx.Fail(fmt::format("template '{}' cannot be loaded: {}", resourcePath, entry.error));
+        return nullptr;
+    }
+    return &entry;
+}
+
+GameObject* TemplateLibrary::Instantiate(std::string_view resourcePath, GameObject* parent) {
+    const Template* t = Load(resourcePath);
+    Runtime* runtime = Runtime::Current();
+    if (!t || !runtime) return nullptr;
+    return t->Instantiate(*runtime, parent);
+}
+
+GameObject* TemplateLibrary::Instantiate(std::string_view resourcePath, Vec3 position, Quat rotation,
+                                         GameObject* parent) {
+    const Template* t = Load(resourcePath);
+    Runtime* runtime = Runtime::Current();
+    if (!t || !runtime) return nullptr;
+    // Placed before its hooks run, so OnCreate and OnEnable see the final pose.
+    runtime->BeginBuild();
+    GameObject* object = t->Instantiate(*runtime, parent);
+    if (object) object->transform().SetPositionAndRotation(position, rotation);
+    runtime->EndBuild(object);
+    return object;
+}
+
+void TemplateLibrary::Clear() {
+    entries_.clear();
+    lastError_.clear();
+}
+
+} // namespace engine

@@ -1,0 +1,83 @@
+#pragma once
+// Templates and scenes by resource path ("Prefabs/SinglePlayer/XpObj" is the file
+// <content>/Prefabs/SinglePlayer/XpObj.json), loaded on first use and cached. A file that fails to
+// load logs one error naming the file, the JSON location and the reason; it is remembered as failed
+// and never instantiated.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "content/Template.h"
+#include "math/Types.h"
+
+namespace engine {
+
+class TypeRegistry;
+class GameObject;
+class Runtime;
+class DecodeContext;
+
+class TemplateEntry {
+public:
+    enum class State { Loading, Ready, Failed };
+    std::string path;
+    State state = State::Loading;
+    std::unique_ptr<Template> content;
+    std::string error;
+};
+
+class TemplateLibrary {
+public:
+    explicit TemplateLibrary(std::filesystem::path contentRoot);
+    TemplateLibrary(std::filesystem::path contentRoot, const TypeRegistry& registry);
+    ~TemplateLibrary();
+
+    // The library that content references and game code resolve against.
+    static TemplateLibrary* Current();
+    static void SetCurrent(TemplateLibrary* library);
+
+    const std::filesystem::path& contentRoot() const { return root_; }
+    const TypeRegistry& registry() const { return registry_; }
+
+    // The template at the resource path, loaded once; nullptr (the error logged once) on failure.
+    const Template* Load(std::string_view resourcePath);
+    // Loads (or replaces) a template from JSON text under a resource path, as if read from its file.
+    const Template* LoadFromText(std::string_view resourcePath, std::string_view json);
+    // Loads a scene file: {"objects": [node, ...]}.
+    const Template* LoadScene(std::string_view resourcePath);
+
+    // Instantiates the template as a root (or under `parent`) at its authored pose; nullptr when it
+    // cannot be loaded.
+    GameObject* Instantiate(std::string_view resourcePath, GameObject* parent = nullptr);
+    // Instantiates with the root placed at a world position and rotation.
+    GameObject* Instantiate(std::string_view resourcePath, Vec3 position, Quat rotation, GameObject* parent = nullptr);
+
+    // The error of the last failed load ("" when none failed).
+    const std::string& lastError() const { return lastError_; }
+    // Forgets every cached template (content reload). Outstanding TemplateRefs become stale.
+    void Clear();
+
+    // Entry for a reference met while decoding other content (its template may still be loading
+    // when templates refer to each other).
+    const TemplateEntry* Require(std::string_view resourcePath, DecodeContext& ctx);
+
+    // "<root>/<path>.json", or an empty path when the resource path is malformed (empty, absolute,
+    // with "..", backslashes or control characters): content cannot reach outside its folder.
+    std::filesystem::path FileFor(std::string_view resourcePath) const;
+    static bool ValidResourcePath(std::string_view resourcePath);
+
+private:
+    TemplateEntry& Entry(std::string_view resourcePath);
+    const Template* LoadEntry(TemplateEntry& entry, bool scene, const std::string* text);
+    void Fail(TemplateEntry& entry, std::string error);
+
+    std::filesystem::path root_;
+    const TypeRegistry& registry_;
+    std::map<std::string, std::unique_ptr<TemplateEntry>, std::less<>> entries_;
+    std::string lastError_;
+    int depth_ = 0; // nesting of loads in progress
+};
+
+} // namespace engine

@@ -1,0 +1,122 @@
+#pragma once
+// The declaration of a type's tunable fields. A component (or a record used inside one) declares
+// them once:
+//
+//     static void Describe(TypeBuilder<Turret>& t) {
+//         t.Field("fireInterval", &Turret::fireInterval);
+//         t.Field("target", &Turret::target); // Handle<GameObject>: a path inside the template
+//     }
+//
+// The declaration serves loading, validation and the content tools.
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "content/FieldCodec.h"
+
+namespace engine {
+
+struct FieldInfo {
+    std::string name;
+    // Decodes the JSON value into the field of `object` (a T*).
+    std::function<bool(const nlohmann::json&, void* object, DecodeContext&)> decode;
+    // Copies the field from one instance to another; empty for references, which are bound per
+    // instance.
+    std::function<void(const void* from, void* to)> copy;
+};
+
+template <typename T> class TypeBuilder {
+public:
+    template <typename M> TypeBuilder& Field(std::string name, M T::*member) {
+        FieldInfo field;
+        field.name = std::move(name);
+        if constexpr (IsHandle<M>::value) {
+            using Target = typename IsHandle<M>::Target;
+            field.decode = [member](const nlohmann::json& j, void*, DecodeContext& ctx) {
+                if (!j.is_string()) return FieldCodec::Expected(j, "an object path", ctx);
+                ctx.Defer(PendingRef{{j.get<std::string>()}, ctx.Pointer(), Accepts<Target>(),
+                                     [member](void* object, const std::vector<GameObject*>& targets) {
+                                         static_cast<T*>(object)->*member = Resolve<Target>(targets[0]);
+                                     }});
+                return true;
+            };
+        } else if constexpr (IsHandleList<M>::value) {
+            using Target = typename IsHandleList<M>::Target;
+            field.decode = [member](const nlohmann::json& j, void*, DecodeContext& ctx) {
+                if (!j.is_array()) return FieldCodec::Expected(j, "an array of object paths", ctx);
+                std::vector<std::string> paths;
+                for (size_t i = 0; i < j.size(); ++i) {
+                    DecodeScope scope(ctx, i);
+                    if (!j[i].is_string()) return FieldCodec::Expected(j[i], "an object path", ctx);
+                    paths.push_back(j[i].get<std::string>());
+                }
+                ctx.Defer(PendingRef{std::move(paths), ctx.Pointer(), Accepts<Target>(),
+                                     [member](void* object, const std::vector<GameObject*>& targets) {
+                                         auto& list = static_cast<T*>(object)->*member;
+                                         list.clear();
+                                         for (GameObject* target : targets) list.emplace_back(Resolve<Target>(target));
+                                     }});
+                return true;
+            };
+        } else {
+            field.decode = [member](const nlohmann::json& j, void* object, DecodeContext& ctx) {
+                return FieldCodec::Decode(j, static_cast<T*>(object)->*member, ctx);
+            };
+            field.copy = [member](const void* from, void* to) {
+                static_cast<T*>(to)->*member = static_cast<const T*>(from)->*member;
+            };
+        }
+        fields_.push_back(std::move(field));
+        return *this;
+    }
+
+    std::vector<FieldInfo> Take() { return std::move(fields_); }
+
+private:
+    template <typename Target> static std::function<bool(const std::vector<Component*>&)> Accepts() {
+        if constexpr (std::is_same_v<Target, GameObject>) {
+            return {};
+        } else {
+            return [](const std::vector<Component*>& components) {
+                for (Component* c : components)
+                    if (dynamic_cast<Target*>(c)) return true;
+                return false;
+            };
+        }
+    }
+    template <typename Target> static Handle<Target> Resolve(GameObject* target) {
+        if constexpr (std::is_same_v<Target, GameObject>) return Handle<GameObject>(target);
+        else return Handle<Target>(target ? target->GetComponent<Target>() : nullptr);
+    }
+
+    std::vector<FieldInfo> fields_;
+};
+
+// The fields of record type R, declared once per process.
+template <typename R> const std::vector<FieldInfo>& RecordFields() {
+    static const std::vector<FieldInfo> fields = [] {
+        TypeBuilder<R> builder;
+        R::Describe(builder);
+        return builder.Take();
+    }();
+    return fields;
+}
+
+// Decodes the fields named in the JSON object; unnamed fields keep their defaults. References are
+// not supported inside records (they would have no instance to bind to).
+bool DecodeFields(const nlohmann::json& j, void* object, const std::vector<FieldInfo>& fields,
+                  const char* typeName, DecodeContext& ctx);
+
+template <typename R> bool DecodeRecord(const nlohmann::json& j, R& out, DecodeContext& ctx) {
+    R value = out;
+    const size_t refsBefore = ctx.pendingCount();
+    if (!DecodeFields(j, &value, RecordFields<R>(), "record", ctx)) return false;
+    if (ctx.pendingCount() != refsBefore) return ctx.Fail("object references cannot sit inside a record");
+    out = std::move(value);
+    return true;
+}
+
+} // namespace engine
