@@ -1,0 +1,674 @@
+#include "physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include <btBulletCollisionCommon.h>
+
+namespace engine {
+
+namespace {
+
+// Contacts closer than this count as touching: the narrow phase reports separations of a few
+// hundredths as contacts, and a trigger should only see what is really inside it.
+constexpr btScalar kTouchTolerance = 1e-4f;
+constexpr float kMinScale = 1e-5f;
+// A ray or sweep starting this close to a surface is taken as starting inside it.
+constexpr btScalar kStartFraction = 1e-6f;
+constexpr btScalar kBoxMargin = 0.04f;
+
+btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
+Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion ToBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+
+bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(Quat q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
+
+float HoldScale(float s) {
+    if (std::fabs(s) >= kMinScale) return s;
+    return s < 0 ? -kMinScale : kMinScale;
+}
+Vec3 HoldScale(Vec3 s) { return {HoldScale(s.x), HoldScale(s.y), HoldScale(s.z)}; }
+
+// Box, sphere and capsule shapes are rebuilt in place when their size changes, so resizing a
+// collider (or scaling its object) allocates nothing.
+class PrimitiveStorage {
+public:
+    PrimitiveStorage() = default;
+    PrimitiveStorage(const PrimitiveStorage&) = delete;
+    PrimitiveStorage& operator=(const PrimitiveStorage&) = delete;
+    ~PrimitiveStorage() { Reset(); }
+
+    template <typename T, typename... Args> T* Make(Args&&... args) {
+        static_assert(sizeof(T) <= kBytes && alignof(T) <= kAlign);
+        Reset();
+        T* shape = new (bytes_) T(std::forward<Args>(args)...);
+        live_ = shape;
+        return shape;
+    }
+    void Reset() {
+        if (live_) live_->~btCollisionShape();
+        live_ = nullptr;
+    }
+    btCollisionShape* Get() const { return live_; }
+
+private:
+    static constexpr size_t kBytes = std::max({sizeof(btBoxShape), sizeof(btSphereShape), sizeof(btCapsuleShape),
+                                               sizeof(btCapsuleShapeX), sizeof(btCapsuleShapeZ)});
+    static constexpr size_t kAlign = 16;
+    alignas(kAlign) unsigned char bytes_[kBytes];
+    btCollisionShape* live_ = nullptr;
+};
+
+// Calls back for every broad-phase proxy whose box overlaps a volume.
+template <typename F> struct LeafVisitor : btDbvt::ICollide {
+    explicit LeafVisitor(F& f) : fn(f) {}
+    void Process(const btDbvtNode* leaf) override { fn(static_cast<btBroadphaseProxy*>(leaf->data)); }
+    F& fn;
+};
+
+struct TouchCallback : btCollisionWorld::ContactResultCallback {
+    bool touching = false;
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        if (cp.getDistance() <= kTouchTolerance) touching = true;
+        return 0;
+    }
+};
+
+uint64_t PairKey(uint32_t a, uint32_t b) {
+    if (a > b) std::swap(a, b);
+    return (uint64_t(a) << 32) | b;
+}
+
+// Keeps the nearest hit of each collider, the nearest `buffer.size()` colliders in all, sorted by
+// distance (then slot index).
+class HitCollector {
+public:
+    explicit HitCollector(std::span<RayHit> buffer) : buffer_(buffer) {}
+
+    // Returns the distance beyond which nothing more can be kept.
+    float Add(const RayHit& hit) {
+        if (buffer_.empty()) return -1.0f;
+        int existing = -1;
+        for (int i = 0; i < count_; ++i)
+            if (buffer_[size_t(i)].collider == hit.collider) existing = i;
+        if (existing >= 0) {
+            if (!Before(hit, buffer_[size_t(existing)])) return Limit();
+            Erase(existing);
+        } else if (count_ == int(buffer_.size())) {
+            if (!Before(hit, buffer_[size_t(count_ - 1)])) return Limit();
+            --count_;
+        }
+        int at = count_;
+        while (at > 0 && Before(hit, buffer_[size_t(at - 1)])) {
+            buffer_[size_t(at)] = buffer_[size_t(at - 1)];
+            --at;
+        }
+        buffer_[size_t(at)] = hit;
+        ++count_;
+        return Limit();
+    }
+    int count() const { return count_; }
+
+private:
+    static bool Before(const RayHit& a, const RayHit& b) {
+        return a.distance < b.distance || (a.distance == b.distance && a.collider.index < b.collider.index);
+    }
+    void Erase(int i) {
+        for (int j = i; j + 1 < count_; ++j) buffer_[size_t(j)] = buffer_[size_t(j + 1)];
+        --count_;
+    }
+    float Limit() const {
+        return count_ == int(buffer_.size()) ? buffer_[size_t(count_ - 1)].distance : kMaxQueryDistance * 2;
+    }
+
+    std::span<RayHit> buffer_;
+    int count_ = 0;
+};
+
+struct CastSetup {
+    bool valid = false;
+    Vec3 from{0.0f};
+    Vec3 dir{0.0f};
+    float length = 0;
+};
+
+CastSetup MakeCast(Vec3 origin, Vec3 direction, float maxDistance) {
+    CastSetup c;
+    if (!Finite(origin) || !Finite(direction) || std::isnan(maxDistance) || maxDistance <= 0) return c;
+    const float len = glm::length(direction);
+    if (!(len > 0) || !std::isfinite(len)) return c;
+    c.from = origin;
+    c.dir = direction / len;
+    c.length = std::min(maxDistance, kMaxQueryDistance);
+    c.valid = true;
+    return c;
+}
+
+Vec3 FacingCaster(Vec3 normal, Vec3 dir) {
+    const float len = glm::length(normal);
+    if (!(len > 0)) return -dir;
+    normal /= len;
+    return glm::dot(normal, dir) > 0 ? -normal : normal;
+}
+
+} // namespace
+
+struct PhysicsWorld::Impl {
+    struct Slot {
+        btCollisionObject object;
+        PrimitiveStorage primitive;
+        // Triangle meshes: the scaled copy Bullet reads, and the shape over it.
+        std::vector<float> meshVertices;
+        std::vector<int> meshIndices;
+        std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+        std::unique_ptr<btBvhTriangleMeshShape> meshShape;
+        Vec3 meshScale{0.0f};
+
+        ColliderShape shape;
+        Vec3 position{0.0f};
+        Quat rotation = glm::identity<Quat>();
+        Vec3 scale{1.0f};
+        uint64_t owner = 0;
+        int layer = 0;
+        uint32_t generation = 1;
+        bool live = false;
+        bool enabled = true;
+        bool trigger = false;
+
+        btCollisionShape* BtShape() const {
+            return shape.type == ShapeType::TriangleMesh ? static_cast<btCollisionShape*>(meshShape.get())
+                                                         : primitive.Get();
+        }
+    };
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    // Pairs are never cached: triggers are tested pair by pair in Step, and nothing else needs them.
+    btNullPairCache pairCache;
+    btDbvtBroadphase broadphase{&pairCache};
+    btCollisionWorld world{&dispatcher, &broadphase, &config};
+
+    std::vector<std::unique_ptr<Slot>> slots;
+    std::vector<uint32_t> freeSlots;
+    int liveCount = 0;
+    LayerCollisionMatrix layerCollisions;
+
+    // Trigger pairs overlapping after the last Step, sorted; and this step's, while it is built.
+    std::vector<uint64_t> pairs;
+    std::vector<uint64_t> nextPairs;
+    std::vector<TriggerEvent> events;
+    std::vector<TriggerEvent> departed;
+
+    // Query scratch, grown when colliders are created so that queries never allocate.
+    mutable btNodeStack nodeStack;
+    mutable std::vector<uint32_t> scratchSlots;
+    mutable btCollisionObject queryObject;
+    mutable btSphereShape querySphere{1.0f};
+    mutable btBoxShape queryBox{btVector3(1, 1, 1)};
+
+    Impl() {
+        broadphase.m_deferedcollide = true; // no pair cache to keep up to date while moving
+        queryBox.setMargin(0);
+    }
+
+    ~Impl() {
+        for (auto& s : slots)
+            if (s->live) world.removeCollisionObject(&s->object);
+    }
+
+    Slot* Find(ColliderId id) {
+        if (id.IsEmpty() || id.index >= slots.size()) return nullptr;
+        Slot* s = slots[id.index].get();
+        return s->live && s->generation == id.generation ? s : nullptr;
+    }
+    const Slot* Find(ColliderId id) const { return const_cast<Impl*>(this)->Find(id); }
+    ColliderId IdOf(uint32_t index) const { return {index, slots[index]->generation}; }
+
+    // Builds the Bullet shape for the slot's shape at its scale (the shape has passed Problem()).
+    void BuildShape(Slot& s) {
+        const ColliderShape& shape = s.shape;
+        const Vec3 scale = HoldScale(s.scale);
+        const Vec3 absScale = glm::abs(scale);
+        switch (shape.type) {
+        case ShapeType::Box: {
+            const Vec3 half = shape.size * absScale * 0.5f;
+            auto* box = s.primitive.Make<btBoxShape>(ToBt(half));
+            box->setMargin(std::min({kBoxMargin, half.x, half.y, half.z}));
+            break;
+        }
+        case ShapeType::Sphere:
+            s.primitive.Make<btSphereShape>(shape.radius * std::max({absScale.x, absScale.y, absScale.z}));
+            break;
+        case ShapeType::Capsule: {
+            const int axis = shape.direction;
+            const float across = std::max(absScale[(axis + 1) % 3], absScale[(axis + 2) % 3]);
+            const float radius = shape.radius * across;
+            const float cylinder = std::max(0.0f, shape.height * absScale[axis] - 2.0f * radius);
+            if (axis == 0) s.primitive.Make<btCapsuleShapeX>(radius, cylinder);
+            else if (axis == 1) s.primitive.Make<btCapsuleShape>(radius, cylinder);
+            else s.primitive.Make<btCapsuleShapeZ>(radius, cylinder);
+            break;
+        }
+        case ShapeType::TriangleMesh: {
+            s.primitive.Reset();
+            if (s.meshShape && s.meshScale == scale) break;
+            s.meshShape.reset();
+            s.meshArray.reset();
+            s.meshVertices.resize(shape.vertices.size() * 3);
+            for (size_t i = 0; i < shape.vertices.size(); ++i) {
+                const Vec3 v = shape.vertices[i] * scale;
+                s.meshVertices[i * 3 + 0] = v.x;
+                s.meshVertices[i * 3 + 1] = v.y;
+                s.meshVertices[i * 3 + 2] = v.z;
+            }
+            s.meshIndices.assign(shape.indices.begin(), shape.indices.end());
+            s.meshArray = std::make_unique<btTriangleIndexVertexArray>(
+                int(s.meshIndices.size() / 3), s.meshIndices.data(), int(3 * sizeof(int)),
+                int(shape.vertices.size()), s.meshVertices.data(), int(3 * sizeof(float)));
+            s.meshShape = std::make_unique<btBvhTriangleMeshShape>(s.meshArray.get(), true);
+            s.meshShape->setMargin(0);
+            s.meshScale = scale;
+            break;
+        }
+        }
+        s.object.setCollisionShape(s.BtShape());
+    }
+
+    void PlaceObject(Slot& s) {
+        const Vec3 scale = HoldScale(s.scale);
+        const Vec3 origin = s.position + s.rotation * (s.shape.centre * scale);
+        s.object.setWorldTransform(btTransform(ToBt(s.rotation), ToBt(origin)));
+    }
+
+    // Ends every trigger pair of the slot now; the exits wait in `departed`.
+    void EndPairs(uint32_t index) {
+        size_t w = 0;
+        for (uint64_t key : pairs) {
+            const uint32_t a = uint32_t(key >> 32), b = uint32_t(key);
+            if (a == index || b == index) {
+                departed.push_back(
+                    {IdOf(a), IdOf(b), slots[a]->owner, slots[b]->owner, TriggerPhase::Exit});
+            } else {
+                pairs[w++] = key;
+            }
+        }
+        pairs.resize(w);
+    }
+
+    bool Passes(const Slot& s, LayerMask mask, QueryTriggers triggers) const {
+        return s.live && s.enabled && (mask & LayerBit(s.layer)) != 0 &&
+               (!s.trigger || triggers == QueryTriggers::Collide);
+    }
+
+    template <typename F> void ForEachProxyIn(const btVector3& min, const btVector3& max, F&& fn) const {
+        const btDbvtVolume volume = btDbvtVolume::FromMM(min, max);
+        LeafVisitor<F> visitor(fn);
+        for (const btDbvt& set : broadphase.m_sets)
+            if (set.m_root) set.collideTVNoStackAlloc(set.m_root, volume, nodeStack, visitor);
+    }
+
+    bool Touching(const btCollisionObject& a, const btCollisionObject& b) const {
+        TouchCallback touch;
+        const_cast<btCollisionWorld&>(world).contactPairTest(const_cast<btCollisionObject*>(&a),
+                                                             const_cast<btCollisionObject*>(&b), touch);
+        return touch.touching;
+    }
+
+    // Colliders passing the filter that touch the shape at the transform, in slot order.
+    int Overlap(btCollisionShape& shape, const btTransform& where, LayerMask mask, QueryTriggers triggers,
+                std::vector<uint32_t>& out) const {
+        out.clear();
+        queryObject.setCollisionShape(&shape);
+        queryObject.setWorldTransform(where);
+        btVector3 min, max;
+        shape.getAabb(where, min, max);
+        ForEachProxyIn(min, max, [&](btBroadphaseProxy* proxy) {
+            const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            const uint32_t index = uint32_t(object->getUserIndex());
+            if (!Passes(*slots[index], mask, triggers)) return;
+            if (Touching(queryObject, *object)) out.push_back(index);
+        });
+        std::sort(out.begin(), out.end());
+        return int(out.size());
+    }
+
+    template <typename Base> struct FilteredCallback : Base {
+        const Impl* world = nullptr;
+        LayerMask mask = kAllLayers;
+        QueryTriggers triggers = QueryTriggers::Collide;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            return world->Passes(*world->slots[size_t(object->getUserIndex())], mask, triggers);
+        }
+    };
+
+    struct RayCallback : FilteredCallback<btCollisionWorld::RayResultCallback> {
+        HitCollector* collector = nullptr;
+        CastSetup cast;
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+            const auto index = uint32_t(r.m_collisionObject->getUserIndex());
+            const auto& slot = *world->slots[index];
+            // A ray leaving a solid does not hit it; a mesh is a surface, hit from either side.
+            if (r.m_hitFraction <= kStartFraction && slot.shape.type != ShapeType::TriangleMesh) return m_closestHitFraction;
+            btVector3 normal = r.m_hitNormalLocal;
+            if (!normalInWorldSpace) normal = r.m_collisionObject->getWorldTransform().getBasis() * normal;
+            RayHit hit;
+            hit.collider = world->IdOf(index);
+            hit.distance = float(r.m_hitFraction) * cast.length;
+            hit.point = cast.from + cast.dir * hit.distance;
+            hit.normal = FacingCaster(FromBt(normal), cast.dir);
+            const float limit = collector->Add(hit);
+            m_collisionObject = r.m_collisionObject;
+            // Convex shapes are skipped beyond the limit; a mesh keeps looking only for nearer triangles.
+            m_closestHitFraction = std::min(btScalar(1), btScalar(limit / cast.length));
+            return std::min(m_closestHitFraction, r.m_hitFraction);
+        }
+    };
+
+    struct SweepCallback : FilteredCallback<btCollisionWorld::ConvexResultCallback> {
+        HitCollector* collector = nullptr;
+        CastSetup cast;
+        const std::vector<uint32_t>* startOverlaps = nullptr;
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+            const auto index = uint32_t(r.m_hitCollisionObject->getUserIndex());
+            if (std::binary_search(startOverlaps->begin(), startOverlaps->end(), index)) return m_closestHitFraction;
+            btVector3 normal = r.m_hitNormalLocal;
+            if (!normalInWorldSpace) normal = r.m_hitCollisionObject->getWorldTransform().getBasis() * normal;
+            RayHit hit;
+            hit.collider = world->IdOf(index);
+            hit.distance = float(r.m_hitFraction) * cast.length;
+            hit.point = FromBt(r.m_hitPointLocal); // a world point, whatever the name says
+            hit.normal = FacingCaster(FromBt(normal), cast.dir);
+            const float limit = collector->Add(hit);
+            m_closestHitFraction = std::min(btScalar(1), btScalar(limit / cast.length));
+            return m_closestHitFraction;
+        }
+    };
+};
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+ColliderId PhysicsWorld::Create(const ColliderDesc& desc) {
+    if (!desc.shape.Problem().empty() || desc.layer < 0 || desc.layer >= kLayerCount || !Finite(desc.position) ||
+        !Finite(desc.rotation) || !Finite(desc.scale))
+        return {};
+    Impl& w = *impl_;
+    uint32_t index;
+    if (!w.freeSlots.empty()) {
+        index = w.freeSlots.back();
+        w.freeSlots.pop_back();
+    } else {
+        index = uint32_t(w.slots.size());
+        w.slots.push_back(std::make_unique<Impl::Slot>());
+        w.scratchSlots.reserve(w.slots.size());
+    }
+    Impl::Slot& s = *w.slots[index];
+    s.shape = desc.shape;
+    s.position = desc.position;
+    s.rotation = glm::normalize(desc.rotation);
+    s.scale = desc.scale;
+    s.owner = desc.owner;
+    s.layer = desc.layer;
+    s.enabled = desc.enabled;
+    s.trigger = desc.isTrigger;
+    s.live = true;
+    s.meshShape.reset();
+    s.meshArray.reset();
+    s.object.setUserIndex(int(index));
+    w.BuildShape(s);
+    w.PlaceObject(s);
+    w.world.addCollisionObject(&s.object);
+    ++w.liveCount;
+    return {index, s.generation};
+}
+
+void PhysicsWorld::Destroy(ColliderId id) {
+    Impl& w = *impl_;
+    Impl::Slot* s = w.Find(id);
+    if (!s) return;
+    w.EndPairs(id.index);
+    w.world.removeCollisionObject(&s->object);
+    s->live = false;
+    s->owner = 0;
+    if (++s->generation == 0) s->generation = 1;
+    // Meshes are large; primitives stay to be rebuilt in place by the slot's next collider.
+    s->meshShape.reset();
+    s->meshArray.reset();
+    s->shape.vertices = {};
+    s->shape.indices = {};
+    s->meshVertices = {};
+    s->meshIndices = {};
+    w.freeSlots.push_back(id.index);
+    --w.liveCount;
+}
+
+bool PhysicsWorld::SetEnabled(ColliderId id, bool enabled) {
+    Impl::Slot* s = impl_->Find(id);
+    if (!s) return false;
+    if (s->enabled && !enabled) impl_->EndPairs(id.index);
+    s->enabled = enabled;
+    return true;
+}
+
+bool PhysicsWorld::SetPose(ColliderId id, Vec3 position, Quat rotation, Vec3 lossyScale) {
+    Impl::Slot* s = impl_->Find(id);
+    if (!s) return false;
+    if (s->position == position && s->rotation == rotation && s->scale == lossyScale) return true;
+    if (!Finite(position) || !Finite(rotation) || !Finite(lossyScale)) return false;
+    const bool rescaled = s->scale != lossyScale;
+    s->position = position;
+    s->rotation = glm::normalize(rotation);
+    s->scale = lossyScale;
+    if (rescaled) impl_->BuildShape(*s);
+    impl_->PlaceObject(*s);
+    impl_->world.updateSingleAabb(&s->object);
+    return true;
+}
+
+bool PhysicsWorld::SetShape(ColliderId id, const ColliderShape& shape) {
+    Impl::Slot* s = impl_->Find(id);
+    if (!s || !shape.Problem().empty()) return false;
+    if (shape.type != ShapeType::TriangleMesh && s->shape.SameDimensions(shape)) return true;
+    s->shape = shape;
+    s->meshShape.reset();
+    s->meshArray.reset();
+    impl_->BuildShape(*s);
+    impl_->PlaceObject(*s);
+    impl_->world.updateSingleAabb(&s->object);
+    return true;
+}
+
+bool PhysicsWorld::SetLayer(ColliderId id, int layer) {
+    Impl::Slot* s = impl_->Find(id);
+    if (!s || layer < 0 || layer >= kLayerCount) return false;
+    s->layer = layer;
+    return true;
+}
+
+bool PhysicsWorld::SetTrigger(ColliderId id, bool isTrigger) {
+    Impl::Slot* s = impl_->Find(id);
+    if (!s) return false;
+    s->trigger = isTrigger;
+    return true;
+}
+
+bool PhysicsWorld::IsValid(ColliderId id) const { return impl_->Find(id) != nullptr; }
+bool PhysicsWorld::IsEnabled(ColliderId id) const {
+    const Impl::Slot* s = impl_->Find(id);
+    return s && s->enabled;
+}
+bool PhysicsWorld::IsTrigger(ColliderId id) const {
+    const Impl::Slot* s = impl_->Find(id);
+    return s && s->trigger;
+}
+int PhysicsWorld::Layer(ColliderId id) const {
+    const Impl::Slot* s = impl_->Find(id);
+    return s ? s->layer : -1;
+}
+uint64_t PhysicsWorld::Owner(ColliderId id) const {
+    const Impl::Slot* s = impl_->Find(id);
+    return s ? s->owner : 0;
+}
+
+std::optional<Aabb> PhysicsWorld::Bounds(ColliderId id) const {
+    const Impl::Slot* s = impl_->Find(id);
+    if (!s) return std::nullopt;
+    btVector3 min, max;
+    s->BtShape()->getAabb(s->object.getWorldTransform(), min, max);
+    return Aabb{FromBt(min), FromBt(max)};
+}
+
+int PhysicsWorld::ColliderCount() const { return impl_->liveCount; }
+
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask layerMask,
+                           QueryTriggers triggers, RayHit* hit) const {
+    RayHit nearest;
+    if (RaycastAll(origin, direction, maxDistance, layerMask, triggers, std::span<RayHit>(&nearest, 1)) == 0)
+        return false;
+    if (hit) *hit = nearest;
+    return true;
+}
+
+int PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, LayerMask layerMask,
+                             QueryTriggers triggers, std::span<RayHit> buffer) const {
+    const CastSetup cast = MakeCast(origin, direction, maxDistance);
+    if (!cast.valid || buffer.empty() || layerMask == 0) return 0;
+    HitCollector collector(buffer);
+    Impl::RayCallback cb;
+    cb.world = impl_.get();
+    cb.mask = layerMask;
+    cb.triggers = triggers;
+    cb.collector = &collector;
+    cb.cast = cast;
+    impl_->world.rayTest(ToBt(cast.from), ToBt(cast.from + cast.dir * cast.length), cb);
+    return collector.count();
+}
+
+bool PhysicsWorld::Linecast(Vec3 start, Vec3 end, LayerMask layerMask, QueryTriggers triggers, RayHit* hit) const {
+    return Raycast(start, end - start, glm::length(end - start), layerMask, triggers, hit);
+}
+
+bool PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, LayerMask layerMask,
+                              QueryTriggers triggers, RayHit* hit) const {
+    RayHit nearest;
+    if (SphereCastAll(origin, radius, direction, maxDistance, layerMask, triggers, std::span<RayHit>(&nearest, 1)) ==
+        0)
+        return false;
+    if (hit) *hit = nearest;
+    return true;
+}
+
+int PhysicsWorld::SphereCastAll(Vec3 origin, float radius, Vec3 direction, float maxDistance, LayerMask layerMask,
+                                QueryTriggers triggers, std::span<RayHit> buffer) const {
+    if (!std::isfinite(radius) || radius < 0) return 0;
+    if (radius == 0) return RaycastAll(origin, direction, maxDistance, layerMask, triggers, buffer);
+    const CastSetup cast = MakeCast(origin, direction, maxDistance);
+    if (!cast.valid || buffer.empty() || layerMask == 0) return 0;
+    Impl& w = *impl_;
+    HitCollector collector(buffer);
+
+    // What the sphere already touches at the start is hit at once, facing back along the cast.
+    w.querySphere.setUnscaledRadius(radius);
+    const btTransform start(btQuaternion::getIdentity(), ToBt(cast.from));
+    w.Overlap(w.querySphere, start, layerMask, triggers, w.scratchSlots);
+    for (uint32_t index : w.scratchSlots) collector.Add({w.IdOf(index), cast.from, -cast.dir, 0.0f});
+
+    Impl::SweepCallback cb;
+    cb.world = impl_.get();
+    cb.mask = layerMask;
+    cb.triggers = triggers;
+    cb.collector = &collector;
+    cb.cast = cast;
+    cb.startOverlaps = &w.scratchSlots;
+    const btTransform end(btQuaternion::getIdentity(), ToBt(cast.from + cast.dir * cast.length));
+    w.world.convexSweepTest(&w.querySphere, start, end, cb, 0);
+    return collector.count();
+}
+
+int PhysicsWorld::OverlapSphere(Vec3 centre, float radius, LayerMask layerMask, QueryTriggers triggers,
+                                std::span<ColliderId> buffer) const {
+    if (!Finite(centre) || !std::isfinite(radius) || radius < 0 || buffer.empty() || layerMask == 0) return 0;
+    Impl& w = *impl_;
+    w.querySphere.setUnscaledRadius(radius);
+    w.Overlap(w.querySphere, btTransform(btQuaternion::getIdentity(), ToBt(centre)), layerMask, triggers,
+              w.scratchSlots);
+    const size_t n = std::min(buffer.size(), w.scratchSlots.size());
+    for (size_t i = 0; i < n; ++i) buffer[i] = w.IdOf(w.scratchSlots[i]);
+    return int(n);
+}
+
+int PhysicsWorld::OverlapBox(Vec3 centre, Vec3 halfExtents, Quat rotation, LayerMask layerMask,
+                             QueryTriggers triggers, std::span<ColliderId> buffer) const {
+    if (!Finite(centre) || !Finite(halfExtents) || !Finite(rotation) || halfExtents.x < 0 || halfExtents.y < 0 ||
+        halfExtents.z < 0 || buffer.empty() || layerMask == 0)
+        return 0;
+    Impl& w = *impl_;
+    w.queryBox.setLocalScaling(ToBt(glm::max(halfExtents, Vec3(kMinScale))));
+    w.Overlap(w.queryBox, btTransform(ToBt(glm::normalize(rotation)), ToBt(centre)), layerMask, triggers,
+              w.scratchSlots);
+    const size_t n = std::min(buffer.size(), w.scratchSlots.size());
+    for (size_t i = 0; i < n; ++i) buffer[i] = w.IdOf(w.scratchSlots[i]);
+    return int(n);
+}
+
+void PhysicsWorld::Step() {
+    Impl& w = *impl_;
+    w.events.clear();
+    // Pairs ended since the last step and not taken by the caller lead this step's events.
+    w.events.insert(w.events.end(), w.departed.begin(), w.departed.end());
+    w.departed.clear();
+
+    for (btDbvt& set : w.broadphase.m_sets) set.optimizeIncremental(1);
+
+    w.nextPairs.clear();
+    for (uint32_t t = 0; t < w.slots.size(); ++t) {
+        const Impl::Slot& trigger = *w.slots[t];
+        if (!trigger.live || !trigger.enabled || !trigger.trigger) continue;
+        const LayerMask touches = w.layerCollisions.MaskFor(trigger.layer);
+        btVector3 min, max;
+        trigger.BtShape()->getAabb(trigger.object.getWorldTransform(), min, max);
+        w.ForEachProxyIn(min, max, [&](btBroadphaseProxy* proxy) {
+            const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            const uint32_t o = uint32_t(object->getUserIndex());
+            const Impl::Slot& other = *w.slots[o];
+            if (o == t || !other.live || !other.enabled || (touches & LayerBit(other.layer)) == 0) return;
+            // Two triggers meet once, from the lower slot.
+            if (other.trigger && o < t) return;
+            if (trigger.shape.type == ShapeType::TriangleMesh && other.shape.type == ShapeType::TriangleMesh) return;
+            if (w.Touching(trigger.object, *object)) w.nextPairs.push_back(PairKey(t, o));
+        });
+    }
+    std::sort(w.nextPairs.begin(), w.nextPairs.end());
+
+    auto event = [&](uint64_t key, TriggerPhase phase) {
+        const uint32_t a = uint32_t(key >> 32), b = uint32_t(key);
+        w.events.push_back({w.IdOf(a), w.IdOf(b), w.slots[a]->owner, w.slots[b]->owner, phase});
+    };
+    size_t i = 0, j = 0;
+    while (i < w.pairs.size() || j < w.nextPairs.size()) {
+        if (j == w.nextPairs.size() || (i < w.pairs.size() && w.pairs[i] < w.nextPairs[j])) {
+            event(w.pairs[i++], TriggerPhase::Exit);
+        } else if (i == w.pairs.size() || w.nextPairs[j] < w.pairs[i]) {
+            event(w.nextPairs[j++], TriggerPhase::Enter);
+        } else {
+            event(w.nextPairs[j++], TriggerPhase::Stay);
+            ++i;
+        }
+    }
+    w.pairs.swap(w.nextPairs);
+}
+
+std::span<const TriggerEvent> PhysicsWorld::TriggerEvents() const { return impl_->events; }
+std::span<const TriggerEvent> PhysicsWorld::DepartedPairs() const { return impl_->departed; }
+void PhysicsWorld::ClearDepartedPairs() { impl_->departed.clear(); }
+
+LayerCollisionMatrix& PhysicsWorld::LayerCollisions() { return impl_->layerCollisions; }
+const LayerCollisionMatrix& PhysicsWorld::LayerCollisions() const { return impl_->layerCollisions; }
+
+} // namespace engine

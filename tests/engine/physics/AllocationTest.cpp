@@ -1,0 +1,84 @@
+// Counts heap allocations, C++ and the collision library's, around warm queries and steps.
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include <gtest/gtest.h>
+
+#include <LinearMath/btAlignedAllocator.h>
+
+#include "core/GameObject.h"
+#include "physics/BoxCollider.h"
+#include "physics/CapsuleCollider.h"
+#include "physics/MeshCollider.h"
+#include "physics/Physics.h"
+#include "physics/SphereCollider.h"
+#include "PhysicsTestWorld.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+std::atomic<long> gLibraryAllocations{0};
+bool gCounting = false;
+
+void* CountedAlloc(size_t size) {
+    if (gCounting) ++gLibraryAllocations;
+    return std::malloc(size);
+}
+void CountedFree(void* p) { std::free(p); }
+} // namespace
+
+void* operator new(size_t size) {
+    if (gCounting) ++gAllocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+
+using namespace engine;
+
+TEST(Allocation, WarmQueriesAndStepsAllocateNothing) {
+    btAlignedAllocSetCustom(CountedAlloc, CountedFree);
+    physics_test::PhysicsTestWorld w;
+    for (int i = 0; i < 10; ++i) {
+        GameObject* o = w.world.Create("Box");
+        o->transform().SetPosition({float(i) * 2, 0, 5});
+        o->AddComponent<BoxCollider>();
+    }
+    GameObject* mover = w.world.Create("Mover");
+    mover->AddComponent<CapsuleCollider>();
+    GameObject* zone = w.world.Create("Zone");
+    zone->AddComponent<SphereCollider>()->isTrigger = true;
+    zone->transform().SetPosition({4, 0, 5});
+    GameObject* floor = w.world.Create("Floor");
+    floor->AddComponent<MeshCollider>()->SetMesh({{-50, -1, -50}, {50, -1, -50}, {50, -1, 50}, {-50, -1, 50}},
+                                                 {0, 2, 1, 0, 3, 2});
+
+    std::array<RaycastHit, 4> hits;
+    std::array<Collider*, 4> found;
+    RaycastHit hit;
+    auto frame = [&](int i) {
+        mover->transform().SetPosition({float(i % 20), 0, 4.5f});
+        Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit);
+        Physics::RaycastAll({-1, 0, 5}, {1, 0, 0}, hits);
+        Physics::Linecast({0, 5, 0}, {0, -5, 0}, hit);
+        Physics::SphereCast({0, 0, 0}, 0.3f, {0.2f, 0, 1}, hit);
+        Physics::OverlapSphere({4, 0, 5}, 2.0f, found);
+        w.world.Step();
+    };
+    for (int i = 0; i < 40; ++i) frame(i); // warm: pools, scratch and pair lists reach their size
+    gCounting = true;
+    for (int i = 0; i < 40; ++i) frame(i);
+    gCounting = false;
+    EXPECT_EQ(gAllocations.load(), 0);
+    EXPECT_EQ(gLibraryAllocations.load(), 0);
+
+    // Both counters do see allocations: a new collider makes some of each.
+    gCounting = true;
+    w.world.Create("Late")->AddComponent<BoxCollider>();
+    gCounting = false;
+    EXPECT_GT(gAllocations.load(), 0);
+    EXPECT_GT(gLibraryAllocations.load(), 0);
+    btAlignedAllocSetCustom(nullptr, nullptr);
+}
