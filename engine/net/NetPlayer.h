@@ -1,0 +1,24 @@
+#pragma once
+// A participant of a session as the session layer sees it. Players are values: two records are the
+// same player when their actor numbers are equal, whatever their names say.
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace engine {
+
+struct NetPlayer {
+    // 1 for the local player; 0 for "nobody" (objects owned by the session rather than a player).
+    int actorNumber = 0;
+    std::string nickName;
+    std::string userId;
+
+    bool IsValid() const { return actorNumber > 0; }
+    bool operator==(const NetPlayer& other) const { return actorNumber == other.actorNumber; }
+};
+
+} // namespace engine
+
+template <> struct std::hash<engine::NetPlayer> {
+    size_t operator()(const engine::NetPlayer& p) const noexcept { return std::hash<int>{}(p.actorNumber); }
+};
