@@ -1,0 +1,710 @@
+#include "render/GlRenderer.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "core/Log.h"
+#include "render/GlProgram.h"
+#include "render/GlShaders.h"
+#include "render/PrimitiveMeshBuilder.h"
+#include "render/StaticGeometry.h"
+
+namespace engine {
+namespace {
+
+constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+constexpr int kMaxViewport = 8192; // pixels per side
+
+struct InstanceData {
+    Mat4 world;
+    Color color;
+    float unlit;
+    float pad[3];
+};
+static_assert(sizeof(InstanceData) == 96);
+
+struct SpriteVertex {
+    Vec3 position;
+    Vec2 uv;
+    Color color;
+    Vec4 params;
+};
+
+enum SpriteMode : int { kFlat = 0, kDisc = 1, kGlyph = 2, kTextured = 3 };
+// Sprite passes, drawn in this order: depth-tested world sprites, world text over the scene, the UI.
+enum class SpritePass : uint8_t { World, WorldOverlay, Screen };
+
+struct SpriteBatch {
+    uint32_t first = 0;
+    uint32_t count = 0;
+    TextureId texture = kNoTexture;
+    SpritePass pass = SpritePass::World;
+};
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+};
+
+struct GpuStaticBatch {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    std::vector<StaticGeometry::Range> ranges;
+    std::vector<MeshInstance> blended;
+    uint32_t triangles = 0;
+    bool live = false;
+};
+
+struct GpuTexture {
+    GLuint id = 0;
+    bool live = false;
+};
+
+struct DrawItem {
+    const MeshInstance* instance = nullptr;
+    float depth = 0.0f; // along the view, for sorting blended items
+    uint16_t key = 0;   // material then mesh, for grouping
+};
+
+uint16_t GroupKey(const MeshInstance& m) {
+    return static_cast<uint16_t>((static_cast<unsigned>(m.material) << 8) | static_cast<unsigned>(m.mesh));
+}
+
+const char* MaterialDefine(MaterialId id) {
+    switch (id) {
+    case MaterialId::AimVisual: return "#define MATERIAL_AIM_VISUAL 1";
+    case MaterialId::ScrollingBackground: return "#define MATERIAL_SCROLLING_BACKGROUND 1";
+    case MaterialId::Standard: break;
+    }
+    return "#define MATERIAL_STANDARD 1";
+}
+
+// The global values each material reads (see Material.h).
+constexpr std::array<const char*, 3> kGlobalNames{"_GlobalAimVisualAlpha", "_GlobalAimVisualAutoAim",
+                                                  "_ParallaxPosition"};
+
+void SetFloatAttribute(GLuint location, int components, GLsizei stride, size_t offset, GLuint divisor = 0) {
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+    glVertexAttribDivisor(location, divisor);
+}
+
+} // namespace
+
+struct GlRenderer::Impl {
+    struct MeshProgram {
+        GlProgram program;
+        GLint viewProjection = -1, lightDirection = -1, lightColor = -1, ambient = -1;
+        std::array<GLint, kGlobalNames.size()> globals{};
+    };
+
+    GlRendererOptions options;
+    std::array<MeshProgram, kMaterialCount> meshPrograms;
+    GlProgram sprite;
+    GLint spriteMatrix = -1, spriteTexture = -1;
+
+    std::array<GpuMesh, kPrimitiveMeshCount> meshes;
+    GLuint instanceVbo = 0;
+    size_t instanceCapacity = 0; // bytes
+    GLuint spriteVao = 0, spriteVbo = 0;
+    size_t spriteCapacity = 0; // bytes
+
+    GLuint fbo = 0, colorBuffer = 0, depthBuffer = 0;
+    int width = 0, height = 0;
+    bool hasFrame = false;
+
+    std::vector<GpuStaticBatch> batches; // id = index + 1
+    std::vector<GpuTexture> textures;    // id = index + kFontAtlasTexture + 1
+    FontAtlas font;
+    GLuint fontTexture = 0;
+
+    // Per-frame scratch; cleared, never shrunk.
+    std::vector<DrawItem> opaque, blended;
+    std::vector<InstanceData> instances;
+    std::vector<SpriteVertex> sprites;
+    std::vector<SpriteBatch> spriteBatches;
+    std::vector<std::pair<float, uint32_t>> particleOrder;
+
+    RenderStats stats;
+    Camera camera;
+    const ShaderGlobals* globals = nullptr;
+    int currentProgram = -1;
+
+    ~Impl();
+    bool Init(std::string& error);
+    void ResizeTarget(int w, int h);
+    void Frame(const DrawList& list);
+    void DrawMeshPasses(const DrawList& list);
+    void UseMeshProgram(MaterialId material, const RenderEnvironment& env);
+    void DrawInstances(PrimitiveMesh mesh, size_t first, size_t count);
+    void BuildSprites(const DrawList& list);
+    void DrawSprites();
+    void AddQuad(SpritePass pass, TextureId texture, int mode, const std::array<Vec3, 4>& corners, Vec4 uv,
+                 Color color, float radialFill = -1.0f);
+    GLuint TextureFor(TextureId id) const;
+};
+
+GlRenderer::Impl::~Impl() {
+    for (GpuMesh& m : meshes) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    for (GpuStaticBatch& b : batches) {
+        if (!b.live) continue;
+        glDeleteVertexArrays(1, &b.vao);
+        glDeleteBuffers(1, &b.vbo);
+        glDeleteBuffers(1, &b.ibo);
+    }
+    for (GpuTexture& t : textures)
+        if (t.live) glDeleteTextures(1, &t.id);
+    glDeleteTextures(1, &fontTexture);
+    glDeleteBuffers(1, &instanceVbo);
+    glDeleteVertexArrays(1, &spriteVao);
+    glDeleteBuffers(1, &spriteVbo);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(1, &colorBuffer);
+    glDeleteRenderbuffers(1, &depthBuffer);
+}
+
+bool GlRenderer::Impl::Init(std::string& error) {
+    GLint major = 0, minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    if (major * 10 + minor < 33) {
+        error = "OpenGL 3.3 is needed, the context offers " + std::to_string(major) + "." + std::to_string(minor);
+        return false;
+    }
+
+    for (int m = 0; m < kMaterialCount; ++m) {
+        MeshProgram& p = meshPrograms[static_cast<size_t>(m)];
+        if (!p.program.Build(glsl::kMeshVertex, glsl::kMeshFragment, MaterialDefine(static_cast<MaterialId>(m)),
+                             error))
+            return false;
+        p.viewProjection = p.program.Uniform("uViewProjection");
+        p.lightDirection = p.program.Uniform("uLightDirection");
+        p.lightColor = p.program.Uniform("uLightColor");
+        p.ambient = p.program.Uniform("uAmbient");
+        for (size_t g = 0; g < kGlobalNames.size(); ++g) p.globals[g] = p.program.Uniform(kGlobalNames[g]);
+    }
+    if (!sprite.Build(glsl::kSpriteVertex, glsl::kSpriteFragment, "", error)) return false;
+    spriteMatrix = sprite.Uniform("uMatrix");
+    spriteTexture = sprite.Uniform("uTexture");
+
+    glGenBuffers(1, &instanceVbo);
+    for (int k = 0; k < kPrimitiveMeshCount; ++k) {
+        const MeshData& data = SharedPrimitiveMesh(static_cast<PrimitiveMesh>(k));
+        GpuMesh& m = meshes[static_cast<size_t>(k)];
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vbo);
+        glGenBuffers(1, &m.ibo);
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                     data.vertices.data(), GL_STATIC_DRAW);
+        SetFloatAttribute(glsl::kPosition, 3, sizeof(MeshVertex), offsetof(MeshVertex, position));
+        SetFloatAttribute(glsl::kNormal, 3, sizeof(MeshVertex), offsetof(MeshVertex, normal));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
+        m.indexCount = static_cast<GLsizei>(data.indices.size());
+    }
+
+    glGenVertexArrays(1, &spriteVao);
+    glGenBuffers(1, &spriteVbo);
+    glBindVertexArray(spriteVao);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
+    SetFloatAttribute(glsl::kSpritePosition, 3, sizeof(SpriteVertex), offsetof(SpriteVertex, position));
+    SetFloatAttribute(glsl::kSpriteUv, 2, sizeof(SpriteVertex), offsetof(SpriteVertex, uv));
+    SetFloatAttribute(glsl::kSpriteColor, 4, sizeof(SpriteVertex), offsetof(SpriteVertex, color));
+    SetFloatAttribute(glsl::kSpriteParams, 4, sizeof(SpriteVertex), offsetof(SpriteVertex, params));
+    glBindVertexArray(0);
+
+    // Text is optional: a missing font is reported once by the atlas and the game runs without it.
+    if (!options.fontPath.empty() && font.Load(options.fontPath)) {
+        glGenTextures(1, &fontTexture);
+        glBindTexture(GL_TEXTURE_2D, fontTexture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.Width(), font.Height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                     font.Pixels().data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(1, &colorBuffer);
+    glGenRenderbuffers(1, &depthBuffer);
+    const GLenum glError = glGetError();
+    if (glError != GL_NO_ERROR) {
+        error = "OpenGL error 0x" + std::to_string(glError) + " while creating the renderer";
+        return false;
+    }
+    return true;
+}
+
+void GlRenderer::Impl::ResizeTarget(int w, int h) {
+    if (w == width && h == height) return;
+    width = w;
+    height = h;
+    glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        Log::ErrorF("render target {}x{} is incomplete; frames will be blank", w, h);
+    hasFrame = false;
+}
+
+void GlRenderer::Impl::UseMeshProgram(MaterialId material, const RenderEnvironment& env) {
+    const int index = static_cast<int>(material);
+    if (currentProgram == index) return;
+    currentProgram = index;
+    MeshProgram& p = meshPrograms[static_cast<size_t>(index)];
+    glUseProgram(p.program.id());
+    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(camera.ViewProjectionMatrix()));
+    const Vec3 toLight = glm::length(env.light.direction) > 0.0f ? -glm::normalize(env.light.direction)
+                                                                  : Vec3(0, 1, 0);
+    glUniform3f(p.lightDirection, toLight.x, toLight.y, toLight.z);
+    const float i = env.light.intensity;
+    glUniform3f(p.lightColor, env.light.color.r * i, env.light.color.g * i, env.light.color.b * i);
+    glUniform3f(p.ambient, env.ambient.r, env.ambient.g, env.ambient.b);
+    for (size_t g = 0; g < kGlobalNames.size(); ++g) {
+        if (p.globals[g] < 0) continue;
+        const Vec4 v = globals->GetVector(kGlobalNames[g]);
+        glUniform4f(p.globals[g], v.x, v.y, v.z, v.w);
+    }
+}
+
+void GlRenderer::Impl::DrawInstances(PrimitiveMesh mesh, size_t first, size_t count) {
+    const GpuMesh& m = meshes[static_cast<size_t>(mesh)];
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    const size_t base = first * sizeof(InstanceData);
+    SetFloatAttribute(glsl::kColor, 4, sizeof(InstanceData), base + offsetof(InstanceData, color), 1);
+    SetFloatAttribute(glsl::kUnlit, 1, sizeof(InstanceData), base + offsetof(InstanceData, unlit), 1);
+    for (GLuint c = 0; c < 4; ++c)
+        SetFloatAttribute(glsl::kWorld + c, 4, sizeof(InstanceData), base + c * sizeof(Vec4), 1);
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+    ++stats.drawCalls;
+    stats.triangles += static_cast<uint32_t>(m.indexCount / 3 * static_cast<GLsizei>(count));
+}
+
+void GlRenderer::Impl::DrawMeshPasses(const DrawList& list) {
+    const Vec3 eye = camera.position;
+    const Vec3 forward = camera.Forward();
+    opaque.clear();
+    blended.clear();
+    const auto classify = [&](const MeshInstance& m) {
+        DrawItem item{&m, glm::dot(Vec3(m.world[3]) - eye, forward), GroupKey(m)};
+        (IsBlended(m) ? blended : opaque).push_back(item);
+    };
+    for (const MeshInstance& m : list.Meshes()) classify(m);
+    for (StaticBatchId id : list.StaticBatches())
+        if (id >= 1 && id <= batches.size() && batches[id - 1].live)
+            for (const MeshInstance& m : batches[id - 1].blended) classify(m);
+
+    std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.key < b.key; });
+    std::sort(blended.begin(), blended.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+
+    instances.clear();
+    for (const auto* items : {&opaque, &blended})
+        for (const DrawItem& item : *items) {
+            const MeshInstance& m = *item.instance;
+            instances.push_back({m.world, m.color, m.unlit ? 1.0f : 0.0f, {}});
+        }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    const size_t bytes = instances.size() * sizeof(InstanceData);
+    if (bytes > instanceCapacity) {
+        instanceCapacity = std::max(bytes, instanceCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    currentProgram = -1;
+
+    // Opaque: for each material its static ranges, then its instanced groups.
+    size_t next = 0;
+    for (int mi = 0; mi < kMaterialCount; ++mi) {
+        const auto material = static_cast<MaterialId>(mi);
+        bool staticBound = false;
+        for (StaticBatchId id : list.StaticBatches()) {
+            if (id < 1 || id > batches.size() || !batches[id - 1].live) continue;
+            const GpuStaticBatch& b = batches[id - 1];
+            for (const StaticGeometry::Range& r : b.ranges) {
+                if (r.material != material) continue;
+                UseMeshProgram(material, list.environment);
+                if (!staticBound) {
+                    // Static vertices are in world space already: the world attributes read the
+                    // identity while their arrays are off.
+                    glVertexAttrib4f(glsl::kWorld + 0, 1, 0, 0, 0);
+                    glVertexAttrib4f(glsl::kWorld + 1, 0, 1, 0, 0);
+                    glVertexAttrib4f(glsl::kWorld + 2, 0, 0, 1, 0);
+                    glVertexAttrib4f(glsl::kWorld + 3, 0, 0, 0, 1);
+                    staticBound = true;
+                }
+                glBindVertexArray(b.vao);
+                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.indexCount), GL_UNSIGNED_INT,
+                               reinterpret_cast<const void*>(static_cast<size_t>(r.firstIndex) * sizeof(uint32_t)));
+                ++stats.drawCalls;
+                stats.triangles += r.indexCount / 3;
+            }
+        }
+        while (next < opaque.size() && opaque[next].instance->material == material) {
+            size_t end = next + 1;
+            while (end < opaque.size() && opaque[end].key == opaque[next].key) ++end;
+            UseMeshProgram(material, list.environment);
+            DrawInstances(opaque[next].instance->mesh, next, end - next);
+            next = end;
+        }
+    }
+
+    // Blended, back to front; neighbours that share material and mesh still go in one call.
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (size_t i = 0; i < blended.size();) {
+        size_t end = i + 1;
+        while (end < blended.size() && blended[end].key == blended[i].key) ++end;
+        UseMeshProgram(blended[i].instance->material, list.environment);
+        DrawInstances(blended[i].instance->mesh, opaque.size() + i, end - i);
+        i = end;
+    }
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::Impl::AddQuad(SpritePass pass, TextureId texture, int mode, const std::array<Vec3, 4>& c, Vec4 uv,
+                               Color color, float radialFill) {
+    // Corners: bottom left, bottom right, top right, top left.
+    const auto first = static_cast<uint32_t>(sprites.size());
+    const Vec2 local[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const Vec2 uvs[4] = {{uv.x, uv.y}, {uv.z, uv.y}, {uv.z, uv.w}, {uv.x, uv.w}};
+    const float m = static_cast<float>(mode);
+    for (int k : {0, 1, 2, 0, 2, 3})
+        sprites.push_back({c[static_cast<size_t>(k)], uvs[k], color, Vec4(m, radialFill, local[k].x, local[k].y)});
+    if (!spriteBatches.empty() && spriteBatches.back().pass == pass && spriteBatches.back().texture == texture) {
+        spriteBatches.back().count += 6;
+    } else {
+        spriteBatches.push_back({first, 6, texture, pass});
+    }
+}
+
+void GlRenderer::Impl::BuildSprites(const DrawList& list) {
+    sprites.clear();
+    spriteBatches.clear();
+    const Vec3 eye = camera.position;
+    const Vec3 right = camera.Right();
+    const Vec3 up = camera.Up();
+    const Vec3 forward = camera.Forward();
+
+    // Ribbons: strips turned about their own line to face the camera.
+    const auto points = list.RibbonPoints();
+    for (const Ribbon& r : list.Ribbons()) {
+        if (r.count < 2 || r.first + r.count > points.size()) continue;
+        Vec3 previousLeft{0.0f}, previousRight{0.0f};
+        for (uint32_t i = 0; i < r.count; ++i) {
+            const RibbonPoint& p = points[r.first + i];
+            const Vec3 before = points[r.first + (i > 0 ? i - 1 : 0)].position;
+            const Vec3 after = points[r.first + std::min(i + 1, r.count - 1)].position;
+            Vec3 side = glm::cross(after - before, p.position - eye);
+            const float len = glm::length(side);
+            side = len > 1e-6f ? side / len : right;
+            const Vec3 l = p.position - side * (0.5f * p.width);
+            const Vec3 rr = p.position + side * (0.5f * p.width);
+            if (i > 0) {
+                const RibbonPoint& q = points[r.first + i - 1];
+                const auto startFirst = static_cast<uint32_t>(sprites.size());
+                const Vec4 flat(kFlat, -1.0f, 0.0f, 0.0f);
+                sprites.push_back({previousLeft, {}, q.color, flat});
+                sprites.push_back({previousRight, {}, q.color, flat});
+                sprites.push_back({rr, {}, p.color, flat});
+                sprites.push_back({previousLeft, {}, q.color, flat});
+                sprites.push_back({rr, {}, p.color, flat});
+                sprites.push_back({l, {}, p.color, flat});
+                if (!spriteBatches.empty() && spriteBatches.back().pass == SpritePass::World &&
+                    spriteBatches.back().texture == kNoTexture)
+                    spriteBatches.back().count += 6;
+                else
+                    spriteBatches.push_back({startFirst, 6, kNoTexture, SpritePass::World});
+            }
+            previousLeft = l;
+            previousRight = rr;
+        }
+    }
+
+    // Particles, back to front.
+    const auto particles = list.Particles();
+    particleOrder.clear();
+    for (uint32_t i = 0; i < particles.size(); ++i)
+        particleOrder.push_back({glm::dot(particles[i].position - eye, forward), i});
+    std::sort(particleOrder.begin(), particleOrder.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [depth, index] : particleOrder) {
+        if (depth <= camera.nearClip) continue;
+        const Particle& p = particles[index];
+        const float angle = p.rotation * kDegToRad;
+        const float h = 0.5f * p.size;
+        const Vec3 ax = (right * std::cos(angle) + up * std::sin(angle)) * h;
+        const Vec3 ay = (up * std::cos(angle) - right * std::sin(angle)) * h;
+        AddQuad(SpritePass::World, kNoTexture, p.shape == ParticleShape::Disc ? kDisc : kFlat,
+                {p.position - ax - ay, p.position + ax - ay, p.position + ax + ay, p.position - ax + ay},
+                Vec4(0, 0, 1, 1), p.color);
+    }
+
+    if (font.Loaded()) {
+        for (const WorldText& t : list.WorldTexts()) {
+            if (glm::dot(t.position - eye, forward) <= camera.nearClip) continue;
+            font.Layout(list.Text(t.textOffset, t.textLength), t.size, t.pivot, [&](const GlyphQuad& g) {
+                const auto at = [&](float x, float y) { return t.position + right * x + up * y; };
+                AddQuad(SpritePass::WorldOverlay, kFontAtlasTexture, kGlyph,
+                        {at(g.min.x, g.min.y), at(g.max.x, g.min.y), at(g.max.x, g.max.y), at(g.min.x, g.max.y)},
+                        Vec4(g.uvMin.x, g.uvMin.y, g.uvMax.x, g.uvMax.y), t.color);
+            });
+        }
+    }
+
+    for (const UiElement& e : list.UiElements()) {
+        if (e.kind == UiKind::Text) {
+            if (!font.Loaded()) continue;
+            font.Layout(list.Text(e.textOffset, e.textLength), e.textSize, e.pivot, [&](const GlyphQuad& g) {
+                const Vec2 a = e.min + g.min, b = e.min + g.max;
+                AddQuad(SpritePass::Screen, kFontAtlasTexture, kGlyph,
+                        {Vec3(a.x, a.y, 0), Vec3(b.x, a.y, 0), Vec3(b.x, b.y, 0), Vec3(a.x, b.y, 0)},
+                        Vec4(g.uvMin.x, g.uvMin.y, g.uvMax.x, g.uvMax.y), e.color);
+            });
+            continue;
+        }
+        int mode = kFlat;
+        if (e.texture == kFontAtlasTexture) {
+            if (!font.Loaded()) continue;
+            mode = kGlyph;
+        } else if (e.texture != kNoTexture) {
+            if (TextureFor(e.texture) == 0) continue;
+            mode = kTextured;
+        }
+        Vec2 a = e.min, b = e.max;
+        Vec4 uv = e.uv;
+        float radial = -1.0f;
+        const float amount = std::clamp(e.fillAmount, 0.0f, 1.0f);
+        switch (e.fill) {
+        case UiFill::Horizontal:
+            b.x = a.x + (b.x - a.x) * amount;
+            uv.z = uv.x + (uv.z - uv.x) * amount;
+            break;
+        case UiFill::Vertical:
+            b.y = a.y + (b.y - a.y) * amount;
+            uv.w = uv.y + (uv.w - uv.y) * amount;
+            break;
+        case UiFill::Radial: radial = amount; break;
+        case UiFill::None: break;
+        }
+        if (b.x <= a.x || b.y <= a.y) continue;
+        AddQuad(SpritePass::Screen, mode == kFlat ? kNoTexture : e.texture, mode,
+                {Vec3(a.x, a.y, 0), Vec3(b.x, a.y, 0), Vec3(b.x, b.y, 0), Vec3(a.x, b.y, 0)}, uv, e.color, radial);
+    }
+}
+
+GLuint GlRenderer::Impl::TextureFor(TextureId id) const {
+    if (id == kFontAtlasTexture) return fontTexture;
+    if (id <= kFontAtlasTexture) return 0;
+    const size_t index = id - kFontAtlasTexture - 1;
+    return index < textures.size() && textures[index].live ? textures[index].id : 0;
+}
+
+void GlRenderer::Impl::DrawSprites() {
+    if (sprites.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
+    const size_t bytes = sprites.size() * sizeof(SpriteVertex);
+    if (bytes > spriteCapacity) {
+        spriteCapacity = std::max(bytes, spriteCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteCapacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), sprites.data());
+
+    glUseProgram(sprite.id());
+    glUniform1i(spriteTexture, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(spriteVao);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE); // billboards and glyphs face the camera either way round
+    const Mat4 world = camera.ViewProjectionMatrix();
+    const Mat4 screen = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
+    int currentPass = -1;
+    for (const SpriteBatch& b : spriteBatches) {
+        if (static_cast<int>(b.pass) != currentPass) {
+            currentPass = static_cast<int>(b.pass);
+            if (b.pass == SpritePass::World) glEnable(GL_DEPTH_TEST);
+            else glDisable(GL_DEPTH_TEST);
+            glUniformMatrix4fv(spriteMatrix, 1, GL_FALSE, glm::value_ptr(b.pass == SpritePass::Screen ? screen : world));
+        }
+        glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+        ++stats.drawCalls;
+    }
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+}
+
+void GlRenderer::Impl::Frame(const DrawList& list) {
+    const int w = std::clamp(static_cast<int>(std::lround(camera.viewportSize.x)), 1, kMaxViewport);
+    const int h = std::clamp(static_cast<int>(std::lround(camera.viewportSize.y)), 1, kMaxViewport);
+    ResizeTarget(w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, w, h);
+    const Color& clear = list.environment.clearColor;
+    glClearColor(clear.r, clear.g, clear.b, clear.a);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    // The view is left-handed (x right, y up, z forward), so outward faces wind clockwise on screen.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    glDepthFunc(GL_LEQUAL);
+
+    DrawMeshPasses(list);
+    BuildSprites(list);
+    DrawSprites();
+    glBindVertexArray(0);
+    hasFrame = true;
+}
+
+GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+GlRenderer::~GlRenderer() = default;
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(const GlRendererOptions& options) {
+    auto impl = std::make_unique<Impl>();
+    impl->options = options;
+    std::string error;
+    if (!impl->Init(error)) {
+        Log::ErrorF("the OpenGL renderer cannot start: {}", error);
+        return nullptr;
+    }
+    return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(impl)));
+}
+
+void GlRenderer::Render(const DrawList& list, const Camera& camera) {
+    const auto start = std::chrono::steady_clock::now();
+    Impl& s = *impl_;
+    s.camera = camera;
+    s.globals = &Globals();
+    s.stats.drawCalls = 0;
+    s.stats.triangles = 0;
+    s.stats.meshInstances = static_cast<uint32_t>(list.Meshes().size());
+    s.Frame(list);
+    if (s.options.finishEachFrame) glFinish();
+    ++s.stats.frames;
+    s.stats.renderMs = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+const RenderStats& GlRenderer::Stats() const { return impl_->stats; }
+
+bool GlRenderer::ReadPixels(Image& out) {
+    Impl& s = *impl_;
+    if (!s.hasFrame) return false;
+    out.Resize(s.width, s.height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, s.width, s.height, GL_RGBA, GL_UNSIGNED_BYTE, out.Data());
+    return glGetError() == GL_NO_ERROR;
+}
+
+void GlRenderer::PresentToScreen(int width, int height) {
+    Impl& s = *impl_;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (!s.hasFrame) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
+    glBlitFramebuffer(0, 0, s.width, s.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      s.width == width && s.height == height ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+}
+
+StaticBatchId GlRenderer::CreateStaticBatch(std::span<const MeshInstance> instances) {
+    const StaticGeometry geometry = MergeStaticMeshes(instances);
+    GpuStaticBatch b;
+    b.live = true;
+    b.ranges = geometry.ranges;
+    b.blended = geometry.blended;
+    b.triangles = static_cast<uint32_t>(geometry.indices.size() / 3);
+    glGenVertexArrays(1, &b.vao);
+    glGenBuffers(1, &b.vbo);
+    glGenBuffers(1, &b.ibo);
+    glBindVertexArray(b.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(geometry.vertices.size() * sizeof(StaticVertex)),
+                 geometry.vertices.data(), GL_STATIC_DRAW);
+    SetFloatAttribute(glsl::kPosition, 3, sizeof(StaticVertex), offsetof(StaticVertex, position));
+    SetFloatAttribute(glsl::kNormal, 3, sizeof(StaticVertex), offsetof(StaticVertex, normal));
+    SetFloatAttribute(glsl::kColor, 4, sizeof(StaticVertex), offsetof(StaticVertex, color));
+    SetFloatAttribute(glsl::kUnlit, 1, sizeof(StaticVertex), offsetof(StaticVertex, unlit));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(geometry.indices.size() * sizeof(uint32_t)),
+                 geometry.indices.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    impl_->batches.push_back(std::move(b));
+    return static_cast<StaticBatchId>(impl_->batches.size());
+}
+
+void GlRenderer::DestroyStaticBatch(StaticBatchId id) {
+    auto& batches = impl_->batches;
+    if (id < 1 || id > batches.size() || !batches[id - 1].live) return;
+    GpuStaticBatch& b = batches[id - 1];
+    glDeleteVertexArrays(1, &b.vao);
+    glDeleteBuffers(1, &b.vbo);
+    glDeleteBuffers(1, &b.ibo);
+    b = GpuStaticBatch{};
+}
+
+TextureId GlRenderer::CreateTexture(int width, int height, std::span<const uint8_t> rgba) {
+    if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+        Log::ErrorF("texture {}x{} needs {} bytes of RGBA, {} given", width, height,
+                    static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)) * 4,
+                    rgba.size());
+        return kNoTexture;
+    }
+    GpuTexture t;
+    t.live = true;
+    glGenTextures(1, &t.id);
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    impl_->textures.push_back(t);
+    return static_cast<TextureId>(impl_->textures.size()) + kFontAtlasTexture;
+}
+
+void GlRenderer::DestroyTexture(TextureId id) {
+    if (id <= kFontAtlasTexture) return;
+    const size_t index = id - kFontAtlasTexture - 1;
+    auto& textures = impl_->textures;
+    if (index >= textures.size() || !textures[index].live) return;
+    glDeleteTextures(1, &textures[index].id);
+    textures[index] = GpuTexture{};
+}
+
+const FontAtlas* GlRenderer::Font() const { return impl_->font.Loaded() ? &impl_->font : nullptr; }
+
+} // namespace engine

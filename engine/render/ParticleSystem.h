@@ -1,0 +1,63 @@
+#pragma once
+// A pool of camera-facing billboard particles (sparks, muzzle flashes, blood, dust). Particles are
+// emitted from the object's position into a cone around its forward, move in world space, fall
+// under gravity and fade from the start to the end colour and size over their lifetime. The pool is
+// allocated once at `maxParticles`; when it is full, new particles are dropped.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "math/Random.h"
+#include "math/Types.h"
+#include "render/DrawList.h"
+#include "render/RenderComponent.h"
+
+namespace engine {
+
+class ParticleSystem : public RenderComponent {
+public:
+    ParticleSystem();
+    std::string_view TypeName() const override { return "ParticleSystem"; }
+
+    int maxParticles = 128;           // [1, 4096]
+    float emissionRate = 0.0f;        // particles per game second while playing, >= 0 (0: bursts only)
+    float startLifetime = 0.5f;       // game seconds, > 0
+    float startSpeed = 3.0f;          // units per second
+    float speedVariation = 0.5f;      // [0, 1], fraction of startSpeed drawn off at random
+    float spreadAngle = 30.0f;        // degrees from forward, [0, 180] (180 emits in every direction)
+    float gravity = 0.0f;             // units per second squared, downwards
+    float startSize = 0.2f;           // units
+    float endSize = 0.0f;             // units
+    Color startColor;
+    Color endColor{1.0f, 1.0f, 1.0f, 0.0f};
+    ParticleShape shape = ParticleShape::Disc;
+    bool playing = true;              // emits at emissionRate while true
+
+    // Emits `count` particles at once.
+    void Emit(int count);
+    void Clear();
+    int aliveCount() const { return static_cast<int>(alive_.size()); }
+    // Reseeds the generator (it is this system's own, so effects never disturb the game's draws).
+    void Seed(int32_t seed) { random_.InitState(seed); }
+
+    void Collect(DrawList& list, const Camera& camera) override;
+
+protected:
+    void OnFrame() override;
+
+private:
+    struct Live {
+        Vec3 position{0.0f};
+        Vec3 velocity{0.0f};
+        float age = 0.0f;
+        float lifetime = 1.0f;
+        float rotation = 0.0f; // degrees
+    };
+    void EnsurePool();
+
+    std::vector<Live> alive_;
+    Random random_;
+    float emitDebt_ = 0.0f; // fractional particles owed by emissionRate
+};
+
+} // namespace engine
