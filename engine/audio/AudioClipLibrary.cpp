@@ -1,0 +1,65 @@
+#include "audio/AudioClipLibrary.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "audio/ClipSynthesizer.h"
+#include "audio/SoundDefinitionParser.h"
+#include "core/Log.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+bool AudioClipLibrary::LoadDefinition(std::string_view name, std::string_view json, std::string_view source) {
+    SoundDefinition def;
+    std::string error;
+    if (!SoundDefinitionParser::Parse(json, source, def, error)) {
+        Log::ErrorF("Sound definition {}", error);
+        return false;
+    }
+    Add(ClipSynthesizer::Synthesize(def, std::string(name)));
+    return true;
+}
+
+bool AudioClipLibrary::LoadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Log::ErrorF("Sound definition {}: cannot be read", path);
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return LoadDefinition(fs::path(path).stem().string(), text.str(), path);
+}
+
+int AudioClipLibrary::LoadDirectory(const std::string& directory) {
+    std::error_code ec;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(directory, ec))
+        if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+    if (ec) {
+        Log::ErrorF("Sound definitions: cannot list {}: {}", directory, ec.message());
+        return 0;
+    }
+    std::sort(files.begin(), files.end());
+    int loaded = 0;
+    for (const fs::path& f : files) loaded += LoadFile(f.string()) ? 1 : 0;
+    return loaded;
+}
+
+void AudioClipLibrary::Add(std::shared_ptr<const AudioClip> clip) {
+    if (!clip) return;
+    std::string name = clip->name();
+    clips_[std::move(name)] = std::move(clip);
+}
+
+std::shared_ptr<const AudioClip> AudioClipLibrary::Find(std::string_view name) const {
+    auto it = clips_.find(name);
+    return it == clips_.end() ? nullptr : it->second;
+}
+
+} // namespace engine

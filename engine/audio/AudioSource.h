@@ -1,0 +1,43 @@
+#pragma once
+// A sound player on a scene object. Play plays `clip` (looping when `loop` is set) as the source's
+// main sound, restarting it if it already plays; PlayOneShot adds overlapping sounds that run to
+// their end. Everything the source plays stops when it is disabled or destroyed.
+#include <cstdint>
+#include <memory>
+
+#include "audio/AudioClip.h"
+#include "audio/AudioMixer.h"
+#include "core/Component.h"
+
+namespace engine {
+
+class AudioSource : public Component {
+public:
+    AudioSource();
+
+    std::shared_ptr<const AudioClip> clip; // the main sound
+    float volume = 1.0f;                   // [0, 1]; follows into the playing main sound each frame
+    bool loop = false;                     // the main sound starts over at its end
+    bool playOnAwake = false;              // Play when enabled
+
+    void Play();
+    void Stop();
+    bool isPlaying() const;
+    // At volume x volumeScale, flat, overlapping anything already playing.
+    void PlayOneShot(std::shared_ptr<const AudioClip> oneShot, float volumeScale = 1.0f);
+
+    std::string_view TypeName() const override { return "AudioSource"; }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnLateFrame() override;
+
+private:
+    uint32_t tag_;
+    VoiceId main_;
+    float appliedVolume_ = -1.0f;
+    bool appliedLoop_ = false;
+};
+
+} // namespace engine

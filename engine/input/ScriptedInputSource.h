@@ -1,0 +1,50 @@
+#pragma once
+// Input fed by code: tests and the autoplay pilot queue fingers, keys and mouse events, and the next
+// poll delivers them in order. A frame callback, run at the start of each poll, lets a pilot decide
+// the frame's input while the runtime steps on its own.
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "input/InputSource.h"
+#include "input/KeyCode.h"
+#include "math/Types.h"
+
+namespace engine {
+
+class ScriptedInputSource : public InputSource {
+public:
+    using FrameCallback = std::function<void(ScriptedInputSource&, uint64_t pollIndex)>;
+
+    void FingerDown(int32_t fingerId, Vec2 pixels);
+    void FingerMove(int32_t fingerId, Vec2 pixels);
+    void FingerUp(int32_t fingerId, Vec2 pixels);
+    void FingerCancel(int32_t fingerId);
+    void KeyDown(KeyCode key) { Push({Kind::Key, key, 0, true, {}}); }
+    void KeyUp(KeyCode key) { Push({Kind::Key, key, 0, false, {}}); }
+    void MouseMove(Vec2 pixels) { Push({Kind::MouseMove, KeyCode::None, 0, false, pixels}); }
+    void MouseButtonDown(int button) { Push({Kind::MouseButton, KeyCode::None, button, true, {}}); }
+    void MouseButtonUp(int button) { Push({Kind::MouseButton, KeyCode::None, button, false, {}}); }
+    void SetScreenSize(Vec2 pixels) { Push({Kind::Screen, KeyCode::None, 0, false, pixels}); }
+    void SetFrameCallback(FrameCallback callback) { callback_ = std::move(callback); }
+
+    void Poll(InputState& state) override;
+
+private:
+    enum class Kind : uint8_t { FingerDown, FingerMove, FingerUp, FingerCancel, Key, MouseMove, MouseButton, Screen };
+    struct Event {
+        Kind kind;
+        KeyCode key;
+        int32_t id; // finger id or mouse button
+        bool down;
+        Vec2 position;
+    };
+    void Push(const Event& e) { queue_.push_back(e); }
+
+    std::vector<Event> queue_;
+    FrameCallback callback_;
+    uint64_t polls_ = 0;
+};
+
+} // namespace engine

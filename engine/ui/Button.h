@@ -1,0 +1,44 @@
+#pragma once
+// A button: acts when a pointer that pressed on it is released over it. Pressing on it and
+// releasing elsewhere, or a cancelled touch, does nothing. While pressed or not interactable it
+// tints its target graphic.
+#include <functional>
+#include <vector>
+
+#include "core/Handle.h"
+#include "ui/Graphic.h"
+#include "ui/PointerHandler.h"
+
+namespace engine {
+
+class Button : public PointerHandler {
+public:
+    bool interactable = true;
+    Handle<Graphic> targetGraphic; // tinted by state; empty: the graphic on its own object
+    Color normalColor{1, 1, 1, 1};
+    Color pressedColor{0.78f, 0.78f, 0.78f, 1};
+    Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+
+    void AddListener(std::function<void()> onClick) { onClick_.push_back(std::move(onClick)); }
+    void RemoveAllListeners() { onClick_.clear(); }
+    // Runs the click callbacks as a release over the button would.
+    void Click();
+    bool pressed() const { return pressCount_ > 0; }
+
+    void OnPointerDown(const PointerEvent&) override;
+    void OnPointerUp(const PointerEvent&) override;
+    void OnPointerClick(const PointerEvent&) override;
+    bool Interactable() const override { return interactable; }
+
+    std::string_view TypeName() const override { return "Button"; }
+
+protected:
+    void OnDisable() override;
+    void OnLateFrame() override;
+
+private:
+    std::vector<std::function<void()>> onClick_;
+    int pressCount_ = 0; // pointers down on it
+};
+
+} // namespace engine

@@ -1,0 +1,127 @@
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "audio/Audio.h"
+#include "audio/AudioMixer.h"
+#include "audio/AudioSource.h"
+#include "audio/AudioSystem.h"
+#include "audio/NullAudioDevice.h"
+#include "support/HeadlessWorld.h"
+
+using namespace engine;
+
+namespace {
+
+// A clip of `frames` samples all at `level`, so mixed output reads the gain directly.
+std::shared_ptr<const AudioClip> Flat(float level, size_t frames, int rate = 48000) {
+    return std::make_shared<AudioClip>("flat", rate, std::vector<float>(frames, level));
+}
+
+float PeakOf(std::span<const float> s) {
+    float p = 0;
+    for (float x : s) p = std::max(p, std::abs(x));
+    return p;
+}
+
+class MixerTest : public ::testing::Test {
+protected:
+    MixerTest() : audio(std::make_unique<NullAudioDevice>(48000, 2)) {
+        device = static_cast<NullAudioDevice*>(&audio.device());
+    }
+    AudioSystem audio;
+    NullAudioDevice* device;
+};
+
+TEST_F(MixerTest, OneShotIsMixedAtItsVolumeTimesMasterOnEveryChannel) {
+    Audio::PlayOneShot(Flat(0.8f, 100), 0.5f);
+    device->Render(50);
+    auto s = device->samples();
+    ASSERT_EQ(s.size(), 100u);
+    for (float x : s) EXPECT_FLOAT_EQ(x, 0.4f);
+
+    device->Clear();
+    Audio::SetMasterVolume(0.5f);
+    device->Render(60); // 50 frames left of the clip, then silence
+    s = device->samples();
+    EXPECT_FLOAT_EQ(s[0], 0.2f);
+    EXPECT_FLOAT_EQ(s[99], 0.2f);
+    EXPECT_FLOAT_EQ(s[100], 0.0f);
+    EXPECT_EQ(audio.mixer().activeVoiceCount(), 0);
+}
+
+TEST_F(MixerTest, OneShotsOverlapAndTheSumIsClamped) {
+    Audio::PlayOneShot(Flat(0.3f, 10), 1.0f);
+    Audio::PlayOneShot(Flat(0.3f, 10), 1.0f);
+    device->Render(1);
+    EXPECT_FLOAT_EQ(device->samples()[0], 0.6f);
+    Audio::PlayOneShot(Flat(0.9f, 10), 1.0f);
+    device->Render(1);
+    EXPECT_FLOAT_EQ(device->samples()[2], 1.0f);
+    Audio::PlayOneShot(Flat(0.9f, 10), 0.0f); // a volume of 0 plays nothing
+    EXPECT_EQ(audio.mixer().activeVoiceCount(), 3);
+}
+
+TEST_F(MixerTest, FullMixerCutsTheOldestOneShotButKeepsLoops) {
+    VoiceId music = audio.mixer().Play(Flat(0.1f, 10), 1.0f, true);
+    VoiceId first = audio.mixer().Play(Flat(0.1f, 10), 1.0f, false);
+    for (int i = 2; i < AudioMixer::kMaxVoices; ++i) audio.mixer().Play(Flat(0.1f, 10), 1.0f, false);
+    VoiceId extra = audio.mixer().Play(Flat(0.1f, 10), 1.0f, false);
+    EXPECT_TRUE(extra);
+    EXPECT_FALSE(audio.mixer().IsPlaying(first));
+    EXPECT_TRUE(audio.mixer().IsPlaying(music));
+}
+
+TEST_F(MixerTest, ClipsAtAnotherRateKeepTheirLength) {
+    audio.mixer().Play(Flat(0.5f, 24000, 24000), 1.0f, false); // one second
+    device->Render(47990);
+    EXPECT_EQ(audio.mixer().activeVoiceCount(), 1);
+    device->Render(20);
+    EXPECT_EQ(audio.mixer().activeVoiceCount(), 0);
+}
+
+TEST_F(MixerTest, SourceLoopsMusicFollowsVolumeAndStopsWhenDisabled) {
+    testing_support::HeadlessWorld world(0.02f);
+    world.runtime().AddSystem(&audio);
+    GameObject* obj = world.Create("Music");
+    auto* music = obj->AddComponent<AudioSource>();
+    music->clip = Flat(0.5f, 480); // 10 ms, loops
+    music->loop = true;
+    music->volume = 0.3f;
+    music->Play();
+    world.Step();
+    // The null device rendered one frame's worth (0.02 s) of the loop, wrapping.
+    EXPECT_NEAR(static_cast<double>(device->framesRendered()), 960.0, 1.0);
+    EXPECT_NEAR(PeakOf(device->samples()), 0.15f, 1e-6f);
+    EXPECT_FLOAT_EQ(device->samples().back(), 0.15f);
+
+    music->volume = 0.1f;
+    world.Step();
+    EXPECT_NEAR(device->samples().back(), 0.05f, 1e-6f);
+    EXPECT_TRUE(music->isPlaying());
+
+    music->PlayOneShot(Flat(0.5f, 48000), 2.0f); // at the source's volume x 2
+    obj->SetActive(false);
+    EXPECT_FALSE(music->isPlaying());
+    device->Clear();
+    world.Step();
+    EXPECT_EQ(PeakOf(device->samples()), 0.0f);
+    world.runtime().RemoveSystem(&audio);
+}
+
+TEST_F(MixerTest, PointSoundsFadeWithDistanceFromTheListener) {
+    audio.pointMinDistance = 2.0f;
+    audio.pointMaxDistance = 12.0f;
+    Audio::SetListenerPosition({0, 0, 0});
+    Audio::PlayClipAtPoint(Flat(1.0f, 10), {0, 0, 7}, 1.0f); // halfway: half
+    device->Render(1);
+    EXPECT_FLOAT_EQ(device->samples()[0], 0.5f);
+    audio.mixer().StopAll();
+    Audio::PlayClipAtPoint(Flat(1.0f, 10), {20, 0, 0}, 1.0f); // beyond the end: nothing plays
+    EXPECT_EQ(audio.mixer().activeVoiceCount(), 0);
+}
+
+} // namespace
