@@ -1,0 +1,38 @@
+#include "services/Job.h"
+
+#include "core/Log.h"
+#include "services/CoroutineManager.h"
+
+std::shared_ptr<Job> Job::Make(engine::Sequence sequence, bool start) {
+    auto job = std::make_shared<Job>(Private{}, std::move(sequence));
+    if (start) job->Start();
+    return job;
+}
+
+void Job::Start() {
+    if (started_) return;
+    CoroutineManager* host = CoroutineManager::instance();
+    if (!host) {
+        engine::Log::Error("Job started with no running scene to host it");
+        return;
+    }
+    started_ = true;
+    running = true;
+    host->StartSequence(Run(shared_from_this()));
+}
+
+void Job::Kill() {
+    jobWasKilled = true;
+    running = false;
+}
+
+engine::Sequence Job::Run(std::shared_ptr<Job> self) {
+    co_await engine::Wait::NextFrame();
+    if (self->running) {
+        // The guard is checked each time the wrapped sequence would resume, so a kill takes effect
+        // at its next step and never cuts a step short.
+        const bool finished = co_await engine::Guarded(std::move(self->coroutine), &self->running);
+        if (finished) self->running = false;
+    }
+    if (self->onComplete) self->onComplete(self->jobWasKilled);
+}

@@ -1,0 +1,13 @@
+#include "services/PooledWait.h"
+
+PooledWait PooledWait::Unpooled(engine::Wait wait) {
+    PooledWait w;
+    w.own_ = wait;
+    return w;
+}
+
+PooledWait PooledWait::Shared(engine::Wait wait) {
+    PooledWait w;
+    w.shared_ = std::make_shared<const engine::Wait>(wait);
+    return w;
+}
