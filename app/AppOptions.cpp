@@ -5,19 +5,28 @@
 
 #include <CLI/CLI.hpp>
 
-std::optional<int> ParseAppOptions(int argc, const char* const* argv, AppOptions& options, std::ostream& out,
-                                   std::ostream& err) {
-    CLI::App app{"Breachline: a top-down action shooter.", "breachline"};
-    app.set_version_flag("--version", "breachline " BREACHLINE_VERSION);
-    app.add_flag("--headless", options.headless, "Run without a window or audio device");
-    const CLI::Validator wholeNumber(
-        [](std::string& text) -> std::string {
+#include "platform/AppShell.h"
+
+namespace {
+
+CLI::Validator WholeNumber(const char* what) {
+    return CLI::Validator(
+        [what](std::string& text) -> std::string {
             if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
-                return "expected a whole number of frames, got '" + text + "'";
+                return std::string("expected a whole number of ") + what + ", got '" + text + "'";
             return {};
         },
         "N");
-    app.add_option("--frames", options.frames, "Stop after N frames (0: no limit)")->check(wholeNumber);
+}
+
+} // namespace
+
+std::optional<int> ParseLaunchOptions(int argc, const char* const* argv, LaunchOptions& options, std::ostream& out,
+                                      std::ostream& err) {
+    CLI::App app{"Breachline: a top-down action shooter.", "breachline"};
+    app.set_version_flag("--version", "breachline " BREACHLINE_VERSION);
+    app.add_flag("--headless", options.headless, "Run without a window or audio device");
+    app.add_option("--frames", options.frames, "Stop after N frames (0: no limit)")->check(WholeNumber("frames"));
     app.add_option("--fixed-dt", options.fixedDt, "Seconds of game time per frame when headless")
         ->check(CLI::Validator(
             [](std::string& text) -> std::string {
@@ -33,8 +42,30 @@ std::optional<int> ParseAppOptions(int argc, const char* const* argv, AppOptions
         ->check(CLI::ExistingDirectory);
     std::string log = "off";
     app.add_option("--log", log, "Diagnostic logging: on or off")->check(CLI::IsMember({"on", "off"}));
+    std::string window;
+    app.add_option("--window", window, "Window size in pixels, WxH (default 1280x720)")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                int w = 0, h = 0;
+                return engine::ParseWindowSize(text, w, h) ? std::string() : "expected WxH, got '" + text + "'";
+            },
+            "WxH"));
+    app.add_flag("--fullscreen", options.fullscreen, "Fill the screen");
+    app.add_option("--screenshot", options.screenshot, "Write the last frame as a PNG (with --frames)");
+    std::vector<std::string> every;
+    app.add_option("--screenshot-every", every, "Write a PNG every K frames into DIR")->expected(2)->type_name("K DIR");
+    app.add_flag("--stats", options.stats, "Print frame-time statistics at exit");
     try {
         app.parse(argc, argv);
+        if (!every.empty()) {
+            std::string k = every[0];
+            if (const std::string why = WholeNumber("frames")(k); !why.empty() || k == "0")
+                throw CLI::ValidationError("--screenshot-every", why.empty() ? "K must be at least 1" : why);
+            options.screenshotEvery = std::stoull(k);
+            options.screenshotDir = every[1];
+        }
+        if (!options.screenshot.empty() && options.frames == 0)
+            throw CLI::ValidationError("--screenshot", "needs --frames N to know which frame to write");
     } catch (const CLI::CallForHelp&) {
         out << app.help();
         return 0;
@@ -46,5 +77,6 @@ std::optional<int> ParseAppOptions(int argc, const char* const* argv, AppOptions
         return 2;
     }
     options.log = log == "on";
+    if (!window.empty()) engine::ParseWindowSize(window, options.windowWidth, options.windowHeight);
     return std::nullopt;
 }

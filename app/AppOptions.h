@@ -5,16 +5,23 @@
 #include <optional>
 #include <string>
 
-struct AppOptions {
+struct LaunchOptions {
     bool headless = false;     // no window, no audio device
     uint64_t frames = 0;       // stop after this many frames (0: run until asked to quit)
     float fixedDt = 1.0f / 60; // game seconds per frame in headless runs
     std::string dataDir;       // saves and the device id; empty: the platform default
     std::string contentDir;    // empty: the content folder of this build
     bool log = false;          // the game's diagnostic logging switch
+    int windowWidth = 1280;    // pixels
+    int windowHeight = 720;
+    bool fullscreen = false;
+    std::string screenshot;        // PNG of the last frame (needs --frames)
+    uint64_t screenshotEvery = 0;  // and one every K frames into screenshotDir
+    std::string screenshotDir;
+    bool stats = false;            // print frame-time statistics at exit
 };
 
 // Parses argv. Returns the process exit code when the program should stop at once (0 after --help
 // or --version, 2 after a usage error, the message written to `out` / `err`), or nothing to go on.
-std::optional<int> ParseAppOptions(int argc, const char* const* argv, AppOptions& options, std::ostream& out,
-                                   std::ostream& err);
+std::optional<int> ParseLaunchOptions(int argc, const char* const* argv, LaunchOptions& options, std::ostream& out,
+                                      std::ostream& err);

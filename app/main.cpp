@@ -4,8 +4,8 @@
 #include "GameApp.h"
 
 int main(int argc, char** argv) {
-    AppOptions options;
-    if (auto exit = ParseAppOptions(argc, argv, options, std::cout, std::cerr)) return *exit;
+    LaunchOptions options;
+    if (auto exit = ParseLaunchOptions(argc, argv, options, std::cout, std::cerr)) return *exit;
     GameApp app(options);
     return app.Run();
 }
