@@ -73,6 +73,13 @@ public:
         return *this;
     }
 
+    // A field declared on a base class of T (a tunable every singleton has, say).
+    template <typename M, typename B>
+        requires(std::is_base_of_v<B, T> && !std::is_same_v<B, T>)
+    TypeBuilder& Field(std::string name, M B::*member) {
+        return Field(std::move(name), static_cast<M T::*>(member));
+    }
+
     std::vector<FieldInfo> Take() { return std::move(fields_); }
 
 private:
