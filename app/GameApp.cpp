@@ -18,6 +18,7 @@
 #include "platform/AppShell.h"
 #include "platform/DataDirectory.h"
 #include "render/RenderSystem.h"
+#include "services/Util.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ int GameApp::Run() {
     const std::filesystem::path dataDir = engine::ResolveDataDirectory(options_.dataDir);
     if (dataDir.empty() || !engine::EnsureDirectory(dataDir)) return 1;
 
+    Util::LogLevel = options_.log ? Util::E_LOGLEVEL::ON : Util::E_LOGLEVEL::OFF;
     bool headless = options_.headless;
     if (!headless && !HaveDisplay()) {
         engine::Log::Warning("no display found: running headless");
