@@ -2,6 +2,8 @@
 
 #include "content/TypeRegistry.h"
 
+// Each engine server's components (app/types/) and each game subsystem register here. Add one call
+// per registration function; keep them in dependency order (engine first).
 void RegisterGameTypes(engine::TypeRegistry& registry) {
-    static_cast<void>(registry); // modules add their registration calls here as they arrive
+    static_cast<void>(registry);
 }

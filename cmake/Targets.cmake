@@ -22,10 +22,27 @@ function(bl_engine_module name)
     target_link_libraries(engine_${name} PUBLIC bl_settings ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# bl_game_module(name SOURCES ... DEPS ...): a library under game/<name>.
+# bl_game_module(name [SOURCES ...] DEPS ...): a library under game/<name>. Without SOURCES it takes
+# every .cpp of the folder, so that adding a class never means editing a shared list.
 function(bl_game_module name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+    if(NOT ARG_SOURCES)
+        file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+        if(NOT ARG_SOURCES)
+            return() # a subsystem with no classes yet
+        endif()
+    endif()
     add_library(game_${name} STATIC ${ARG_SOURCES})
     target_include_directories(game_${name} PUBLIC ${PROJECT_SOURCE_DIR}/game)
     target_link_libraries(game_${name} PUBLIC bl_settings ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# bl_glob_test(name DEPS ...): a test executable from every .cpp of the current folder.
+function(bl_glob_test name)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    if(NOT sources)
+        return()
+    endif()
+    bl_test(${name} SOURCES ${sources} DEPS ${ARG_DEPS})
 endfunction()

@@ -50,6 +50,19 @@ public:
         Add(std::move(type));
     }
 
+    // Registers T with its fields declared by a free function, for types whose module cannot see
+    // the content layer (the servers' components are described this way from the app).
+    template <typename T> void Register(std::string name, void (*describe)(TypeBuilder<T>&)) {
+        ComponentType type;
+        type.name = std::move(name);
+        type.type = typeid(T);
+        type.create = [] { return std::unique_ptr<Component>(new T()); };
+        TypeBuilder<T> builder;
+        describe(builder);
+        type.fields = builder.Take();
+        Add(std::move(type));
+    }
+
     template <typename E> void RegisterEnum(std::string name, std::vector<std::pair<std::string, E>> members) {
         EnumTable table;
         table.name = std::move(name);

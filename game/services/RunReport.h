@@ -1,0 +1,16 @@
+#pragma once
+// The figures of one run that `--report FILE` writes when the run ends. Subsystems fill their own
+// sections as the run goes (the player its vitals and shots, progression its perks); the app adds
+// the run's frame and time figures and writes the file. Values are plain JSON so that a section
+// can be added without touching the others.
+#include <nlohmann/json.hpp>
+
+class RunReport {
+public:
+    // The report being built; an object from the start.
+    static nlohmann::json& Data();
+    // Forgets everything (a new run, or a test).
+    static void Reset();
+    // Adds `amount` to the number at `section.key`, creating it at zero.
+    static void Add(const char* section, const char* key, double amount);
+};
