@@ -104,6 +104,8 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorldPose) {
         const Vec3 ps = parent_ ? parent_->transform_.lossyScale() : Vec3(1);
         transform_.SetLocalScale(Vec3(ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y,
                                       ps.z != 0 ? s.z / ps.z : s.z));
+    } else {
+        Transform::NoteMoved(); // the world pose changed without a transform write
     }
     if (!runtime_->Building()) runtime_->Reconcile(*this);
 }

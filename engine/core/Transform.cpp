@@ -18,7 +18,7 @@ Transform* Transform::parent() const {
 }
 
 Vec3 Transform::localEulerAngles() const { return Rotation::ToEuler(localRotation_); }
-void Transform::SetLocalEulerAngles(const Vec3& degrees) { localRotation_ = Rotation::Euler(degrees); }
+void Transform::SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(Rotation::Euler(degrees)); }
 
 Vec3 Transform::position() const {
     const Transform* p = parent();
@@ -40,11 +40,13 @@ Vec3 Transform::eulerAngles() const { return Rotation::ToEuler(rotation()); }
 void Transform::SetPosition(const Vec3& p) {
     const Transform* parentT = parent();
     localPosition_ = parentT ? parentT->InverseTransformPoint(p) : p;
+    ++revision_;
 }
 
 void Transform::SetRotation(const Quat& r) {
     const Transform* parentT = parent();
     localRotation_ = parentT ? glm::normalize(glm::inverse(parentT->rotation()) * r) : r;
+    ++revision_;
 }
 
 void Transform::SetEulerAngles(const Vec3& degrees) { SetRotation(Rotation::Euler(degrees)); }
@@ -94,7 +96,7 @@ void Transform::Translate(const Vec3& delta, bool worldSpace) {
 void Transform::Rotate(const Vec3& eulerDegrees, bool worldSpace) {
     const Quat q = Rotation::Euler(eulerDegrees);
     if (worldSpace) SetRotation(q * rotation());
-    else localRotation_ = glm::normalize(localRotation_ * q);
+    else SetLocalRotation(glm::normalize(localRotation_ * q));
 }
 
 void Transform::LookAt(const Vec3& worldTarget, const Vec3& worldUp) {

@@ -2,6 +2,8 @@
 // Position, rotation and scale of a scene object relative to its parent. World values are composed
 // through the parent chain on demand (scale is treated per axis; skew from rotated non-uniform
 // parents is ignored, as games of this kind expect).
+#include <cstdint>
+
 #include "math/Types.h"
 
 namespace engine {
@@ -18,9 +20,18 @@ public:
     const Vec3& localPosition() const { return localPosition_; }
     const Quat& localRotation() const { return localRotation_; }
     const Vec3& localScale() const { return localScale_; }
-    void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
-    void SetLocalRotation(const Quat& r) { localRotation_ = r; }
-    void SetLocalScale(const Vec3& s) { localScale_ = s; }
+    void SetLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        ++revision_;
+    }
+    void SetLocalRotation(const Quat& r) {
+        localRotation_ = r;
+        ++revision_;
+    }
+    void SetLocalScale(const Vec3& s) {
+        localScale_ = s;
+        ++revision_;
+    }
     Vec3 localEulerAngles() const;
     void SetLocalEulerAngles(const Vec3& degrees);
 
@@ -49,7 +60,15 @@ public:
     void Rotate(const Vec3& eulerDegrees, bool worldSpace = false);
     void LookAt(const Vec3& worldTarget, const Vec3& worldUp = Vec3(0, 1, 0));
 
+    // Counts writes to any transform of the process. Servers that mirror poses (the physics world)
+    // compare it with the value of their last sync and skip the pass over their objects when nothing
+    // moved. Reparenting without keeping the world pose does not write a transform: call NoteMoved.
+    static uint64_t Revision() { return revision_; }
+    static void NoteMoved() { ++revision_; }
+
 private:
+    static inline uint64_t revision_ = 1;
+
     GameObject& owner_;
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};

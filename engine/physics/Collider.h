@@ -2,8 +2,9 @@
 // Base of the collider components. A collider is in its runtime's physics world while it is enabled
 // and its object is active, leaves it when disabled, deactivated or destroyed, and comes back when
 // enabled again. Its pose follows the object's transform (world position, rotation and lossy
-// scale); the physics system reads it before each physics step and before queries, together with
-// the shape fields, the trigger flag and the object's layer, so changing any of them needs no call.
+// scale); the physics system reads it before each physics step, together with the shape fields, the
+// trigger flag and the object's layer, so changing any of them needs no call. Queries re-read them
+// too when a transform has been written since the last read (see PhysicsSystem::SyncMovedColliders).
 //
 // Colliders of a runtime without a PhysicsSystem are in no world; creating the system later picks
 // up the ones already enabled.

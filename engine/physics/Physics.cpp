@@ -16,7 +16,7 @@ PhysicsSystem* ReadySystem() {
         reported = true;
         return nullptr;
     }
-    if (system->autoSyncColliders) system->SyncColliders();
+    if (system->autoSyncColliders) system->SyncMovedColliders();
     return system;
 }
 

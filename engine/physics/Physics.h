@@ -3,8 +3,9 @@
 // Conventions are those of PhysicsWorld: directions need not be normalised, distances run along the
 // normalised direction, rays do not hit a solid they start in, sphere casts report what the sphere
 // already touches at distance 0, buffers keep the nearest hits and drop the rest. Queries sync moved
-// colliders first (PhysicsSystem::autoSyncColliders) and allocate nothing once a buffer size has
-// been used.
+// colliders first (PhysicsSystem::autoSyncColliders; a pass only when some transform was written
+// since the last one) and allocate nothing once a buffer size has been used. Shape, trigger and
+// layer edits with no move after them show from the next physics step or SyncColliders().
 //
 // Without a physics system for the current runtime a query logs an error (once) and finds nothing.
 #include <initializer_list>

@@ -6,6 +6,7 @@
 #include "core/GameObject.h"
 #include "core/Log.h"
 #include "core/Runtime.h"
+#include "core/Transform.h"
 #include "physics/Collider.h"
 #include "physics/ColliderDesc.h"
 
@@ -188,7 +189,13 @@ void PhysicsSystem::Sync(Collider& c) {
 }
 
 void PhysicsSystem::SyncColliders() {
+    // Taken before the pass, which itself writes no transform.
+    syncedRevision_ = Transform::Revision();
     for (Collider* c : active_) Sync(*c);
+}
+
+void PhysicsSystem::SyncMovedColliders() {
+    if (Transform::Revision() != syncedRevision_) SyncColliders();
 }
 
 void PhysicsSystem::BeforePhysicsStep(Runtime&) { SyncColliders(); }

@@ -51,8 +51,13 @@ public:
     // Brings every collider in the world in line with its transform, shape, trigger flag and layer.
     // Costs a pass over the colliders in the world; unchanged ones cost comparisons only.
     void SyncColliders();
-    // When set, queries made through Physics sync first, so a collider moved since the last step is
-    // found where it is now. Clear it to make queries cheaper when nothing moves between steps.
+    // What queries call: SyncColliders when some transform has been written since the last sync
+    // (Transform::Revision), nothing otherwise. So a run of queries between two moves costs one pass,
+    // and queries in a frame where nothing moves cost none. A shape, trigger or layer edit made with
+    // no transform write after it shows at the next physics step or explicit SyncColliders.
+    void SyncMovedColliders();
+    // When set, queries made through Physics call SyncMovedColliders first, so a collider moved since
+    // the last step is found where it is now.
     bool autoSyncColliders = true;
 
     // The collider component behind a world handle; nullptr for a stale handle.
@@ -100,6 +105,7 @@ private:
     std::vector<RayHit> rayScratch_;
     std::vector<ColliderId> idScratch_;
     ColliderShape describeScratch_;
+    uint64_t syncedRevision_ = 0; // Transform::Revision() at the last full sync
 };
 
 } // namespace engine

@@ -49,7 +49,9 @@ TEST_F(ColliderComponents, QueriesSeeAMovedObjectAtOnce) {
     ASSERT_TRUE(Physics::Raycast({3, 10, 10}, kDown, hit));
     EXPECT_EQ(hit.collider, sphere);
     EXPECT_NEAR(hit.distance, 9.0f, 1e-3f);
+    // A shape edit with no move after it shows from the next sync.
     sphere->radius = 1.0f;
+    Physics::SyncColliders();
     ASSERT_TRUE(Physics::Raycast({3, 10, 10}, kDown, hit));
     EXPECT_NEAR(hit.distance, 8.0f, 1e-3f);
 }
@@ -91,8 +93,10 @@ TEST_F(ColliderComponents, LayerAndTriggerFlagAreReadFromTheComponent) {
     EXPECT_EQ(world, 1u << 8);
     EXPECT_FALSE(Physics::Raycast({0, 10, 0}, kDown, 100, world));
     o->SetLayer(8);
+    Physics::SyncColliders();
     EXPECT_TRUE(Physics::Raycast({0, 10, 0}, kDown, 100, world));
     capsule->isTrigger = true;
+    w.world.Step(); // a physics step reads the fields
     EXPECT_FALSE(Physics::Raycast({0, 10, 0}, kDown, 100, world, QueryTriggers::Ignore));
     EXPECT_TRUE(Physics::Raycast({0, 10, 0}, kDown, 100, world, QueryTriggers::Collide));
 }
@@ -127,10 +131,12 @@ TEST_F(ColliderComponents, MeshJoinsOnceItHasTrianglesAndBadShapesAreReported) {
     GameObject* o = Make({20, 0, 0});
     auto* box = o->AddComponent<BoxCollider>();
     box->size = {1, -1, 1};
+    Physics::SyncColliders();
     ASSERT_TRUE(Physics::Raycast({20, 10, 0}, kDown, hit));
     EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
     EXPECT_TRUE(w.world.SawLine("keeps its last shape"));
     box->size = {1, 3, 1};
+    Physics::SyncColliders();
     ASSERT_TRUE(Physics::Raycast({20, 10, 0}, kDown, hit));
     EXPECT_NEAR(hit.distance, 8.5f, 1e-3f);
 }
