@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include "platform/AppShell.h"
+#include "services/Util.h"
 
 namespace {
 
@@ -55,8 +56,34 @@ std::optional<int> ParseLaunchOptions(int argc, const char* const* argv, LaunchO
     std::vector<std::string> every;
     app.add_option("--screenshot-every", every, "Write a PNG every K frames into DIR")->expected(2)->type_name("K DIR");
     app.add_flag("--stats", options.stats, "Print frame-time statistics at exit");
+    app.add_option("--touch-script", options.touchScript, "Drive the run with the touches of a JSON script")
+        ->check(CLI::ExistingFile);
+    app.add_option("--level", options.level, "Start the level node with this id (0: the first level)")
+        ->check(WholeNumber("the level node"));
+    app.add_option("--session-name", options.sessionName, "Name the level's session (a 4-character short id)")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                return Util::IsValidSessionName(text) ? std::string() : "expected 4 capital letters or digits, got '" + text + "'";
+            },
+            "XXXX"));
+    app.add_flag("--print-level", options.printLevel, "Print the generated room chain of --level as JSON and exit");
+    app.add_option("--report", options.reportFile, "Write the run's figures as JSON to FILE when it ends");
+    app.add_flag("--deterministic", options.deterministic,
+                 "Read game time wherever the wall clock would be read; fixed frame time even with a window");
+    app.add_flag("--autoplay", options.autoplay, "Let the pilot play the level of --level");
+    app.add_option("--record", options.recordFile, "Write the run's inputs per frame to FILE")->type_name("FILE");
+    app.add_option("--replay", options.replayFile, "Play the inputs recorded in FILE instead of live input")
+        ->type_name("FILE");
+    app.add_option("--room-screenshots", options.roomScreenshotDir, "Write a PNG of each room's clearing into DIR")
+        ->type_name("DIR");
     try {
         app.parse(argc, argv);
+        if (options.autoplay && options.level < 0)
+            throw CLI::ValidationError("--autoplay", "needs --level N");
+        if (!options.replayFile.empty() && (options.autoplay || !options.touchScript.empty()))
+            throw CLI::ValidationError("--replay", "plays recorded input: not with --autoplay or --touch-script");
+        if ((options.printLevel || !options.sessionName.empty()) && options.level < 0)
+            throw CLI::ValidationError(options.printLevel ? "--print-level" : "--session-name", "needs --level N");
         if (!every.empty()) {
             std::string k = every[0];
             if (const std::string why = WholeNumber("frames")(k); !why.empty() || k == "0")

@@ -19,6 +19,16 @@ struct LaunchOptions {
     uint64_t screenshotEvery = 0;  // and one every K frames into screenshotDir
     std::string screenshotDir;
     bool stats = false;            // print frame-time statistics at exit
+    std::string touchScript;       // JSON touches that drive the run (see input/TouchScript.h)
+    int level = -1;                // start the level node with this nodeID (-1: the world map)
+    std::string sessionName;       // name of the level's session (empty: a fresh short id)
+    bool printLevel = false;       // print the generated room chain as JSON and exit
+    std::string reportFile;        // JSON figures of the run, written when it ends
+    bool deterministic = false;    // game time for every clock read, fixed frame time even with a window
+    bool autoplay = false;         // the pilot plays the level (needs --level)
+    std::string recordFile;        // write the run's inputs per frame here (see InputRecording.h)
+    std::string replayFile;        // play a recording back instead of live input
+    std::string roomScreenshotDir; // a PNG of each room's clearing, room_NN.png
 };
 
 // Parses argv. Returns the process exit code when the program should stop at once (0 after --help

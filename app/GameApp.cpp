@@ -1,16 +1,29 @@
 #include "GameApp.h"
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 
 #include "GameTypes.h"
+#include "RunModes.h"
+#include "LevelLaunch.h"
+#include "animation/AnimatorControllerLibrary.h"
+#include "audio/AudioSystem.h"
+#include "audio/NullAudioDevice.h"
+#include "audio/SdlAudioDevice.h"
 #include "content/ContentProject.h"
 #include "content/TemplateLibrary.h"
 #include "content/TypeRegistry.h"
 #include "core/Log.h"
 #include "core/Runtime.h"
+#include "input/InputSystem.h"
+#include "input/ScriptedInputSource.h"
+#include "input/SdlInputSource.h"
+#include "input/TouchScript.h"
+#include "input/TouchScriptPlayer.h"
 #include "navigation/NavigationSystem.h"
 #include "net/DeviceId.h"
 #include "net/Network.h"
@@ -18,7 +31,10 @@
 #include "platform/AppShell.h"
 #include "platform/DataDirectory.h"
 #include "render/RenderSystem.h"
+#include "services/RunReport.h"
 #include "services/Util.h"
+#include "ui/UiRenderBridge.h"
+#include "ui/UiSystem.h"
 
 namespace {
 
@@ -51,6 +67,19 @@ int GameApp::Run() {
     if (dataDir.empty() || !engine::EnsureDirectory(dataDir)) return 1;
 
     Util::LogLevel = options_.log ? Util::E_LOGLEVEL::ON : Util::E_LOGLEVEL::OFF;
+    // Autoplay, recording and replay; a replay sets the session, level, frame time and screen.
+    RunModes modes(options_);
+    if (const std::optional<int> exit = modes.Prepare(std::cerr)) return *exit;
+    std::unique_ptr<engine::TouchScriptPlayer> touchScript;
+    if (!options_.touchScript.empty()) {
+        engine::TouchScript script;
+        std::string error;
+        if (!engine::TouchScript::LoadFile(options_.touchScript, script, error)) {
+            std::cerr << "breachline: --touch-script " << error << "\n";
+            return 2;
+        }
+        touchScript = std::make_unique<engine::TouchScriptPlayer>(std::move(script));
+    }
     bool headless = options_.headless;
     if (!headless && !HaveDisplay()) {
         engine::Log::Warning("no display found: running headless");
@@ -61,25 +90,57 @@ int GameApp::Run() {
     shellOptions.height = options_.windowHeight;
     shellOptions.fullscreen = options_.fullscreen;
     shellOptions.headless = headless;
-    shellOptions.offscreen = headless && (!options_.screenshot.empty() || options_.screenshotEvery > 0);
+    shellOptions.offscreen = headless && (!options_.screenshot.empty() || options_.screenshotEvery > 0 ||
+                                          !options_.roomScreenshotDir.empty());
     shellOptions.finishEachFrame = options_.stats;
     std::unique_ptr<engine::AppShell> shell = engine::AppShell::Create(shellOptions);
     if (!shell) return 1;
 
+    // Sound output: the sound card with a window, a null device (which still mixes) headless. The
+    // clips load before the content so that content can name them.
+    engine::AudioSystem audio(shell->headless() ? std::unique_ptr<engine::AudioDevice>(new engine::NullAudioDevice())
+                                                : std::make_unique<engine::SdlAudioDevice>());
+    if (std::filesystem::is_directory(contentDir / "sounds")) audio.clips().LoadDirectory((contentDir / "sounds").string());
+
     engine::TypeRegistry& registry = engine::TypeRegistry::Global();
     RegisterGameTypes(registry);
+    registry.SetSoundCatalog([&audio](std::string_view name) { return audio.clips().Find(name) != nullptr; });
     engine::TemplateLibrary library(contentDir, registry);
     engine::TemplateLibrary::SetCurrent(&library);
+    engine::AnimatorControllerLibrary animations(contentDir);
+    engine::AnimatorControllerLibrary::SetCurrent(&animations);
 
     engine::Runtime runtime;
     engine::Runtime::SetCurrent(&runtime);
     // Headless runs read game time wherever the wall clock would be read, so they repeat exactly.
-    runtime.SetDeterministic(headless);
+    runtime.SetDeterministic(headless || modes.deterministic());
+    modes.AttachClock(runtime);
     StopSignalWatcher stopWatcher;
     runtime.AddSystem(&stopWatcher);
+    // Input, then the interface that reads its touches, then rendering (which draws the interface).
+    // A touch script drives the run even with a window; otherwise a window takes SDL's input and a
+    // headless run gets an empty scripted source.
+    std::unique_ptr<engine::InputSource> inputSource = modes.MakeInputSource();
+    if (inputSource) {
+        // the pilot's fingers or the replay
+    } else if (touchScript || shell->headless()) {
+        auto scripted = std::make_unique<engine::ScriptedInputSource>();
+        if (touchScript) touchScript->Attach(*scripted);
+        inputSource = std::move(scripted);
+    } else {
+        inputSource = std::make_unique<engine::SdlInputSource>();
+    }
+    engine::InputSystem input(std::move(inputSource));
+    input.state().SetScreenSize(shell->drawableSize());
+    runtime.AddSystem(&input);
+    engine::UiSystem ui;
+    runtime.AddSystem(&ui);
     engine::PhysicsSystem physics(runtime);
     engine::NavigationSystem navigation(runtime);
     engine::RenderSystem render(runtime, shell->renderer());
+    engine::UiRenderBridge uiRender(ui, render);
+    runtime.AddSystem(&audio);
+    modes.Attach(runtime, input, &render);
 
     engine::DeviceId::SetCurrent(engine::DeviceId::LoadOrCreate(dataDir));
     engine::Network network;
@@ -90,26 +151,40 @@ int GameApp::Run() {
     });
 
     int exitCode = 0;
+    LevelLaunch levelLaunch(options_, runtime);
     if (!engine::ContentProject::Install(runtime, library) || runtime.scenes().empty()) {
         engine::Log::ErrorF("cannot boot: the content in {} has no usable scene list", contentDir.string());
         exitCode = 1;
     } else if (!runtime.LoadScene(0)) {
         exitCode = 1;
+    } else if (std::optional<int> stop = levelLaunch.Begin(contentDir, registry, headless)) {
+        exitCode = *stop;
     } else {
         std::signal(SIGINT, OnStopSignal);
         std::signal(SIGTERM, OnStopSignal);
         engine::RunOptions run;
         run.frames = options_.frames;
-        run.fixedFrameTime = headless ? options_.fixedDt : 0.0f;
+        run.fixedFrameTime = headless || modes.deterministic() ? options_.fixedDt : 0.0f;
         run.screenshot = options_.screenshot;
         run.screenshotEvery = options_.screenshotEvery;
         run.screenshotDirectory = options_.screenshotDir;
-        shell->Run(runtime, render, run);
+        const auto wallStart = std::chrono::steady_clock::now();
+        const uint64_t frames = shell->Run(runtime, render, run);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        modes.FillReport(RunReport::Data());
+        if (!levelLaunch.Finish(frames, wall)) exitCode = 1;
         if (options_.stats) shell->stats().Print(stdout);
+        if (!modes.Finish(std::cout, std::cerr)) exitCode = 1;
     }
+    modes.Detach(runtime);
     network.Detach();
     engine::Network::SetCurrent(nullptr);
     runtime.RemoveSystem(&stopWatcher);
+    runtime.RemoveSystem(&audio);
+    runtime.RemoveSystem(&ui);
+    runtime.RemoveSystem(&input);
+    registry.SetSoundCatalog({});
+    engine::AnimatorControllerLibrary::SetCurrent(nullptr);
     engine::TemplateLibrary::SetCurrent(nullptr);
     return exitCode;
 }

@@ -1,6 +1,8 @@
 #include "audio/AudioSource.h"
 
 #include "audio/AudioSystem.h"
+#include "core/GameObject.h"
+#include "core/Log.h"
 
 namespace engine {
 
@@ -38,6 +40,14 @@ void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> oneShot, float vo
 }
 
 void AudioSource::OnEnable() {
+    if (!clip && !clipName.empty()) {
+        if (AudioSystem* audio = AudioSystem::Current()) {
+            clip = audio->clips().Find(clipName);
+            if (!clip)
+                Log::ErrorF("AudioSource on '{}': no sound clip named '{}' (content/sounds/{}.json)",
+                            gameObject().name(), clipName, clipName);
+        }
+    }
     if (playOnAwake) Play();
 }
 

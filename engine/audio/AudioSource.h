@@ -4,6 +4,7 @@
 // their end. Everything the source plays stops when it is disabled or destroyed.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "audio/AudioClip.h"
 #include "audio/AudioMixer.h"
@@ -16,6 +17,9 @@ public:
     AudioSource();
 
     std::shared_ptr<const AudioClip> clip; // the main sound
+    // The main sound by clip name, as content gives it: looked up when the source is enabled and
+    // `clip` is empty (an unknown name logs one error naming the object).
+    std::string clipName;
     float volume = 1.0f;                   // [0, 1]; follows into the playing main sound each frame
     bool loop = false;                     // the main sound starts over at its end
     bool playOnAwake = false;              // Play when enabled

@@ -12,7 +12,9 @@ public:
     Handle() = default;
     Handle(std::nullptr_t) {}
     Handle(const T* object) {
-        if (object && object->IsAlive()) id_ = static_cast<const Object*>(object)->Id();
+        // Through Object: a T with an IsAlive of its own (a character's "spawned and not dead") must
+        // not decide whether the handle is taken.
+        if (object && static_cast<const Object*>(object)->IsAlive()) id_ = static_cast<const Object*>(object)->Id();
     }
     Handle(const T& object) : Handle(&object) {}
     template <typename U, typename = std::enable_if_t<std::is_base_of_v<T, U> && !std::is_same_v<T, U>>>

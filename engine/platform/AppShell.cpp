@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include <fmt/format.h>
@@ -103,6 +104,9 @@ std::unique_ptr<AppShell> AppShell::Create(const AppOptions& options) {
     s->options.height = std::clamp(options.height, 1, 16384);
     GlRendererOptions gl;
     gl.fontPath = options.fontPath;
+    // The font can be moved by the environment, for systems that keep DejaVu elsewhere.
+    if (const char* font = std::getenv("BREACHLINE_FONT"); font && *font && options.fontPath == FontAtlas::kDefaultPath)
+        gl.fontPath = font;
     gl.finishEachFrame = options.finishEachFrame;
 
     if (options.headless && !options.offscreen) {
@@ -157,10 +161,21 @@ void AppShell::PumpEvents(Runtime& runtime) {
         s.paused = paused;
         runtime.SendAppPause(paused);
     };
+    // Input events (keys, mouse, touch, gestures: SDL_KEYDOWN to SDL_MULTIGESTURE) stay queued for
+    // the input source, which takes them at the frame's input step; the shell takes the rest.
+    SDL_PumpEvents();
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_KEYDOWN - 1) > 0 ||
+           SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_MULTIGESTURE + 1, SDL_LASTEVENT) > 0) {
         switch (event.type) {
         case SDL_QUIT:
+            if (!s.quitSent) {
+                s.quitSent = true;
+                runtime.SendAppQuit();
+            }
+            runtime.RequestQuit();
+            break;
+        case SDL_APP_TERMINATING:
             if (!s.quitSent) {
                 s.quitSent = true;
                 runtime.SendAppQuit();

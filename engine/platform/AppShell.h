@@ -33,7 +33,7 @@ struct AppOptions {
     bool vsync = true;
     bool headless = false;
     bool offscreen = false;  // with headless: render for real (screenshots, benchmarks)
-    std::string fontPath = FontAtlas::kDefaultPath;
+    std::string fontPath = FontAtlas::kDefaultPath; // the environment's BREACHLINE_FONT replaces the default
     bool finishEachFrame = false; // make render timings include the rasteriser's work (--stats)
 };
 
@@ -74,7 +74,8 @@ public:
 
     // Handles pending window events: quit asks the runtime to quit (OnAppQuit first), focus changes
     // go to OnAppFocus, going to the background or minimising to OnAppPause(true) and coming back to
-    // OnAppPause(false). Every event is also passed to the listeners.
+    // OnAppPause(false). Every event it takes is also passed to the listeners. Input events (keys,
+    // mouse, touch) are left in the queue for the input module's SDL source.
     void PumpEvents(Runtime& runtime);
     // Shows the last rendered frame in the window (nothing when headless).
     void Present();

@@ -1,6 +1,7 @@
 #include "render/CameraComponent.h"
 
 #include "core/GameObject.h"
+#include "core/Runtime.h"
 #include "render/RenderSystem.h"
 
 namespace engine {
@@ -18,6 +19,16 @@ Camera CameraComponent::ToCamera(Vec2 viewportSize) const {
     c.farClip = farClip;
     c.viewportSize = viewportSize;
     return c;
+}
+
+Camera CameraComponent::ToCamera() const {
+    return ToCamera(system_ ? system_->viewportSize() : Vec2(1280.0f, 720.0f));
+}
+
+CameraComponent* CameraComponent::main() {
+    const Runtime* runtime = Runtime::Current();
+    const RenderSystem* system = runtime ? RenderSystem::For(*runtime) : nullptr;
+    return system ? system->mainCamera() : nullptr;
 }
 
 void CameraComponent::OnEnable() {

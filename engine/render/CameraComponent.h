@@ -22,6 +22,18 @@ public:
 
     // The camera value for a viewport of `viewportSize` pixels.
     Camera ToCamera(Vec2 viewportSize) const;
+    // The camera value for the viewport its render system draws (1280 x 720 without one).
+    Camera ToCamera() const;
+
+    // The screen mappings of the picture this camera draws (see Camera): pixels, (0, 0) bottom left.
+    Vec3 WorldToScreenPoint(Vec3 world) const { return ToCamera().WorldToScreenPoint(world); }
+    Vec3 ScreenToWorldPoint(Vec3 screen) const { return ToCamera().ScreenToWorldPoint(screen); }
+    Ray ScreenPointToRay(Vec2 screen) const { return ToCamera().ScreenPointToRay(screen); }
+    Vec3 WorldToViewportPoint(Vec3 world) const { return ToCamera().WorldToViewportPoint(world); }
+    Ray ViewportPointToRay(Vec2 viewport) const { return ToCamera().ViewportPointToRay(viewport); }
+
+    // The main camera of the current runtime (see RenderSystem::mainCamera); null when none.
+    static CameraComponent* main();
 
 protected:
     void OnEnable() override;

@@ -12,6 +12,8 @@ void DrawList::Clear() {
     ribbonPoints_.clear();
     worldTexts_.clear();
     ui_.clear();
+    uiPanels_.clear();
+    currentPanel_ = 0;
     chars_.clear();
     ribbonOpen_ = false;
 }
@@ -74,6 +76,7 @@ void DrawList::AddWorldText(Vec3 position, std::string_view text, float size, Co
 UiElement& DrawList::AddUiQuad(Vec2 min, Vec2 max, Color color) {
     UiElement& e = ui_.emplace_back();
     e.kind = UiKind::Quad;
+    e.panel = currentPanel_;
     e.min = min;
     e.max = max;
     e.color = color;
@@ -83,6 +86,7 @@ UiElement& DrawList::AddUiQuad(Vec2 min, Vec2 max, Color color) {
 UiElement& DrawList::AddScreenText(Vec2 anchor, std::string_view text, float size, Color color, Vec2 pivot) {
     UiElement& e = ui_.emplace_back();
     e.kind = UiKind::Text;
+    e.panel = currentPanel_;
     e.min = anchor;
     e.max = anchor;
     e.color = color;
@@ -92,6 +96,11 @@ UiElement& DrawList::AddScreenText(Vec2 anchor, std::string_view text, float siz
     e.textOffset = StoreText(text);
     e.textLength = static_cast<uint32_t>(text.size());
     return e;
+}
+
+void DrawList::AddUiPanel(const Mat4& panelToWorld) {
+    uiPanels_.push_back(panelToWorld);
+    currentPanel_ = static_cast<uint32_t>(uiPanels_.size());
 }
 
 std::string_view DrawList::Text(uint32_t offset, uint32_t length) const {

@@ -64,7 +64,9 @@ enum class UiKind : uint8_t { Quad, Text };
 // clockwise from twelve o'clock; fillAmount in [0, 1].
 enum class UiFill : uint8_t { None, Horizontal, Vertical, Radial };
 
-// A screen-space quad or line of text, in pixels with (0, 0) at the bottom left.
+// A quad or line of text of the interface. Screen elements (panel 0) are in pixels with (0, 0) at
+// the bottom left; elements of a world panel are in that panel's units, placed in the world by its
+// matrix (see DrawList::AddUiPanel).
 struct UiElement {
     UiKind kind = UiKind::Quad;
     Vec2 min{0.0f};           // quad: bottom-left corner; text: anchor point
@@ -78,6 +80,7 @@ struct UiElement {
     Vec2 pivot{0.0f, 0.0f};   // as WorldText::pivot
     uint32_t textOffset = 0;
     uint32_t textLength = 0;
+    uint32_t panel = 0;       // 0: the screen; else DrawList::UiPanels()[panel - 1]
 };
 
 struct DirectionalLight {
@@ -114,6 +117,11 @@ public:
     UiElement& AddUiQuad(Vec2 min, Vec2 max, Color color);
     UiElement& AddScreenText(Vec2 anchor, std::string_view text, float size, Color color,
                              Vec2 pivot = Vec2(0.0f, 0.0f));
+    // Opens a world-space panel (a health bar's canvas): UI elements added until the next panel or
+    // EndUiPanel are in panel units, mapped to the world by `panelToWorld` (x right, y up on the
+    // panel). World panels draw over the scene before world text; screen elements draw last.
+    void AddUiPanel(const Mat4& panelToWorld);
+    void EndUiPanel() { currentPanel_ = 0; }
 
     RenderEnvironment environment;
 
@@ -124,6 +132,7 @@ public:
     std::span<const RibbonPoint> RibbonPoints() const { return ribbonPoints_; }
     std::span<const WorldText> WorldTexts() const { return worldTexts_; }
     std::span<const UiElement> UiElements() const { return ui_; }
+    std::span<const Mat4> UiPanels() const { return uiPanels_; }
     std::string_view Text(uint32_t offset, uint32_t length) const;
 
 private:
@@ -136,6 +145,8 @@ private:
     std::vector<RibbonPoint> ribbonPoints_;
     std::vector<WorldText> worldTexts_;
     std::vector<UiElement> ui_;
+    std::vector<Mat4> uiPanels_;
+    uint32_t currentPanel_ = 0;
     std::string chars_; // the text of every WorldText and text UiElement, back to back
     bool ribbonOpen_ = false;
 };

@@ -68,8 +68,8 @@ bool FontAtlas::Load(const std::string& path, float bakePixels) {
 
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        Log::ErrorF("font '{}' cannot be read; text will not be drawn (install fonts-dejavu-core or set "
-                    "another font path)",
+        Log::ErrorF("font '{}' cannot be read; text will not be drawn (install fonts-dejavu-core or point "
+                    "BREACHLINE_FONT at another TrueType file)",
                     path);
         return false;
     }

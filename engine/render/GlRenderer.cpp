@@ -56,6 +56,8 @@ struct GpuMesh {
 
 struct GpuStaticBatch {
     GLuint vao = 0, vbo = 0, ibo = 0;
+    Vec3 centre{0.0f}; // bounding sphere of the opaque geometry, world units
+    float radius = 0.0f;
     std::vector<StaticGeometry::Range> ranges;
     std::vector<MeshInstance> blended;
     uint32_t triangles = 0;
@@ -70,12 +72,33 @@ struct GpuTexture {
 struct DrawItem {
     const MeshInstance* instance = nullptr;
     float depth = 0.0f; // along the view, for sorting blended items
-    uint16_t key = 0;   // material then mesh, for grouping
+    uint16_t key = 0;   // material then GPU mesh, for grouping
 };
 
-uint16_t GroupKey(const MeshInstance& m) {
-    return static_cast<uint16_t>((static_cast<unsigned>(m.material) << 8) | static_cast<unsigned>(m.mesh));
+// Round shapes smaller than this on screen (bounding diameter, pixels) draw with the low detail mesh.
+constexpr float kLowDetailPixels = 56.0f;
+
+// GPU meshes: two per primitive shape, high detail at 2k and low at 2k + 1.
+constexpr size_t MeshSlot(PrimitiveMesh mesh, MeshDetail detail) {
+    return 2 * static_cast<size_t>(mesh) + (detail == MeshDetail::Low ? 1 : 0);
 }
+
+// The six planes of the view volume (inward normals in xyz, offset in w) from a view-projection
+// matrix; a sphere is outside when it lies wholly behind one of them.
+struct Frustum {
+    std::array<Vec4, 6> planes;
+    explicit Frustum(const Mat4& m) {
+        const auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+        const Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+        planes = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+        for (Vec4& p : planes) p /= glm::length(Vec3(p));
+    }
+    bool Outside(Vec3 centre, float radius) const {
+        for (const Vec4& p : planes)
+            if (glm::dot(Vec3(p), centre) + p.w < -radius) return true;
+        return false;
+    }
+};
 
 const char* MaterialDefine(MaterialId id) {
     switch (id) {
@@ -110,7 +133,7 @@ struct GlRenderer::Impl {
     GlProgram sprite;
     GLint spriteMatrix = -1, spriteTexture = -1;
 
-    std::array<GpuMesh, kPrimitiveMeshCount> meshes;
+    std::array<GpuMesh, 2 * kPrimitiveMeshCount> meshes;
     GLuint instanceVbo = 0;
     size_t instanceCapacity = 0; // bytes
     GLuint spriteVao = 0, spriteVbo = 0;
@@ -143,8 +166,10 @@ struct GlRenderer::Impl {
     void Frame(const DrawList& list);
     void DrawMeshPasses(const DrawList& list);
     void UseMeshProgram(MaterialId material, const RenderEnvironment& env);
-    void DrawInstances(PrimitiveMesh mesh, size_t first, size_t count);
+    void DrawInstances(size_t meshSlot, size_t first, size_t count);
     void BuildSprites(const DrawList& list);
+    // `panel` maps a world panel's units to the world; null for the screen.
+    void AddUiElement(const DrawList& list, const UiElement& e, const Mat4* panel);
     void DrawSprites();
     void AddQuad(SpritePass pass, TextureId texture, int mode, const std::array<Vec3, 4>& corners, Vec4 uv,
                  Color color, float radialFill = -1.0f);
@@ -199,9 +224,10 @@ bool GlRenderer::Impl::Init(std::string& error) {
     spriteTexture = sprite.Uniform("uTexture");
 
     glGenBuffers(1, &instanceVbo);
-    for (int k = 0; k < kPrimitiveMeshCount; ++k) {
-        const MeshData& data = SharedPrimitiveMesh(static_cast<PrimitiveMesh>(k));
-        GpuMesh& m = meshes[static_cast<size_t>(k)];
+    for (size_t k = 0; k < meshes.size(); ++k) {
+        const MeshData& data =
+            SharedPrimitiveMesh(static_cast<PrimitiveMesh>(k / 2), k % 2 ? MeshDetail::Low : MeshDetail::High);
+        GpuMesh& m = meshes[k];
         glGenVertexArrays(1, &m.vao);
         glGenBuffers(1, &m.vbo);
         glGenBuffers(1, &m.ibo);
@@ -287,8 +313,8 @@ void GlRenderer::Impl::UseMeshProgram(MaterialId material, const RenderEnvironme
     }
 }
 
-void GlRenderer::Impl::DrawInstances(PrimitiveMesh mesh, size_t first, size_t count) {
-    const GpuMesh& m = meshes[static_cast<size_t>(mesh)];
+void GlRenderer::Impl::DrawInstances(size_t meshSlot, size_t first, size_t count) {
+    const GpuMesh& m = meshes[meshSlot];
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     const size_t base = first * sizeof(InstanceData);
@@ -306,9 +332,22 @@ void GlRenderer::Impl::DrawMeshPasses(const DrawList& list) {
     const Vec3 forward = camera.Forward();
     opaque.clear();
     blended.clear();
+    const Frustum frustum(camera.ViewProjectionMatrix());
+    // Pixels covered by one world unit at a distance of one unit along the view.
+    const float pixelsPerUnit =
+        camera.viewportSize.y / (2.0f * std::tan(0.5f * camera.fieldOfView * kDegToRad));
     const auto classify = [&](const MeshInstance& m) {
-        DrawItem item{&m, glm::dot(Vec3(m.world[3]) - eye, forward), GroupKey(m)};
-        (IsBlended(m) ? blended : opaque).push_back(item);
+        const Vec3 centre(m.world[3]);
+        const float scale = std::sqrt(std::max({glm::dot(Vec3(m.world[0]), Vec3(m.world[0])),
+                                                glm::dot(Vec3(m.world[1]), Vec3(m.world[1])),
+                                                glm::dot(Vec3(m.world[2]), Vec3(m.world[2]))}));
+        const float radius = PrimitiveBoundingRadius(m.mesh) * scale;
+        if (frustum.Outside(centre, radius)) return;
+        const float depth = glm::dot(centre - eye, forward);
+        const bool small = depth > radius && 2.0f * radius * pixelsPerUnit < kLowDetailPixels * depth;
+        const size_t slot = MeshSlot(m.mesh, small ? MeshDetail::Low : MeshDetail::High);
+        const auto key = static_cast<uint16_t>((static_cast<unsigned>(m.material) << 8) | slot);
+        (IsBlended(m) ? blended : opaque).push_back(DrawItem{&m, depth, key});
     };
     for (const MeshInstance& m : list.Meshes()) classify(m);
     for (StaticBatchId id : list.StaticBatches())
@@ -346,6 +385,7 @@ void GlRenderer::Impl::DrawMeshPasses(const DrawList& list) {
         for (StaticBatchId id : list.StaticBatches()) {
             if (id < 1 || id > batches.size() || !batches[id - 1].live) continue;
             const GpuStaticBatch& b = batches[id - 1];
+            if (frustum.Outside(b.centre, b.radius)) continue;
             for (const StaticGeometry::Range& r : b.ranges) {
                 if (r.material != material) continue;
                 UseMeshProgram(material, list.environment);
@@ -369,7 +409,7 @@ void GlRenderer::Impl::DrawMeshPasses(const DrawList& list) {
             size_t end = next + 1;
             while (end < opaque.size() && opaque[end].key == opaque[next].key) ++end;
             UseMeshProgram(material, list.environment);
-            DrawInstances(opaque[next].instance->mesh, next, end - next);
+            DrawInstances(opaque[next].key & 0xffu, next, end - next);
             next = end;
         }
     }
@@ -382,7 +422,7 @@ void GlRenderer::Impl::DrawMeshPasses(const DrawList& list) {
         size_t end = i + 1;
         while (end < blended.size() && blended[end].key == blended[i].key) ++end;
         UseMeshProgram(blended[i].instance->material, list.environment);
-        DrawInstances(blended[i].instance->mesh, opaque.size() + i, end - i);
+        DrawInstances(blended[i].key & 0xffu, opaque.size() + i, end - i);
         i = end;
     }
     glDepthMask(GL_TRUE);
@@ -397,8 +437,13 @@ void GlRenderer::Impl::AddQuad(SpritePass pass, TextureId texture, int mode, con
     const float m = static_cast<float>(mode);
     for (int k : {0, 1, 2, 0, 2, 3})
         sprites.push_back({c[static_cast<size_t>(k)], uvs[k], color, Vec4(m, radialFill, local[k].x, local[k].y)});
-    if (!spriteBatches.empty() && spriteBatches.back().pass == pass && spriteBatches.back().texture == texture) {
-        spriteBatches.back().count += 6;
+    // Flat quads sample nothing, so they join a batch of any texture: text and panels of one canvas
+    // then go out in one call.
+    SpriteBatch* last = spriteBatches.empty() ? nullptr : &spriteBatches.back();
+    if (last && last->pass == pass &&
+        (last->texture == texture || texture == kNoTexture || last->texture == kNoTexture)) {
+        last->count += 6;
+        if (last->texture == kNoTexture) last->texture = texture;
     } else {
         spriteBatches.push_back({first, 6, texture, pass});
     }
@@ -466,6 +511,11 @@ void GlRenderer::Impl::BuildSprites(const DrawList& list) {
                 Vec4(0, 0, 1, 1), p.color);
     }
 
+    // World panels (health bars) over the scene, then world text, then the screen interface.
+    const auto panels = list.UiPanels();
+    for (const UiElement& e : list.UiElements())
+        if (e.panel != 0 && e.panel <= panels.size()) AddUiElement(list, e, &panels[e.panel - 1]);
+
     if (font.Loaded()) {
         for (const WorldText& t : list.WorldTexts()) {
             if (glm::dot(t.position - eye, forward) <= camera.nearClip) continue;
@@ -478,45 +528,53 @@ void GlRenderer::Impl::BuildSprites(const DrawList& list) {
         }
     }
 
-    for (const UiElement& e : list.UiElements()) {
-        if (e.kind == UiKind::Text) {
-            if (!font.Loaded()) continue;
-            font.Layout(list.Text(e.textOffset, e.textLength), e.textSize, e.pivot, [&](const GlyphQuad& g) {
-                const Vec2 a = e.min + g.min, b = e.min + g.max;
-                AddQuad(SpritePass::Screen, kFontAtlasTexture, kGlyph,
-                        {Vec3(a.x, a.y, 0), Vec3(b.x, a.y, 0), Vec3(b.x, b.y, 0), Vec3(a.x, b.y, 0)},
-                        Vec4(g.uvMin.x, g.uvMin.y, g.uvMax.x, g.uvMax.y), e.color);
-            });
-            continue;
-        }
-        int mode = kFlat;
-        if (e.texture == kFontAtlasTexture) {
-            if (!font.Loaded()) continue;
-            mode = kGlyph;
-        } else if (e.texture != kNoTexture) {
-            if (TextureFor(e.texture) == 0) continue;
-            mode = kTextured;
-        }
-        Vec2 a = e.min, b = e.max;
-        Vec4 uv = e.uv;
-        float radial = -1.0f;
-        const float amount = std::clamp(e.fillAmount, 0.0f, 1.0f);
-        switch (e.fill) {
-        case UiFill::Horizontal:
-            b.x = a.x + (b.x - a.x) * amount;
-            uv.z = uv.x + (uv.z - uv.x) * amount;
-            break;
-        case UiFill::Vertical:
-            b.y = a.y + (b.y - a.y) * amount;
-            uv.w = uv.y + (uv.w - uv.y) * amount;
-            break;
-        case UiFill::Radial: radial = amount; break;
-        case UiFill::None: break;
-        }
-        if (b.x <= a.x || b.y <= a.y) continue;
-        AddQuad(SpritePass::Screen, mode == kFlat ? kNoTexture : e.texture, mode,
-                {Vec3(a.x, a.y, 0), Vec3(b.x, a.y, 0), Vec3(b.x, b.y, 0), Vec3(a.x, b.y, 0)}, uv, e.color, radial);
+    for (const UiElement& e : list.UiElements())
+        if (e.panel == 0) AddUiElement(list, e, nullptr);
+}
+
+void GlRenderer::Impl::AddUiElement(const DrawList& list, const UiElement& e, const Mat4* panel) {
+    const SpritePass pass = panel ? SpritePass::WorldOverlay : SpritePass::Screen;
+    const auto corners = [panel](Vec2 a, Vec2 b) -> std::array<Vec3, 4> {
+        if (!panel)
+            return {Vec3(a.x, a.y, 0), Vec3(b.x, a.y, 0), Vec3(b.x, b.y, 0), Vec3(a.x, b.y, 0)};
+        const Mat4& m = *panel;
+        return {Vec3(m * Vec4(a.x, a.y, 0, 1)), Vec3(m * Vec4(b.x, a.y, 0, 1)), Vec3(m * Vec4(b.x, b.y, 0, 1)),
+                Vec3(m * Vec4(a.x, b.y, 0, 1))};
+    };
+    if (e.kind == UiKind::Text) {
+        if (!font.Loaded()) return;
+        font.Layout(list.Text(e.textOffset, e.textLength), e.textSize, e.pivot, [&](const GlyphQuad& g) {
+            AddQuad(pass, kFontAtlasTexture, kGlyph, corners(e.min + g.min, e.min + g.max),
+                    Vec4(g.uvMin.x, g.uvMin.y, g.uvMax.x, g.uvMax.y), e.color);
+        });
+        return;
     }
+    int mode = kFlat;
+    if (e.texture == kFontAtlasTexture) {
+        if (!font.Loaded()) return;
+        mode = kGlyph;
+    } else if (e.texture != kNoTexture) {
+        if (TextureFor(e.texture) == 0) return;
+        mode = kTextured;
+    }
+    Vec2 a = e.min, b = e.max;
+    Vec4 uv = e.uv;
+    float radial = -1.0f;
+    const float amount = std::clamp(e.fillAmount, 0.0f, 1.0f);
+    switch (e.fill) {
+    case UiFill::Horizontal:
+        b.x = a.x + (b.x - a.x) * amount;
+        uv.z = uv.x + (uv.z - uv.x) * amount;
+        break;
+    case UiFill::Vertical:
+        b.y = a.y + (b.y - a.y) * amount;
+        uv.w = uv.y + (uv.w - uv.y) * amount;
+        break;
+    case UiFill::Radial: radial = amount; break;
+    case UiFill::None: break;
+    }
+    if (b.x <= a.x || b.y <= a.y) return;
+    AddQuad(pass, mode == kFlat ? kNoTexture : e.texture, mode, corners(a, b), uv, e.color, radial);
 }
 
 GLuint GlRenderer::Impl::TextureFor(TextureId id) const {
@@ -616,7 +674,7 @@ void GlRenderer::Render(const DrawList& list, const Camera& camera) {
 
 const RenderStats& GlRenderer::Stats() const { return impl_->stats; }
 
-bool GlRenderer::ReadPixels(Image& out) {
+bool GlRenderer::ReadPixels(RgbaImage& out) {
     Impl& s = *impl_;
     if (!s.hasFrame) return false;
     out.Resize(s.width, s.height);
@@ -646,6 +704,15 @@ StaticBatchId GlRenderer::CreateStaticBatch(std::span<const MeshInstance> instan
     b.ranges = geometry.ranges;
     b.blended = geometry.blended;
     b.triangles = static_cast<uint32_t>(geometry.indices.size() / 3);
+    if (!geometry.vertices.empty()) {
+        Vec3 lo = geometry.vertices[0].position, hi = lo;
+        for (const StaticVertex& v : geometry.vertices) {
+            lo = glm::min(lo, v.position);
+            hi = glm::max(hi, v.position);
+        }
+        b.centre = 0.5f * (lo + hi);
+        b.radius = 0.5f * glm::length(hi - lo);
+    }
     glGenVertexArrays(1, &b.vao);
     glGenBuffers(1, &b.vbo);
     glGenBuffers(1, &b.ibo);

@@ -28,7 +28,7 @@ public:
 
     void Render(const DrawList& list, const Camera& camera) override;
     const RenderStats& Stats() const override;
-    bool ReadPixels(Image& out) override;
+    bool ReadPixels(RgbaImage& out) override;
 
     StaticBatchId CreateStaticBatch(std::span<const MeshInstance> instances) override;
     void DestroyStaticBatch(StaticBatchId batch) override;

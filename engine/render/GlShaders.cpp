@@ -11,32 +11,35 @@ layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aUnlit;
 layout(location = 4) in mat4 aWorld;
 uniform mat4 uViewProjection;
-out vec3 vNormal;
+uniform vec3 uLightDirection; // towards the light, unit length
+uniform vec3 uLightColor;     // colour times intensity
+uniform vec3 uAmbient;
 out vec3 vWorldPosition;
 out vec4 vColor;
-out float vUnlit;
 void main() {
     vec4 world = aWorld * vec4(aPosition, 1.0);
     vWorldPosition = world.xyz;
-    // The inverse transpose of a rotation-and-scale matrix, without inverting: scale the normal by
-    // 1 / scale^2 per axis before the matrix.
-    mat3 m = mat3(aWorld);
-    vec3 scale2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
-    vNormal = m * (aNormal / max(scale2, vec3(1e-12)));
     vColor = aColor;
-    vUnlit = aUnlit;
+#ifdef MATERIAL_STANDARD
+    // Lit per vertex: the shapes are flat-coloured and diffuse only, so per-pixel lighting would
+    // look the same on flat faces and all but the same on round ones, at many times the cost in a
+    // software rasteriser. The inverse transpose of a rotation-and-scale matrix, without
+    // inverting: scale the normal by 1 / scale^2 per axis before the matrix.
+    if (aUnlit < 0.5) {
+        mat3 m = mat3(aWorld);
+        vec3 scale2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+        vec3 normal = normalize(m * (aNormal / max(scale2, vec3(1e-12))));
+        float diffuse = max(dot(normal, uLightDirection), 0.0);
+        vColor.rgb *= uAmbient + uLightColor * diffuse;
+    }
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
 
 const char* const kMeshFragment = R"(
-in vec3 vNormal;
 in vec3 vWorldPosition;
 in vec4 vColor;
-in float vUnlit;
-uniform vec3 uLightDirection; // towards the light, unit length
-uniform vec3 uLightColor;     // colour times intensity
-uniform vec3 uAmbient;
 #ifdef MATERIAL_AIM_VISUAL
 uniform vec4 _GlobalAimVisualAlpha;
 uniform vec4 _GlobalAimVisualAutoAim;
@@ -53,11 +56,6 @@ void main() {
 #elif defined(MATERIAL_SCROLLING_BACKGROUND)
     vec2 cell = floor((vWorldPosition.xz + _ParallaxPosition.xy) / 4.0);
     color.rgb *= mod(cell.x + cell.y, 2.0) < 0.5 ? 1.0 : 0.82;
-#else
-    if (vUnlit < 0.5) {
-        float diffuse = max(dot(normalize(vNormal), uLightDirection), 0.0);
-        color.rgb *= uAmbient + uLightColor * diffuse;
-    }
 #endif
     fragColor = color;
 }

@@ -10,6 +10,37 @@ Color Mix(const Color& a, const Color& b, float t) {
 }
 } // namespace
 
+void ColorGradient::AddKey(float time, Color color) {
+    if (keyCount < 0) keyCount = 0;
+    if (keyCount >= kMaxKeys) return;
+    keys[keyCount++] = {time, color};
+}
+
+Color ColorGradient::Evaluate(float t) const {
+    if (keyCount <= 0) return Color{};
+    const int n = keyCount > kMaxKeys ? kMaxKeys : keyCount;
+    if (t <= keys[0].time) return keys[0].color;
+    for (int i = 1; i < n; ++i) {
+        if (t <= keys[i].time) {
+            const float span = keys[i].time - keys[i - 1].time;
+            const float f = span > 0 ? (t - keys[i - 1].time) / span : 1.0f;
+            return Mix(keys[i - 1].color, keys[i].color, f);
+        }
+    }
+    return keys[n - 1].color;
+}
+
+bool ColorGradient::operator==(const ColorGradient& other) const {
+    if (keyCount != other.keyCount) return false;
+    for (int i = 0; i < keyCount && i < kMaxKeys; ++i) {
+        const Key &a = keys[i], &b = other.keys[i];
+        if (a.time != b.time || a.color.r != b.color.r || a.color.g != b.color.g || a.color.b != b.color.b ||
+            a.color.a != b.color.a)
+            return false;
+    }
+    return true;
+}
+
 void LineRenderer::SetPositions(std::span<const Vec3> points) { points_.assign(points.begin(), points.end()); }
 
 void LineRenderer::SetPosition(size_t index, Vec3 point) {
@@ -28,8 +59,8 @@ void LineRenderer::Collect(DrawList& list, const Camera&) {
         const float f = static_cast<float>(i) / last;
         RibbonPoint p;
         p.position = useWorldSpace ? points_[i] : t.TransformPoint(points_[i]);
-        p.width = startWidth + (endWidth - startWidth) * f;
-        p.color = Mix(startColor, endColor, f);
+        p.width = (startWidth + (endWidth - startWidth) * f) * widthMultiplier;
+        p.color = colorGradient.empty() ? Mix(startColor, endColor, f) : colorGradient.Evaluate(f);
         list.AddRibbonPoint(p);
     }
     list.EndRibbon();

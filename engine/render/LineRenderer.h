@@ -11,6 +11,26 @@
 
 namespace engine {
 
+// Colour over a line or trail, from 0 (start) to 1 (end): up to kMaxKeys keys held inline, so that
+// assigning one (a pooled bullet getting its colour back) never allocates. With no keys the owner's
+// start and end colours apply.
+struct ColorGradient {
+    static constexpr int kMaxKeys = 6;
+    struct Key {
+        float time = 0; // [0, 1]
+        Color color;
+    };
+    Key keys[kMaxKeys];
+    int keyCount = 0; // [0, kMaxKeys]; keys are in increasing time
+
+    bool empty() const { return keyCount <= 0; }
+    // Appends a key (ignored when full).
+    void AddKey(float time, Color color);
+    // Linear between the neighbouring keys, the end keys held beyond them.
+    Color Evaluate(float t) const;
+    bool operator==(const ColorGradient& other) const;
+};
+
 class LineRenderer : public RenderComponent {
 public:
     std::string_view TypeName() const override { return "LineRenderer"; }
@@ -20,6 +40,8 @@ public:
     float endWidth = 0.1f;     // units, >= 0
     Color startColor;
     Color endColor;
+    float widthMultiplier = 1.0f; // scales both widths, >= 0
+    ColorGradient colorGradient;  // replaces start/end colour while it has keys
 
     // Replaces the points; keeps the buffer, so a line that is reshaped each frame does not allocate
     // once it has held its longest shape.

@@ -11,7 +11,7 @@ class NullRenderer final : public Renderer {
 public:
     void Render(const DrawList& list, const Camera& camera) override;
     const RenderStats& Stats() const override { return stats_; }
-    bool ReadPixels(Image&) override { return false; }
+    bool ReadPixels(RgbaImage&) override { return false; }
 
     StaticBatchId CreateStaticBatch(std::span<const MeshInstance> instances) override;
     void DestroyStaticBatch(StaticBatchId) override {}

@@ -39,9 +39,23 @@ void ParticleSystem::Emit(int count) {
     }
 }
 
+void ParticleSystem::Play() {
+    playing = true;
+    // Distance is measured from where playing began, not from where the object last was.
+    hasLastPosition_ = false;
+    if (burstCount > 0) Emit(burstCount);
+}
+
+void ParticleSystem::Stop(bool clear) {
+    playing = false;
+    if (clear) Clear();
+}
+
 void ParticleSystem::Clear() {
     alive_.clear();
     emitDebt_ = 0.0f;
+    distanceDebt_ = 0.0f;
+    hasLastPosition_ = false;
 }
 
 void ParticleSystem::OnFrame() {
@@ -64,6 +78,16 @@ void ParticleSystem::OnFrame() {
         emitDebt_ -= static_cast<float>(whole);
         Emit(whole);
     }
+    const Vec3 position = transform().position();
+    if (playing && rateOverDistance > 0.0f && hasLastPosition_) {
+        const Vec3 d = position - lastPosition_;
+        distanceDebt_ += rateOverDistance * std::max(rateOverDistanceMultiplier, 0.0f) * std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        const int whole = static_cast<int>(distanceDebt_);
+        distanceDebt_ -= static_cast<float>(whole);
+        Emit(whole);
+    }
+    lastPosition_ = position;
+    hasLastPosition_ = true;
 }
 
 void ParticleSystem::Collect(DrawList& list, const Camera&) {

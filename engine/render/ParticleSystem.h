@@ -32,9 +32,18 @@ public:
     Color endColor{1.0f, 1.0f, 1.0f, 0.0f};
     ParticleShape shape = ParticleShape::Disc;
     bool playing = true;              // emits at emissionRate while true
+    int burstCount = 0;               // particles emitted at once by Play, >= 0
+    float rateOverDistance = 0.0f;    // particles per unit the object moves while playing, >= 0
+    float rateOverDistanceMultiplier = 1.0f; // scales rateOverDistance (scaled characters), >= 0
+    int sheetFrame = 0;               // frame of the icon sheet the particles show, >= 0
 
     // Emits `count` particles at once.
     void Emit(int count);
+    // Starts emitting (and emits burstCount at once).
+    void Play();
+    // Stops emitting; live particles run out unless `clear` removes them too.
+    void Stop(bool clear = false);
+    bool isPlaying() const { return playing; }
     void Clear();
     int aliveCount() const { return static_cast<int>(alive_.size()); }
     // Reseeds the generator (it is this system's own, so effects never disturb the game's draws).
@@ -44,6 +53,8 @@ public:
 
 protected:
     void OnFrame() override;
+    // A reused object may have been moved anywhere while it was off.
+    void OnRenderEnable() override { hasLastPosition_ = false; }
 
 private:
     struct Live {
@@ -58,6 +69,9 @@ private:
     std::vector<Live> alive_;
     Random random_;
     float emitDebt_ = 0.0f; // fractional particles owed by emissionRate
+    float distanceDebt_ = 0.0f; // fractional particles owed by rateOverDistance
+    Vec3 lastPosition_{0.0f};
+    bool hasLastPosition_ = false;
 };
 
 } // namespace engine

@@ -8,12 +8,11 @@
 namespace engine {
 namespace {
 constexpr float kPi = 3.14159265358979323846f;
-constexpr int kSlices = 24; // segments around the round shapes
-constexpr int kRings = 8;   // segments from a pole to the equator
 
 class Builder {
 public:
-    explicit Builder(MeshData& mesh) : mesh_(mesh) {}
+    Builder(MeshData& mesh, MeshDetail detail)
+        : mesh_(mesh), kSlices(detail == MeshDetail::High ? 24 : 10), kRings(detail == MeshDetail::High ? 8 : 3) {}
 
     uint32_t Vertex(Vec3 position, Vec3 normal) {
         mesh_.vertices.push_back({position, normal});
@@ -56,7 +55,7 @@ public:
     }
 
     void JoinRings(uint32_t a, uint32_t b) {
-        for (uint32_t i = 0; i < kSlices; ++i) {
+        for (uint32_t i = 0; i < static_cast<uint32_t>(kSlices); ++i) {
             Triangle(a + i, b + i, b + i + 1);
             Triangle(a + i, b + i + 1, a + i + 1);
         }
@@ -67,7 +66,7 @@ public:
         const float ny = up ? 1.0f : -1.0f;
         const uint32_t centre = Vertex(Vec3(0, y, 0), Vec3(0, ny, 0));
         const uint32_t ring = Ring(radius, y, 0.0f, ny);
-        for (uint32_t i = 0; i < kSlices; ++i) Triangle(centre, ring + i, ring + i + 1);
+        for (uint32_t i = 0; i < static_cast<uint32_t>(kSlices); ++i) Triangle(centre, ring + i, ring + i + 1);
     }
 
     // Half a sphere of `radius` centred at height `centreY`; the rings run from the pole to the
@@ -86,12 +85,14 @@ public:
 
 private:
     MeshData& mesh_;
+    const int kSlices; // segments around the round shapes
+    const int kRings;  // segments from a pole to the equator
 };
 } // namespace
 
-MeshData BuildPrimitiveMesh(PrimitiveMesh kind) {
+MeshData BuildPrimitiveMesh(PrimitiveMesh kind, MeshDetail detail) {
     MeshData mesh;
-    Builder b(mesh);
+    Builder b(mesh, detail);
     const Vec3 x(0.5f, 0, 0), y(0, 0.5f, 0), z(0, 0, 0.5f);
     switch (kind) {
     case PrimitiveMesh::Box:
@@ -126,13 +127,28 @@ MeshData BuildPrimitiveMesh(PrimitiveMesh kind) {
     return mesh;
 }
 
-const MeshData& SharedPrimitiveMesh(PrimitiveMesh kind) {
-    static const std::array<MeshData, kPrimitiveMeshCount> meshes = [] {
-        std::array<MeshData, kPrimitiveMeshCount> all;
-        for (int i = 0; i < kPrimitiveMeshCount; ++i) all[i] = BuildPrimitiveMesh(static_cast<PrimitiveMesh>(i));
+const MeshData& SharedPrimitiveMesh(PrimitiveMesh kind, MeshDetail detail) {
+    static const std::array<MeshData, 2 * kPrimitiveMeshCount> meshes = [] {
+        std::array<MeshData, 2 * kPrimitiveMeshCount> all;
+        for (int i = 0; i < kPrimitiveMeshCount; ++i) {
+            all[2 * i] = BuildPrimitiveMesh(static_cast<PrimitiveMesh>(i), MeshDetail::High);
+            all[2 * i + 1] = BuildPrimitiveMesh(static_cast<PrimitiveMesh>(i), MeshDetail::Low);
+        }
         return all;
     }();
-    return meshes[static_cast<size_t>(kind)];
+    return meshes[2 * static_cast<size_t>(kind) + (detail == MeshDetail::Low ? 1 : 0)];
+}
+
+float PrimitiveBoundingRadius(PrimitiveMesh kind) {
+    switch (kind) {
+    case PrimitiveMesh::Box: return 0.8661f;      // half the diagonal of the unit cube
+    case PrimitiveMesh::Sphere: return 0.5f;
+    case PrimitiveMesh::Cylinder:
+    case PrimitiveMesh::Capsule: return 1.1181f;  // sqrt(0.5^2 + 1^2)
+    case PrimitiveMesh::Plane: return 7.0711f;    // sqrt(5^2 + 5^2)
+    case PrimitiveMesh::Quad: return 0.7072f;
+    }
+    return 1.0f;
 }
 
 } // namespace engine

@@ -19,9 +19,16 @@ struct MeshData {
     std::vector<uint32_t> indices; // three per triangle
 };
 
+// Round shapes come in two tessellations: High for shapes seen large, Low (about a sixth of the
+// triangles) for the many small ones a top-down view shows, where the difference is a pixel or so.
+// Boxes, planes and quads are the same in both.
+enum class MeshDetail : uint8_t { High, Low };
+
 // Builds the shape described in PrimitiveMesh.h. Done once per shape at start.
-MeshData BuildPrimitiveMesh(PrimitiveMesh kind);
+MeshData BuildPrimitiveMesh(PrimitiveMesh kind, MeshDetail detail = MeshDetail::High);
 // The same, built on first use and kept for the life of the program.
-const MeshData& SharedPrimitiveMesh(PrimitiveMesh kind);
+const MeshData& SharedPrimitiveMesh(PrimitiveMesh kind, MeshDetail detail = MeshDetail::High);
+// Radius of the sphere round the origin that holds the shape, in its local units.
+float PrimitiveBoundingRadius(PrimitiveMesh kind);
 
 } // namespace engine

@@ -8,9 +8,9 @@
 
 #include "render/Camera.h"
 #include "render/DrawList.h"
-#include "render/Image.h"
+#include "render/RgbaImage.h"
 #include "render/RenderIds.h"
-#include "render/ShaderGlobals.h"
+#include "render/Shader.h"
 
 namespace engine {
 
@@ -32,7 +32,7 @@ public:
     virtual const RenderStats& Stats() const = 0;
 
     // Copies the last rendered frame into `out` (bottom row first). False when there is none.
-    virtual bool ReadPixels(Image& out) = 0;
+    virtual bool ReadPixels(RgbaImage& out) = 0;
 
     // Merges static meshes into one buffer; draw it by adding the id to a draw list.
     virtual StaticBatchId CreateStaticBatch(std::span<const MeshInstance> instances) = 0;
@@ -45,15 +45,15 @@ public:
     // The font text is laid out with; null when text is not drawn.
     virtual const FontAtlas* Font() const = 0;
 
-    ShaderGlobals& Globals() { return globals_; }
-    const ShaderGlobals& Globals() const { return globals_; }
+    // The process-wide global shader values (see Shader).
+    ShaderGlobals& Globals() { return Shader::Globals(); }
+    const ShaderGlobals& Globals() const { return Shader::Globals(); }
 
     // ReadPixels of the last frame written to a PNG file (upright). Logs the reason on failure.
     bool WritePng(const std::filesystem::path& path);
 
 private:
-    ShaderGlobals globals_;
-    Image capture_;
+    RgbaImage capture_;
 };
 
 } // namespace engine

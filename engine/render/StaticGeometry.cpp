@@ -1,5 +1,9 @@
 #include "render/StaticGeometry.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 #include <glm/geometric.hpp>
 #include <glm/matrix.hpp>
 
@@ -11,18 +15,85 @@ bool IsBlended(const MeshInstance& instance) {
     return instance.color.a < 1.0f || MaterialAlwaysBlends(instance.material);
 }
 
+namespace {
+
+// A box face as four corners rounded to 1/1024 unit, in a fixed order, so that the faces two boxes
+// share compare equal whichever box they come from.
+struct FaceKey {
+    std::array<int32_t, 12> corners{};
+    Vec3 normal{0.0f};
+    uint32_t instance = 0;
+    uint32_t face = 0;
+};
+
+bool IsBoxMesh(const MeshData& mesh) {
+    return mesh.vertices.size() == 24 && mesh.indices.size() == 36;
+}
+
+// Faces of opaque boxes that meet another box's face exactly, back to back (floor tiles side by
+// side, wall blocks in a row): both lie inside the solid the boxes make and can never be seen.
+std::vector<bool> HiddenBoxFaces(std::span<const MeshInstance> instances) {
+    std::vector<bool> hidden(instances.size() * 6, false);
+    const MeshData& box = SharedPrimitiveMesh(PrimitiveMesh::Box);
+    if (!IsBoxMesh(box)) return hidden;
+    std::vector<FaceKey> faces;
+    for (uint32_t i = 0; i < instances.size(); ++i) {
+        const MeshInstance& inst = instances[i];
+        if (inst.mesh != PrimitiveMesh::Box || IsBlended(inst)) continue;
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(inst.world)));
+        for (uint32_t f = 0; f < 6; ++f) {
+            std::array<std::array<int32_t, 3>, 4> c;
+            for (uint32_t k = 0; k < 4; ++k) {
+                const Vec3 p(inst.world * Vec4(box.vertices[4 * f + k].position, 1.0f));
+                c[k] = {static_cast<int32_t>(std::lround(p.x * 1024.0f)),
+                        static_cast<int32_t>(std::lround(p.y * 1024.0f)),
+                        static_cast<int32_t>(std::lround(p.z * 1024.0f))};
+            }
+            std::sort(c.begin(), c.end());
+            FaceKey key;
+            for (uint32_t k = 0; k < 4; ++k)
+                for (uint32_t a = 0; a < 3; ++a)
+                    key.corners[3 * k + a] = c[k][a];
+            key.normal = glm::normalize(normalMatrix * box.vertices[4 * f].normal);
+            key.instance = i;
+            key.face = f;
+            faces.push_back(key);
+        }
+    }
+    std::sort(faces.begin(), faces.end(),
+              [](const FaceKey& a, const FaceKey& b) { return a.corners < b.corners; });
+    for (size_t i = 0; i < faces.size();) {
+        size_t end = i + 1;
+        while (end < faces.size() && faces[end].corners == faces[i].corners)
+            ++end;
+        // Exactly two, facing away from each other; anything else (a face doubled the same way
+        // round) may well show.
+        if (end - i == 2 && glm::dot(faces[i].normal, faces[i + 1].normal) < -0.99f) {
+            hidden[faces[i].instance * 6 + faces[i].face] = true;
+            hidden[faces[i + 1].instance * 6 + faces[i + 1].face] = true;
+        }
+        i = end;
+    }
+    return hidden;
+}
+
+} // namespace
+
 StaticGeometry MergeStaticMeshes(std::span<const MeshInstance> instances) {
     StaticGeometry out;
+    const std::vector<bool> hidden = HiddenBoxFaces(instances);
     for (int m = 0; m < kMaterialCount; ++m) {
         const auto material = static_cast<MaterialId>(m);
         const auto firstIndex = static_cast<uint32_t>(out.indices.size());
-        for (const MeshInstance& inst : instances) {
+        for (size_t n = 0; n < instances.size(); ++n) {
+            const MeshInstance& inst = instances[n];
             if (inst.material != material) continue;
             if (IsBlended(inst)) {
                 out.blended.push_back(inst);
                 continue;
             }
             const MeshData& mesh = SharedPrimitiveMesh(inst.mesh);
+            const bool box = inst.mesh == PrimitiveMesh::Box && IsBoxMesh(mesh);
             const auto base = static_cast<uint32_t>(out.vertices.size());
             const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(inst.world)));
             for (const MeshVertex& v : mesh.vertices) {
@@ -37,6 +108,7 @@ StaticGeometry MergeStaticMeshes(std::span<const MeshInstance> instances) {
             // keeps the outside.
             const bool mirrored = glm::determinant(glm::mat3(inst.world)) < 0.0f;
             for (size_t i = 0; i < mesh.indices.size(); i += 3) {
+                if (box && hidden[n * 6 + i / 6]) continue; // six indices per box face
                 out.indices.push_back(base + mesh.indices[i]);
                 out.indices.push_back(base + mesh.indices[i + (mirrored ? 2 : 1)]);
                 out.indices.push_back(base + mesh.indices[i + (mirrored ? 1 : 2)]);

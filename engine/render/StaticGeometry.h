@@ -2,6 +2,7 @@
 // A set of static mesh instances (a room's walls and floor) merged into one vertex buffer, with the
 // world transform and colour baked into each vertex. Opaque instances become one index range per
 // material; blended ones are kept as instances, since they must be sorted with the rest every frame.
+// Faces of opaque boxes that meet back to back (tiles side by side) are left out: they cannot show.
 #include <cstdint>
 #include <span>
 #include <vector>

@@ -42,9 +42,11 @@ void TrailRenderer::Collect(DrawList& list, const Camera&) {
         const float f = std::clamp(static_cast<float>(age / time), 0.0f, 1.0f);
         RibbonPoint p;
         p.position = position;
-        p.width = startWidth + (endWidth - startWidth) * f;
-        p.color = {startColor.r + (endColor.r - startColor.r) * f, startColor.g + (endColor.g - startColor.g) * f,
-                   startColor.b + (endColor.b - startColor.b) * f, startColor.a + (endColor.a - startColor.a) * f};
+        p.width = (startWidth + (endWidth - startWidth) * f) * widthMultiplier;
+        p.color = !colorGradient.empty()
+                      ? colorGradient.Evaluate(f)
+                      : Color{startColor.r + (endColor.r - startColor.r) * f, startColor.g + (endColor.g - startColor.g) * f,
+                              startColor.b + (endColor.b - startColor.b) * f, startColor.a + (endColor.a - startColor.a) * f};
         list.AddRibbonPoint(p);
     };
     list.BeginRibbon();

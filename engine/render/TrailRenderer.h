@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "math/Types.h"
+#include "render/LineRenderer.h"
 #include "render/RenderComponent.h"
 
 namespace engine {
@@ -21,6 +22,8 @@ public:
     Color startColor;
     Color endColor{1.0f, 1.0f, 1.0f, 0.0f};
     bool emitting = true;           // records new points while true
+    float widthMultiplier = 1.0f;   // scales both widths, >= 0 (0 hides the trail)
+    ColorGradient colorGradient;    // from the object (0) to the oldest point (1); replaces the colours while it has keys
     int maxPoints = 64;             // [2, 1024]; the oldest point is dropped when full
 
     // Forgets every point (a pooled bullet being reused starts a fresh trail).

@@ -44,7 +44,9 @@ void UiSystem::OnPollInput(Runtime&) {
     }
 }
 
-void UiSystem::OnRender(Runtime&) { BuildDrawList(); }
+void UiSystem::OnRender(Runtime&) {
+    if (buildOnRender) BuildDrawList();
+}
 
 const UiDrawList& UiSystem::BuildDrawList() {
     Relayout();

@@ -34,6 +34,8 @@ public:
     Vec2 screenSize() const;
     // Whether pointer events come from Input's touch list each frame.
     bool readTouches = true;
+    // Whether OnRender builds the draw list; off while a UiRenderBridge builds it for the renderer.
+    bool buildOnRender = true;
 
     // Lays out now and fills the draw list (OnRender does this every frame).
     const UiDrawList& BuildDrawList();

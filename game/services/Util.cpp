@@ -58,6 +58,13 @@ bool Util::IsValidShortId(std::string_view id) {
     return ShortId::IsValid(id);
 }
 
+bool Util::IsValidSessionName(std::string_view name) {
+    if (name.size() != 4) return false;
+    for (const char c : name)
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
+
 // ---- Hierarchy
 
 void Util::SetLayerRecursively(engine::GameObject* obj, int newLayer) {

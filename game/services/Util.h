@@ -63,6 +63,10 @@ public:
     static char FilterShortIdInput(char inputChar);
     static bool HasValidCharactersForShortId(std::string_view id);
     static bool IsValidShortId(std::string_view id);
+    // A session name given from outside (command line, recordings): four capital letters or digits.
+    // Wider than a generated short id so that names like "ABCD" can be chosen by hand; the level seed
+    // is defined for any four characters.
+    static bool IsValidSessionName(std::string_view name);
 
     // ---- Weighted choice: draws r from [0, sum of weights] with the shared generator and returns the
     // first choice whose running total of weights reaches r, or the first choice when none does.

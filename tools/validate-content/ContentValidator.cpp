@@ -1,4 +1,5 @@
 #include "ContentValidator.h"
+#include "LevelContentChecks.h"
 
 #include <algorithm>
 #include <set>
@@ -49,13 +50,15 @@ ValidationReport ValidateContent(const std::filesystem::path& contentRoot, engin
     if (engine::ContentProject::LoadSceneList(contentRoot, scenes)) {
         for (const engine::SceneInfo& scene : scenes) {
             ++report.files;
-            library.LoadScene(scene.path);
+            if (const engine::Template* t = library.LoadScene(scene.path)) CheckRooms(*t, scene.path);
         }
     }
     for (const std::string& path : JsonFilesUnder(contentRoot, "Prefabs")) {
         ++report.files;
         library.Load(path);
     }
+    ++report.files;
+    CheckLevels(contentRoot, registry);
     registry.SetSoundCatalog({});
     report.errors = static_cast<int>(engine::Log::ErrorCount() - errorsBefore);
     return report;

@@ -125,3 +125,34 @@ TEST_F(MixerTest, PointSoundsFadeWithDistanceFromTheListener) {
 }
 
 } // namespace
+
+namespace {
+
+// Content names a source's clip; it is found when the source is enabled, and a name with no clip
+// says so once and plays nothing.
+TEST_F(MixerTest, SourceFindsItsClipByNameWhenEnabled) {
+    testing_support::HeadlessWorld world(0.02f);
+    world.runtime().AddSystem(&audio);
+    audio.clips().Add(std::make_shared<AudioClip>("hum", 48000, std::vector<float>(48000, 0.5f)));
+    const auto source = [&](const char* name, const char* clip) {
+        GameObject* obj = world.Create(name);
+        obj->SetActive(false);
+        auto* s = obj->AddComponent<AudioSource>();
+        s->clipName = clip;
+        s->playOnAwake = true;
+        obj->SetActive(true);
+        return s;
+    };
+    AudioSource* hum = source("Hum", "hum");
+    EXPECT_EQ(hum->clip, audio.clips().Find("hum"));
+    EXPECT_TRUE(hum->isPlaying());
+    world.ExpectError("AudioSource on 'Typo': no sound clip named 'hmm'");
+    AudioSource* typo = source("Typo", "hmm");
+    EXPECT_FALSE(typo->clip);
+    EXPECT_FALSE(typo->isPlaying());
+    world.Step();
+    EXPECT_NEAR(PeakOf(device->samples()), 0.5f, 1e-6f);
+    world.runtime().RemoveSystem(&audio);
+}
+
+} // namespace

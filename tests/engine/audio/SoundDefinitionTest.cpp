@@ -126,3 +126,28 @@ TEST(SoundDefinition, SweepsNotesRepeatsAndNoise) {
 }
 
 } // namespace
+
+namespace {
+
+// Every shipped definition loads, is audible and stays inside the sample range, and the looping
+// music track is long enough to loop without drawing attention to itself.
+TEST(SoundDefinition, ShippedSoundsLoadAndAreAudible) {
+    testing_support::HeadlessWorld world;
+    const auto dir = std::filesystem::path(BREACHLINE_SOURCE_DIR) / "content" / "sounds";
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) files += entry.path().extension() == ".json";
+    AudioClipLibrary library;
+    EXPECT_EQ(library.LoadDirectory(dir.string()), static_cast<int>(files));
+    for (const char* name : {"player_shot", "enemy_shot", "impact_wall", "impact_flesh", "door_open", "door_close",
+                             "player_hurt", "player_death", "enemy_death", "pickup_xp", "pickup_health",
+                             "menu_forward", "menu_back", "menu_error", "music_menu"}) {
+        const auto clip = library.Find(name);
+        ASSERT_TRUE(clip) << name;
+        const float peak = Peak(clip->samples(), 0, clip->samples().size());
+        EXPECT_GT(peak, 0.05f) << name;
+        EXPECT_LE(peak, 1.0f) << name;
+    }
+    EXPECT_GE(library.Find("music_menu")->length(), 8.0f);
+}
+
+} // namespace

@@ -107,7 +107,7 @@ TEST(AppShell, HeadlessOffscreenWritesScreenshotsWithNoDisplay) {
     EXPECT_TRUE(fs::exists(dir / "every" / "frame_000002.png"));
     EXPECT_TRUE(fs::exists(dir / "every" / "frame_000004.png"));
     EXPECT_FALSE(fs::exists(dir / "every" / "frame_000003.png"));
-    Image image;
+    RgbaImage image;
     ASSERT_TRUE(shell->renderer().ReadPixels(image));
     EXPECT_EQ(image.Width(), 160);
     const Rgba8 centre = image.At(80, 45);
@@ -147,6 +147,8 @@ TEST(AppShell, WindowEventsBecomeLifecycleCalls) {
     push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED); // already paused: no second call
     push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED);
     push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED);
+    push(SDL_KEYDOWN);
+    push(SDL_FINGERDOWN);
     push(SDL_QUIT);
 
     struct Counter : AppEventListener {
@@ -161,6 +163,9 @@ TEST(AppShell, WindowEventsBecomeLifecycleCalls) {
     EXPECT_TRUE(world.runtime().quitRequested());
     EXPECT_EQ(log, (std::vector<std::string>{"blur", "pause", "resume", "focus", "quit"}));
     EXPECT_GE(counter.events, 6);
+    // Input events are left in the queue for the input source.
+    SDL_Event left[4];
+    EXPECT_EQ(SDL_PeepEvents(left, 4, SDL_GETEVENT, SDL_KEYDOWN, SDL_MULTIGESTURE), 2);
     shell->RemoveEventListener(&counter);
     // Closing SDL's video unloads the GL driver, after which the leak check can no longer tell the
     // driver's own allocations from ours; the window stays open to the end of the process instead.

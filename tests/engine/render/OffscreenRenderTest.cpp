@@ -13,6 +13,8 @@
 #include "render/GlRenderer.h"
 #include "render/MeshRenderer.h"
 #include "render/RenderSystem.h"
+#include "render/Shader.h"
+#include "render/StaticBatching.h"
 #include "render/WorldTextRenderer.h"
 #include "support/HeadlessWorld.h"
 
@@ -60,9 +62,9 @@ protected:
         renderer_.reset();
     }
 
-    Image Capture() {
+    RgbaImage Capture() {
         world_.Step();
-        Image image;
+        RgbaImage image;
         EXPECT_TRUE(renderer_->ReadPixels(image));
         return image;
     }
@@ -74,7 +76,7 @@ protected:
 };
 
 TEST_F(OffscreenScene, BoxShowsItsColourWhereTheCameraPutsIt) {
-    const Image image = Capture();
+    const RgbaImage image = Capture();
     ASSERT_EQ(image.Width(), 320);
     ASSERT_EQ(image.Height(), 200);
 
@@ -89,7 +91,10 @@ TEST_F(OffscreenScene, BoxShowsItsColourWhereTheCameraPutsIt) {
     EXPECT_GT(colours.size(), 3u) << "the frame is blank";
     EXPECT_GT(red, 100);
 
-    const Vec3 centre = system_->CurrentCamera().WorldToScreenPoint(box_->transform().position());
+    // The camera component maps points as the picture shows them.
+    CameraComponent* camera = CameraComponent::main();
+    ASSERT_TRUE(camera);
+    const Vec3 centre = camera->WorldToScreenPoint(box_->transform().position());
     const Rgba8 atBox = image.At(int(centre.x), int(centre.y));
     EXPECT_TRUE(IsRed(atBox)) << "pixel at the box centre is " << int(atBox.r) << "," << int(atBox.g) << ","
                               << int(atBox.b);
@@ -98,16 +103,16 @@ TEST_F(OffscreenScene, BoxShowsItsColourWhereTheCameraPutsIt) {
     EXPECT_FALSE(IsRed(image.At(int(floor.x), int(floor.y))));
 
     // The ray through the box's pixel goes through the box (it is what the picture shows there).
-    const Ray ray = system_->CurrentCamera().ScreenPointToRay(Vec2(centre));
+    const Ray ray = camera->ScreenPointToRay(Vec2(centre));
     const Vec3 toBox = box_->transform().position() - ray.origin;
     EXPECT_LT(glm::length(toBox - ray.direction * glm::dot(toBox, ray.direction)), 0.05f);
 }
 
 TEST_F(OffscreenScene, MovingTheBoxMovesTheRedAndTextDrawsOverTheFloor) {
-    const Image before = Capture();
+    const RgbaImage before = Capture();
     const Vec3 oldCentre = system_->CurrentCamera().WorldToScreenPoint(box_->transform().position());
     box_->transform().SetPosition(Vec3(-3, 0.5f, 3));
-    const Image after = Capture();
+    const RgbaImage after = Capture();
     const Vec3 newCentre = system_->CurrentCamera().WorldToScreenPoint(box_->transform().position());
     EXPECT_FALSE(IsRed(after.At(int(oldCentre.x), int(oldCentre.y))));
     EXPECT_TRUE(IsRed(after.At(int(newCentre.x), int(newCentre.y))));
@@ -159,10 +164,32 @@ TEST_F(OffscreenScene, MeshesAreBatchedByMaterialAndStaticBatchesDraw) {
 
     GameObject* room = world_.Create("Room");
     box_->SetParent(room);
-    system_->BatchStatic(*room);
-    const Image image = Capture();
+    EXPECT_NE(StaticBatching::Combine(*room), 0u);
+    const RgbaImage image = Capture();
     const Vec3 centre = system_->CurrentCamera().WorldToScreenPoint(box_->transform().position());
     EXPECT_TRUE(IsRed(image.At(int(centre.x), int(centre.y)))) << "the batched box is drawn";
+}
+
+// The aim visual's material reads "_GlobalAimVisualAlpha": at 0 the cone is gone, at 1 it shows.
+TEST_F(OffscreenScene, AimVisualFollowsItsGlobalShaderValue) {
+    GameObject* cone = world_.Create("AimCone");
+    cone->transform().SetPosition(Vec3(-2, 0.3f, 2));
+    auto* mesh = cone->AddComponent<MeshRenderer>();
+    mesh->material = MaterialId::AimVisual;
+    mesh->color = Color{0, 1, 0, 1};
+    const auto greenAtCone = [&] {
+        const RgbaImage image = Capture();
+        const Vec3 at = CameraComponent::main()->WorldToScreenPoint(cone->transform().position());
+        const Rgba8 p = image.At(int(at.x), int(at.y));
+        return p.g > 150 && p.r < 120 && p.b < 120;
+    };
+    Shader::SetGlobalFloat("_GlobalAimVisualAlpha", 0.0f);
+    EXPECT_FALSE(greenAtCone());
+    Shader::SetGlobalFloat("_GlobalAimVisualAlpha", 1.0f);
+    EXPECT_TRUE(greenAtCone());
+    EXPECT_FLOAT_EQ(Shader::GetGlobalFloat("_GlobalAimVisualAlpha"), 1.0f);
+    EXPECT_EQ(Shader::GetGlobalVector("_ParallaxPosition"), Vec4(0.0f)) << "never set reads as zero";
+    Shader::SetGlobalFloat("_GlobalAimVisualAlpha", 0.0f);
 }
 
 } // namespace

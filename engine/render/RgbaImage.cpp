@@ -1,4 +1,4 @@
-#include "render/Image.h"
+#include "render/RgbaImage.h"
 
 #include <cassert>
 
@@ -10,20 +10,20 @@
 
 namespace engine {
 
-void Image::Resize(int width, int height) {
+void RgbaImage::Resize(int width, int height) {
     width_ = width > 0 ? width : 0;
     height_ = height > 0 ? height : 0;
     pixels_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
 }
 
-Rgba8 Image::At(int x, int y) const {
+Rgba8 RgbaImage::At(int x, int y) const {
     assert(Contains(x, y));
     if (!Contains(x, y)) return {};
     const uint8_t* p = pixels_.data() + (static_cast<size_t>(y) * static_cast<size_t>(width_) + x) * 4;
     return {p[0], p[1], p[2], p[3]};
 }
 
-bool Image::WritePng(const std::filesystem::path& path) const {
+bool RgbaImage::WritePng(const std::filesystem::path& path) const {
     if (Empty()) {
         Log::ErrorF("cannot write '{}': the image is empty", path.string());
         return false;

@@ -12,7 +12,7 @@ struct Rgba8 {
     constexpr bool operator==(const Rgba8&) const = default;
 };
 
-class Image {
+class RgbaImage {
 public:
     // Keeps the buffer when the size does not grow.
     void Resize(int width, int height);

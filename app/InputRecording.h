@@ -1,0 +1,66 @@
+#pragma once
+// The inputs of one run, frame by frame, exactly as the game read them after each frame's input
+// step: the touch list, the keys and mouse buttons (held, pressed this frame, released this frame)
+// and the mouse position; with what else the run depends on: the session name, the level, the frame
+// time and the screen size. `--record FILE` writes one and `--replay FILE` plays it back.
+//
+//   {"format": "breachline-input", "version": 1, "sessionName": "ABCD", "level": 0,
+//    "frameTime": 0.016666668, "screen": [1280, 720], "frameCount": 5400,
+//    "frames": [{"f": 12, "touches": [[7, "began", 640.0, 200.5]], "keys": [[9, 3]],
+//                "buttons": [[0, 1]], "mouse": [640.0, 200.5]}, ...]}
+//
+// Frames with nothing to say are left out; "f" is the frame's index from 0, strictly increasing and
+// below frameCount. A touch is [finger id, phase, x, y] in pixels ((0, 0) bottom left); a key or
+// button is [code, bits] with bit 0 held, bit 1 pressed, bit 2 released (codes are KeyCode values
+// and mouse button numbers); "mouse" is given on the frames where the pointer moved. Any other
+// shape, or another format version, is refused with one line naming the file, the place and the
+// reason.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "input/Touch.h"
+#include "math/Types.h"
+
+struct RecordedSwitch {
+    uint8_t code = 0; // KeyCode value, or mouse button number
+    uint8_t bits = 0; // kHeld | kPressed | kReleased
+    static constexpr uint8_t kHeld = 1, kPressed = 2, kReleased = 4;
+    bool operator==(const RecordedSwitch&) const = default;
+};
+
+struct RecordedFrame {
+    uint64_t index = 0;
+    std::vector<engine::Touch> touches; // the frame's touch list, in landing order
+    std::vector<RecordedSwitch> keys;
+    std::vector<RecordedSwitch> buttons;
+    bool mouseMoved = false;
+    engine::Vec2 mouse{0.0f}; // pixels, when mouseMoved
+};
+
+class InputRecording {
+public:
+    static constexpr int kVersion = 1;
+    static constexpr std::string_view kFormat = "breachline-input";
+
+    std::string sessionName;
+    int32_t level = 0;
+    float frameTime = 1.0f / 60; // game seconds per frame
+    engine::Vec2 screen{1280.0f, 720.0f};
+    uint64_t frameCount = 0; // frames the run lasted
+    std::vector<RecordedFrame> frames;
+
+    // On failure returns false with `error` set ("run.rec: frames[3].touches[0]: ...") and leaves
+    // `out` unchanged; `source` names the recording in the error.
+    static bool Parse(std::string_view text, std::string_view source, InputRecording& out,
+                      std::string& error);
+    static bool LoadFile(const std::filesystem::path& path, InputRecording& out, std::string& error);
+    std::string ToJson() const;
+    // Written whole to a temporary file beside `path`, then renamed over it.
+    bool SaveFile(const std::filesystem::path& path, std::string& error) const;
+
+    // The frames' inputs only (the run's parameters aside): what a replay must reproduce.
+    bool SameInputs(const InputRecording& other) const;
+};

@@ -1,0 +1,112 @@
+#include "LevelLaunch.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include <nlohmann/json.hpp>
+
+#include "core/Log.h"
+#include "core/Runtime.h"
+#include "services/RunReport.h"
+#include "session/LevelCatalog.h"
+#include "session/LevelGenerator.h"
+#include "session/SinglePlayerGameController.h"
+#include "session/SinglePlayerLevelManager.h"
+#include "ui/MenusController.h"
+
+namespace {
+
+// The figures the level flow adds to the report, kept until Finish writes them.
+struct LevelFigures {
+    int node = -1;
+    int seed = 0;
+    int rooms = 0;
+    std::optional<float> progress;
+    bool quitAfterLevel = false;
+    bool printOnly = false;
+};
+LevelFigures figures;
+engine::Runtime* launchRuntime = nullptr;
+
+void OnGenerated(SinglePlayerLevelManager& level) {
+    figures.seed = level.seed;
+    figures.rooms = static_cast<int>(level.roomDefinitions.size());
+    if (!figures.printOnly) return;
+    // Standard output carries only the chain; every log line goes to standard error.
+    std::cout << LevelGenerator::ToJson(level.lastInput(), level.lastLinks()).dump(2) << std::endl;
+    if (launchRuntime) launchRuntime->RequestQuit();
+}
+
+void OnLevelEnded(float progress) { figures.progress = progress; }
+
+} // namespace
+
+LevelLaunch::~LevelLaunch() {
+    SinglePlayerLevelManager::onGenerated = nullptr;
+    SinglePlayerLevelManager::onLevelEnded = nullptr;
+    SinglePlayerLevelManager::generateOnly = false;
+    MenusController::onLevelResult = nullptr;
+    launchRuntime = nullptr;
+}
+
+std::optional<int> LevelLaunch::Begin(const std::filesystem::path& contentDir, const engine::TypeRegistry& registry,
+                                      bool headless) {
+    RunReport::Reset();
+    figures = LevelFigures{};
+    launchRuntime = &runtime_;
+    SinglePlayerLevelManager::onGenerated = &OnGenerated;
+    SinglePlayerLevelManager::onLevelEnded = &OnLevelEnded;
+    if (options_.level < 0) return std::nullopt;
+
+    std::vector<LevelParameters> levels;
+    std::string error;
+    if (!LevelCatalog::Load(contentDir, registry, levels, error)) {
+        engine::Log::Error(error);
+        return 1;
+    }
+    const LevelParameters* level = LevelCatalog::Find(levels, options_.level);
+    if (!level) {
+        std::cerr << "breachline: --level " << options_.level << ": no level node has that id (" << levels.size()
+                  << " levels in " << LevelCatalog::kResourcePath << ")\n";
+        return 2;
+    }
+    MenusController* menus = MenusController::Instance();
+    if (!menus || !SinglePlayerGameController::Instance()) {
+        engine::Log::Error("cannot start a level: scene 0 has no MenusController or SinglePlayerGameController");
+        return 1;
+    }
+    figures.node = level->nodeID;
+    figures.printOnly = options_.printLevel;
+    // A headless level run is one attempt: it ends with the level.
+    figures.quitAfterLevel = headless;
+    SinglePlayerLevelManager::generateOnly = options_.printLevel;
+    SinglePlayerGameController::nextSessionName = options_.sessionName;
+    MenusController::onLevelResult = [](int, float) {
+        if (figures.quitAfterLevel && launchRuntime) launchRuntime->RequestQuit();
+    };
+    menus->PlayPressed(*level);
+    return std::nullopt;
+}
+
+bool LevelLaunch::Finish(uint64_t frames, double wallSeconds) const {
+    if (options_.reportFile.empty()) return true;
+    nlohmann::json report = RunReport::Data().is_object() ? RunReport::Data() : nlohmann::json::object();
+    report["node"] = figures.node;
+    report["sessionName"] = SinglePlayerLevelManager::sessionName;
+    report["seed"] = figures.seed;
+    report["rooms"] = figures.rooms;
+    report["roomsEntered"] = SinglePlayerLevelManager::roomsEntered;
+    report["progress"] = figures.progress ? nlohmann::json(*figures.progress) : nlohmann::json(nullptr);
+    report["frames"] = frames;
+    report["simSeconds"] = runtime_.time().time;
+    report["wallSeconds"] = wallSeconds;
+    report["errors"] = engine::Log::ErrorCount();
+    std::ofstream out(options_.reportFile);
+    if (!out) {
+        engine::Log::Error("--report " + options_.reportFile + ": cannot be written");
+        return false;
+    }
+    out << report.dump(2) << "\n";
+    return static_cast<bool>(out);
+}

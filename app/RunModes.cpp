@@ -1,0 +1,137 @@
+#include "RunModes.h"
+
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+
+#include "ReplayInputSource.h"
+#include "core/Runtime.h"
+#include "input/InputSystem.h"
+#include "input/ScriptedInputSource.h"
+#include "math/Random.h"
+#include "pilot/Pilot.h"
+#include "render/RenderSystem.h"
+#include "services/RunReport.h"
+#include "services/Util.h"
+#include "session/SinglePlayerLevelManager.h"
+
+RunModes::RunModes(LaunchOptions& options) : options_(options) {}
+
+RunModes::~RunModes() = default;
+
+bool RunModes::deterministic() const {
+    return options_.deterministic || !options_.recordFile.empty() || !options_.replayFile.empty();
+}
+
+std::optional<int> RunModes::Prepare(std::ostream& err) {
+    if (!options_.replayFile.empty()) {
+        InputRecording recording;
+        std::string error;
+        if (!InputRecording::LoadFile(options_.replayFile, recording, error)) {
+            err << "breachline: --replay " << error << "\n";
+            return 2;
+        }
+        if (!Util::IsValidSessionName(recording.sessionName)) {
+            err << "breachline: --replay " << options_.replayFile
+                << ": sessionName: not a valid session name (4 capital letters or digits): '"
+                << recording.sessionName << "'\n";
+            return 2;
+        }
+        options_.sessionName = recording.sessionName;
+        options_.level = recording.level;
+        options_.fixedDt = recording.frameTime;
+        options_.windowWidth = static_cast<int>(recording.screen.x);
+        options_.windowHeight = static_cast<int>(recording.screen.y);
+        if (options_.frames == 0) options_.frames = recording.frameCount;
+        replay_ = std::move(recording);
+    }
+    // The generator lives for the process; a deterministic run starts it from its first state.
+    if (deterministic()) engine::Random::Shared() = engine::Random();
+    return std::nullopt;
+}
+
+std::unique_ptr<engine::InputSource> RunModes::MakeInputSource() {
+    if (replay_) return std::make_unique<ReplayInputSource>(*replay_);
+    if (!options_.autoplay) return nullptr;
+    auto source = std::make_unique<engine::ScriptedInputSource>();
+    pilot_ = std::make_unique<Pilot>();
+    pilot_->Attach(*source);
+    return source;
+}
+
+void RunModes::Attach(engine::Runtime& runtime, engine::InputSystem& input, engine::RenderSystem* render) {
+    // The recorded touch list already holds the desktop controls' fingers.
+    if (replay_) input.desktopControls().enabled = false;
+    if (!options_.recordFile.empty()) {
+        recorder_ = std::make_unique<InputRecorder>(input.state());
+        InputRecording& r = recorder_->recording();
+        r.level = options_.level;
+        r.frameTime = options_.fixedDt;
+        r.screen = input.state().screenSize();
+        runtime.AddSystem(recorder_.get());
+    }
+    witness_.SetScreenshots(render, options_.roomScreenshotDir);
+    if (options_.autoplay) witness_.PrintRooms(stdout);
+    runtime.AddSystem(&witness_);
+    runtime.AddSystem(this);
+    attached_ = true;
+}
+
+void RunModes::AttachClock(engine::Runtime& runtime) {
+    runtime.AddSystem(&clock_);
+    clockAttached_ = true;
+}
+
+void RunModes::Detach(engine::Runtime& runtime) {
+    if (clockAttached_) runtime.RemoveSystem(&clock_);
+    clockAttached_ = false;
+    if (!attached_) return;
+    runtime.RemoveSystem(this);
+    runtime.RemoveSystem(&witness_);
+    if (recorder_) runtime.RemoveSystem(recorder_.get());
+    attached_ = false;
+}
+
+void RunModes::OnFrameEnd(engine::Runtime& runtime) {
+    if (!options_.autoplay || !witness_.levelEnded()) return;
+    const double now = runtime.time().time;
+    if (endedAt_ < 0) endedAt_ = now;
+    // The run is over once the world scene is gone (or after the delay, whatever holds it).
+    if (!SinglePlayerLevelManager::Instance() || now - endedAt_ >= kQuitDelay) runtime.RequestQuit();
+}
+
+void RunModes::FillReport(nlohmann::json& report) const {
+    witness_.FillReport(report);
+    const SimulationClock::Summary frames = clock_.Summarize();
+    const auto ms = [](double v) { return std::round(v * 1000.0) / 1000.0; };
+    report["frameMs"] = {{"median", ms(frames.median)}, {"p99", ms(frames.p99)}, {"max", ms(frames.max)}};
+    if (SimulationClock::allocationCounter)
+        report["frameAllocations"] = {{"warmFrames", frames.warmFrames},
+                                      {"mean", std::round(frames.allocationsMean * 1000.0) / 1000.0},
+                                      {"max", frames.allocationsMax},
+                                      {"framesAllocating", frames.framesAllocating}};
+}
+
+bool RunModes::Finish(std::ostream& out, std::ostream& err) {
+    if (options_.autoplay) {
+        const nlohmann::json& report = RunReport::Data();
+        const auto progress = report.find("progress");
+        if (witness_.levelEnded() && progress != report.end() && progress->is_number())
+            out << "progress submitted: " << progress->get<double>() << "\n";
+        else if (witness_.levelEnded())
+            out << "progress submitted: " << SinglePlayerLevelManager::lastPlayedProgress << "\n";
+        else
+            out << "progress submitted: none (the level did not end)\n";
+        out.flush();
+    }
+    if (!recorder_) return true;
+    InputRecording& r = recorder_->recording();
+    r.sessionName = SinglePlayerLevelManager::sessionName.empty() ? options_.sessionName
+                                                                  : SinglePlayerLevelManager::sessionName;
+    std::string error;
+    if (!r.SaveFile(options_.recordFile, error)) {
+        err << "breachline: --record " << error << "\n";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Wall time of the simulation part of each frame: from the frame's input step to its render step
+// (input, physics, hooks and sequences; not rendering, not the interface layout). Add it to the
+// runtime before every other system so that its input hook runs first and its render hook before
+// the interface and the renderer. Samples go into a buffer allocated once; past its capacity
+// further frames are not sampled.
+//
+// With an allocation counter installed (the level benchmark counts every operator new), it also
+// counts the heap allocations of each simulated frame after the first kWarmupFrames.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/RuntimeSystem.h"
+
+class SimulationClock : public engine::RuntimeSystem {
+public:
+    struct Summary {
+        size_t frames = 0;
+        double median = 0, p99 = 0, max = 0; // milliseconds
+        // Allocation figures over the frames after the warm-up (with a counter only).
+        size_t warmFrames = 0;
+        double allocationsMean = 0;
+        uint64_t allocationsMax = 0;
+        size_t framesAllocating = 0;
+    };
+    static constexpr size_t kWarmupFrames = 600;
+    // Total heap allocations of the process so far; null: not counted.
+    static inline uint64_t (*allocationCounter)() = nullptr;
+
+    explicit SimulationClock(size_t capacity = size_t{1} << 18);
+
+    void OnPollInput(engine::Runtime&) override;
+    void OnRender(engine::Runtime&) override;
+
+    // Forgets the samples so far (after a warm-up).
+    void Clear() {
+        samples_.clear();
+        allocations_.clear();
+    }
+    size_t frames() const { return samples_.size(); }
+    // Sorts a copy of the samples.
+    Summary Summarize() const;
+
+private:
+    std::vector<float> samples_;        // milliseconds
+    std::vector<uint32_t> allocations_; // per warm frame
+    int64_t startNs_ = 0;
+    uint64_t startAllocations_ = 0;
+};

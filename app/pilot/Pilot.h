@@ -1,0 +1,33 @@
+#pragma once
+// The autoplay pilot: plays a level through the touch list alone. Once attached to a scripted input
+// source it runs at the start of every input poll: it reads the game (PilotSenses), decides
+// (PilotBrain) and moves its fingers (PilotHands), so the frame's touches reach the game through the
+// same input step, controls and interface as a player's.
+#include <cstdint>
+
+#include "pilot/PilotBrain.h"
+#include "pilot/PilotHands.h"
+#include "pilot/PilotSenses.h"
+#include "pilot/PilotView.h"
+
+namespace engine {
+class ScriptedInputSource;
+}
+
+class Pilot {
+public:
+    // The pilot must outlive the source's use of it.
+    void Attach(engine::ScriptedInputSource& source);
+    // One frame's decision and fingers.
+    void Drive(engine::ScriptedInputSource& source);
+
+    const PilotView& view() const { return view_; }
+    uint64_t frames() const { return frames_; }
+
+private:
+    PilotSenses senses_;
+    PilotBrain brain_;
+    PilotHands hands_;
+    PilotView view_;
+    uint64_t frames_ = 0;
+};

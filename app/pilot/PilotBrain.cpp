@@ -1,0 +1,181 @@
+#include "pilot/PilotBrain.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "session/E_NAV_GROUP.h"
+#include "session/NavMeshHandler.h"
+
+namespace {
+
+using engine::Vec3;
+
+Vec3 Flat(Vec3 v) {
+    return Vec3(v.x, 0.0f, v.z);
+}
+
+float Length(Vec3 v) {
+    return std::sqrt(v.x * v.x + v.z * v.z);
+}
+
+Vec3 Unit(Vec3 v) {
+    v = Flat(v);
+    const float len = Length(v);
+    return len > 1e-4f ? v / len : Vec3(0.0f);
+}
+
+float Dot(Vec3 a, Vec3 b) {
+    return a.x * b.x + a.z * b.z;
+}
+
+// The nearest enemy in sight within reach, else the nearest of all (enemies come sorted by distance).
+const PilotView::Enemy& PickTarget(const PilotView& view) {
+    for (int i = 0; i < view.enemyCount; ++i) {
+        const PilotView::Enemy& e = view.enemies[static_cast<size_t>(i)];
+        if (e.visible && e.distance <= view.range * 1.5f) return e;
+    }
+    return view.enemies[0];
+}
+
+const PilotView::Pickup* NearestPickup(const PilotView& view, bool healthOnly) {
+    const PilotView::Pickup* best = nullptr;
+    float bestDistance = 0;
+    for (int i = 0; i < view.pickupCount; ++i) {
+        const PilotView::Pickup& p = view.pickups[static_cast<size_t>(i)];
+        if (healthOnly && !p.health) continue;
+        const float d = Length(p.position - view.position);
+        if (!best || d < bestDistance) {
+            best = &p;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+int PilotBrain::PreferredSlot(const std::array<E_PERK, 3>& slots) {
+    int best = -1;
+    size_t bestRank = kPerkPreference.size() + 1;
+    for (int i = 0; i < 3; ++i) {
+        const E_PERK perk = slots[static_cast<size_t>(i)];
+        if (perk == E_PERK::COUNT) continue;
+        const auto it = std::find(kPerkPreference.begin(), kPerkPreference.end(), perk);
+        const size_t rank = static_cast<size_t>(it - kPerkPreference.begin()); // unranked: size()
+        if (rank < bestRank) {
+            best = i;
+            bestRank = rank;
+        }
+    }
+    return best;
+}
+
+PilotIntent PilotBrain::Decide(const PilotView& view) {
+    PilotIntent intent;
+    if (view.perkPanel) {
+        if (panelSince_ < 0) panelSince_ = view.time;
+        const int slot = PreferredSlot(view.perkSlots);
+        if (view.time - panelSince_ >= kPanelSettle && view.time >= nextTap_ && slot >= 0 &&
+            view.perkButtonKnown[static_cast<size_t>(slot)]) {
+            intent.tap = true;
+            intent.tapPoint = view.perkButtons[static_cast<size_t>(slot)];
+            nextTap_ = view.time + kTapInterval;
+        }
+        return intent;
+    }
+    panelSince_ = -1;
+    if (!view.alive || !view.inRoom || view.movementLocked || view.transitioning) {
+        progressAnchor_ = view.position;
+        progressSince_ = view.time;
+        return intent;
+    }
+
+    if (view.enemyCount > 0) {
+        const PilotView::Pickup* health = view.health < kLowHealth ? NearestPickup(view, true) : nullptr;
+        Fight(view, PickTarget(view), intent);
+        if (health) intent.move = Toward(view, health->position);
+    } else if (const PilotView::Pickup* pickup = view.orbsFlying ? nullptr : NearestPickup(view, false)) {
+        intent.move = Toward(view, pickup->position);
+    } else if (view.exitOpen) {
+        // The door's trigger sits in the doorway, at the edge of the walkable floor: the path leads
+        // up to it and the last stretch is walked straight.
+        intent.move = Length(view.exitPosition - view.position) < 2.0f
+                          ? Unit(view.exitPosition - view.position)
+                          : Toward(view, view.exitPosition);
+    }
+    if (const Vec3 dodge = Dodge(view); dodge != Vec3(0.0f)) intent.move = dodge;
+    TrackProgress(view, intent.move != Vec3(0.0f));
+    return intent;
+}
+
+Vec3 PilotBrain::Toward(const PilotView& view, Vec3 goal) {
+    if (view.time >= nextPath_ || Length(goal - pathGoal_) > 1.0f) {
+        pathGoal_ = goal;
+        nextPath_ = view.time + kRepath;
+        if (!NavMeshHandler::CalculatePath(view.position, goal, path_, E_NAV_GROUP::SMALL)) path_.Clear();
+    }
+    for (const Vec3& corner : path_.Corners())
+        if (Length(corner - view.position) > 0.3f) return Unit(corner - view.position);
+    return Unit(goal - view.position);
+}
+
+Vec3 PilotBrain::Dodge(const PilotView& view) const {
+    const PilotView::Projectile* threat = nullptr;
+    float threatAlong = kDodgeHorizon;
+    Vec3 lateral(0.0f);
+    for (int i = 0; i < view.projectileCount; ++i) {
+        const PilotView::Projectile& p = view.projectiles[static_cast<size_t>(i)];
+        const Vec3 rel = Flat(view.position - p.position);
+        const float along = Dot(rel, p.direction);
+        if (along < 0 || along >= threatAlong) continue;
+        const Vec3 side = rel - p.direction * along;
+        if (Length(side) >= kDodgeWidth) continue;
+        threat = &p;
+        threatAlong = along;
+        lateral = side;
+    }
+    if (!threat) return Vec3(0.0f);
+    // Dead ahead: either side will do; take the current strafe side so the choice is stable.
+    if (Length(lateral) < 0.05f) return Vec3(-threat->direction.z, 0.0f, threat->direction.x) * strafeSign_;
+    return Unit(lateral);
+}
+
+void PilotBrain::Fight(const PilotView& view, const PilotView::Enemy& target, PilotIntent& intent) {
+    const Vec3 toTarget = Unit(target.position - view.position);
+    const float reach = view.range * 0.85f;
+    const float desired = std::clamp(reach * 0.7f, kMinFightDistance + 1.0f, 9.0f);
+    const bool empty = view.ammo <= 0 || view.reloading;
+    if (target.visible && target.distance <= view.range && !empty) intent.aim = toTarget;
+
+    if (view.time >= nextStrafeSwitch_) {
+        strafeSign_ = -strafeSign_;
+        nextStrafeSwitch_ = view.time + kStrafeSwitch;
+    }
+    const Vec3 strafe = Vec3(-toTarget.z, 0.0f, toTarget.x) * strafeSign_;
+    if (empty || target.distance < kMinFightDistance) {
+        // Back off; a wall behind turns the retreat into a sidestep.
+        intent.move = blocked_ ? strafe : -toTarget;
+    } else if (!target.visible || target.distance > reach) {
+        intent.move = Toward(view, target.position);
+    } else {
+        const float pull = std::clamp((target.distance - desired) / desired, -1.0f, 1.0f);
+        intent.move = Unit(strafe + toTarget * pull);
+    }
+}
+
+void PilotBrain::TrackProgress(const PilotView& view, bool wantsToMove) {
+    if (!wantsToMove || Length(view.position - progressAnchor_) > 0.3f) {
+        progressAnchor_ = view.position;
+        progressSince_ = view.time;
+        blocked_ = false;
+        return;
+    }
+    if (view.time - progressSince_ >= kStuckTime) {
+        // Stuck: try the other side and take a fresh path.
+        blocked_ = true;
+        strafeSign_ = -strafeSign_;
+        nextStrafeSwitch_ = view.time + kStrafeSwitch;
+        nextPath_ = view.time;
+        progressSince_ = view.time;
+    }
+}

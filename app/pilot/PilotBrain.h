@@ -1,0 +1,62 @@
+#pragma once
+// The pilot's decisions, from a PilotView to a PilotIntent, in this order of concern:
+//   1. the perk panel: tap the slot whose perk ranks best in kPerkPreference (again every second
+//      while the panel stays up);
+//   2. an incoming projectile whose path passes within kDodgeWidth in the next kDodgeHorizon:
+//      step across its path, away from it;
+//   3. enemies in the room: aim and fire at the nearest (visible ones first) when it is in range and
+//      in sight and the magazine is not empty; keep between kMinFightDistance and the weapon's reach
+//      (walking the navigation mesh toward it while out of sight or too far, backing off when too
+//      near, strafing between, turning the other way when blocked); with an empty magazine back
+//      away until the reload is done;
+//   4. no enemies: walk over the resting orbs and health pickups, then through the open exit.
+// Health pickups come before enemies while health is below kLowHealth and none is close.
+// Everything depends on the view alone (and on what the pilot itself did before), so the same game
+// state gives the same decisions.
+#include <array>
+
+#include "navigation/NavPath.h"
+#include "pilot/PilotIntent.h"
+#include "pilot/PilotView.h"
+
+class PilotBrain {
+public:
+    static constexpr float kMinFightDistance = 4.0f; // units
+    static constexpr float kDodgeWidth = 1.6f;       // units either side of a projectile's path
+    static constexpr float kDodgeHorizon = 6.0f;     // units ahead of a projectile
+    static constexpr float kLowHealth = 0.4f;        // [0, 1]
+    static constexpr float kRepath = 0.25f;          // game seconds between path queries
+    static constexpr float kStrafeSwitch = 2.5f;     // game seconds per strafe direction
+    static constexpr float kStuckTime = 0.75f;       // game seconds without progress that count as blocked
+    static constexpr float kTapInterval = 1.0f;      // game seconds between taps on the perk panel
+    static constexpr float kPanelSettle = 0.6f;      // game seconds the panel shows before the first tap
+
+    static constexpr std::array<E_PERK, 17> kPerkPreference = {
+        E_PERK::DAMAGE,          E_PERK::FIRE_RATE,        E_PERK::HEALTH_CAPACITY, E_PERK::SHIELD_CAPACITY,
+        E_PERK::WEAPON_CAPACITY, E_PERK::RELOAD_SPEED,     E_PERK::HEALTH_LEECH,    E_PERK::SHIELD_REGEN,
+        E_PERK::DUAL_WIELD,      E_PERK::CRIT_PROBABILITY, E_PERK::ENEMY_PIERCING,  E_PERK::WEAPON_RANGE,
+        E_PERK::MOVEMENT_SPEED,  E_PERK::ENEMY_CHAINING,   E_PERK::WALL_RICOCHET,   E_PERK::WEAPON_SPREAD,
+        E_PERK::WEAPON_CHOKE};
+
+    PilotIntent Decide(const PilotView& view);
+
+    // The slot (0..2) the preference picks among the offered ones, or -1 when all are empty.
+    static int PreferredSlot(const std::array<E_PERK, 3>& slots);
+
+private:
+    engine::Vec3 Toward(const PilotView& view, engine::Vec3 goal);
+    engine::Vec3 Dodge(const PilotView& view) const;
+    void Fight(const PilotView& view, const PilotView::Enemy& target, PilotIntent& intent);
+    void TrackProgress(const PilotView& view, bool wantsToMove);
+
+    engine::NavPath path_;
+    engine::Vec3 pathGoal_{0.0f};
+    double nextPath_ = -1;
+    float strafeSign_ = 1;
+    double nextStrafeSwitch_ = 0;
+    engine::Vec3 progressAnchor_{0.0f};
+    double progressSince_ = 0;
+    bool blocked_ = false;
+    double panelSince_ = -1;
+    double nextTap_ = 0;
+};

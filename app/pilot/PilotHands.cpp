@@ -1,0 +1,74 @@
+#include "pilot/PilotHands.h"
+
+#include <cmath>
+
+#include "input/ScriptedInputSource.h"
+#include "math/Plane.h"
+#include "player/InputManager.h"
+#include "render/CameraComponent.h"
+
+namespace {
+
+engine::Vec2 Unit(engine::Vec2 v) {
+    const float len = std::sqrt(v.x * v.x + v.y * v.y);
+    return len > 1e-5f ? v / len : engine::Vec2(0.0f);
+}
+
+} // namespace
+
+engine::Vec2 PilotHands::ScreenDirection(engine::Vec2 basePixel, engine::Vec3 direction) {
+    const engine::Vec2 fallback = Unit(engine::Vec2(direction.x, direction.z));
+    const engine::CameraComponent* camera = engine::CameraComponent::main();
+    if (!camera) return fallback;
+    // The controls measure drags on the ground plane under the finger; go there, step along the
+    // direction and come back to the screen.
+    const engine::Plane ground(engine::Vec3(0, 1, 0), engine::Vec3(0, InputManager::kGroundPlaneY, 0));
+    const engine::Ray ray = camera->ScreenPointToRay(basePixel);
+    float distance = 0;
+    if (!ground.Raycast(ray.origin, ray.direction, distance) || distance <= 0) return fallback;
+    const engine::Vec3 start = ray.origin + ray.direction * distance;
+    const engine::Vec3 end = camera->WorldToScreenPoint(start + direction);
+    const engine::Vec2 d = Unit(engine::Vec2(end.x, end.y) - basePixel);
+    return d == engine::Vec2(0.0f) ? fallback : d;
+}
+
+void PilotHands::Work(Stick& stick, engine::Vec2 base, engine::Vec3 direction, float drag,
+                      engine::ScriptedInputSource& source) {
+    if (direction == engine::Vec3(0.0f)) {
+        if (stick.down) source.FingerUp(stick.finger, stick.at);
+        stick.down = stick.dragging = false;
+        return;
+    }
+    if (!stick.down) {
+        stick.down = true;
+        stick.dragging = false;
+        stick.at = base;
+        source.FingerDown(stick.finger, base);
+        return;
+    }
+    stick.dragging = true;
+    const engine::Vec2 to = base + ScreenDirection(base, direction) * drag;
+    if (to != stick.at) {
+        stick.at = to;
+        source.FingerMove(stick.finger, to);
+    }
+}
+
+void PilotHands::Act(const PilotIntent& intent, engine::Vec2 screen, engine::ScriptedInputSource& source) {
+    const float drag = kDrag * screen.y;
+    Work(move_, kMoveBase * screen, intent.move, drag, source);
+    Work(aim_, kAimBase * screen, intent.aim, drag, source);
+    if (tapDown_) {
+        source.FingerUp(kTapFinger, tapAt_);
+        tapDown_ = false;
+    } else if (intent.tap) {
+        tapAt_ = intent.tapPoint;
+        source.FingerDown(kTapFinger, tapAt_);
+        tapDown_ = true;
+    }
+}
+
+void PilotHands::Release(engine::ScriptedInputSource& source) {
+    Act(PilotIntent{}, engine::Vec2(1.0f), source);
+    if (tapDown_) Act(PilotIntent{}, engine::Vec2(1.0f), source);
+}

@@ -1,0 +1,137 @@
+#include "pilot/PilotSenses.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/GameObject.h"
+#include "core/Time.h"
+#include "core/Transform.h"
+#include "enemies/EnemyProjectile.h"
+#include "enemies/IEnemy.h"
+#include "input/Input.h"
+#include "physics/Collider.h"
+#include "physics/Physics.h"
+#include "player/SinglePlayerNetworkedPlayer.h"
+#include "player/Weapon.h"
+#include "progression/HealthObject.h"
+#include "progression/PerkSelectionUI.h"
+#include "progression/XpObject.h"
+#include "session/Door.h"
+#include "session/LevelRoom.h"
+#include "session/SinglePlayerLevelManager.h"
+#include "ui/Button.h"
+#include "ui/UiLayout.h"
+
+namespace {
+
+constexpr float kEyeHeight = 1.0f; // units above the feet that lines of sight start and end at
+
+engine::Vec3 Flat(engine::Vec3 v) {
+    return engine::Vec3(v.x, 0.0f, v.z);
+}
+
+float FlatDistance(engine::Vec3 a, engine::Vec3 b) {
+    const engine::Vec3 d = Flat(b - a);
+    return std::sqrt(d.x * d.x + d.z * d.z);
+}
+
+engine::LayerMask SightMask() {
+    static const engine::LayerMask mask = engine::Physics::GetMask({"World", "Obstacles", "Occluder"});
+    return mask;
+}
+
+void ReadPerkPanel(PilotView& view) {
+    const PerkSelectionUI* panel = PerkSelectionUI::Instance();
+    view.perkPanel = panel && panel->IsShown();
+    if (!view.perkPanel) return;
+    view.perkSlots = {panel->perkA, panel->perkB, panel->perkC};
+    for (size_t i = 0; i < 3; ++i) {
+        view.perkButtonKnown[i] = false;
+        if (i >= panel->buttons.size()) continue;
+        const engine::Button* button = panel->buttons[i].Get();
+        engine::UiRect rect;
+        if (button && engine::UiLayout::RectOf(button->gameObject(), view.screen, rect)) {
+            view.perkButtons[i] = rect.center();
+            view.perkButtonKnown[i] = true;
+        }
+    }
+}
+
+} // namespace
+
+void PilotSenses::Read(PilotView& view) {
+    view.time = engine::Time::time();
+    view.screen = engine::Input::screenSize();
+    view.enemyCount = view.projectileCount = view.pickupCount = 0;
+    ReadPerkPanel(view);
+
+    SinglePlayerNetworkedPlayer* player = SinglePlayerNetworkedPlayer::myPlayer();
+    view.alive = player && player->IsAlive();
+    if (!view.alive) return;
+    view.movementLocked = player->MovementLocked();
+    view.position = player->transform().position();
+    view.health = player->maxHealth > 0
+                      ? static_cast<float>(player->health) / static_cast<float>(player->maxHealth)
+                      : 0;
+    if (Weapon* weapon = player->weapon.Get()) {
+        view.ammo = weapon->ammo;
+        view.capacity = std::max(1, weapon->Capacity());
+        view.reloading = weapon->reloading;
+        view.range = weapon->Range();
+    }
+
+    const SinglePlayerLevelManager* level = SinglePlayerLevelManager::Instance();
+    LevelRoom* room = level ? level->currentRoom.Get() : nullptr;
+    view.inRoom = room != nullptr;
+    view.transitioning = level && level->IsTransitioning();
+    view.exitOpen = false;
+    view.orbsFlying = XpObject::goToPlayer;
+    if (!room) return;
+    // An opening door is as good as open: the walk there takes longer than its delay.
+    if (const Door* exit = room->GetDoor(E_DOOR_DIRECTION::EAST); exit && (exit->isOpen || exit->isOpening)) {
+        view.exitOpen = true;
+        view.exitPosition = exit->transform().position();
+    }
+
+    const engine::Vec3 eye = view.position + engine::Vec3(0, kEyeHeight, 0);
+    for (IEnemy* enemy : room->enemies) {
+        if (view.enemyCount >= PilotView::kMaxEnemies) break;
+        if (!enemy || enemy->IsDead()) continue;
+        const engine::Transform* t = enemy->GetTransform();
+        if (!t) continue;
+        PilotView::Enemy& e = view.enemies[static_cast<size_t>(view.enemyCount++)];
+        e.position = t->position();
+        e.kind = enemy->GetEnemyType();
+        e.distance = FlatDistance(view.position, e.position);
+        const engine::Vec3 target(e.position.x, eye.y, e.position.z);
+        e.visible = !engine::Physics::Linecast(eye, target, SightMask(), engine::QueryTriggers::Ignore);
+    }
+    std::sort(view.enemies.begin(), view.enemies.begin() + view.enemyCount,
+              [](const PilotView::Enemy& a, const PilotView::Enemy& b) { return a.distance < b.distance; });
+
+    static const engine::LayerMask projectileMask = engine::Physics::GetMask({"Projectile"});
+    const int projectiles =
+        engine::Physics::OverlapSphere(view.position, kProjectileRadius, hits_, projectileMask);
+    for (int i = 0; i < projectiles && view.projectileCount < PilotView::kMaxProjectiles; ++i) {
+        const EnemyProjectile* shot =
+            hits_[static_cast<size_t>(i)]->gameObject().GetComponentInParent<EnemyProjectile>();
+        if (!shot || shot->windingDown) continue;
+        PilotView::Projectile& p = view.projectiles[static_cast<size_t>(view.projectileCount++)];
+        p.position = shot->transform().position();
+        const engine::Vec3 f = Flat(shot->transform().forward());
+        const float len = std::sqrt(f.x * f.x + f.z * f.z);
+        p.direction = len > 1e-4f ? f / len : engine::Vec3(0.0f);
+    }
+
+    for (const auto& handle : XpObject::allXP()) {
+        if (view.pickupCount >= PilotView::kMaxPickups) break;
+        if (const XpObject* orb = handle.Get())
+            view.pickups[static_cast<size_t>(view.pickupCount++)] = {orb->transform().position(), false};
+    }
+    static const engine::LayerMask pickupMask = engine::Physics::GetMask({"Pickup"});
+    const int pickups = engine::Physics::OverlapSphere(view.position, kPickupRadius, hits_, pickupMask);
+    for (int i = 0; i < pickups && view.pickupCount < PilotView::kMaxPickups; ++i)
+        if (const HealthObject* pickup =
+                hits_[static_cast<size_t>(i)]->gameObject().GetComponentInParent<HealthObject>())
+            view.pickups[static_cast<size_t>(view.pickupCount++)] = {pickup->transform().position(), true};
+}

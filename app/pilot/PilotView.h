@@ -1,0 +1,63 @@
+#pragma once
+// What the pilot knows of the game in one frame: plain values in fixed buffers, read fresh each
+// frame by PilotSenses, so deciding allocates nothing and depends on the game state alone.
+#include <array>
+#include <cstdint>
+
+#include "math/Types.h"
+#include "progression/E_PERK.h"
+#include "session/E_ENEMY_TYPE.h"
+
+struct PilotView {
+    static constexpr int kMaxEnemies = 32;
+    static constexpr int kMaxProjectiles = 32;
+    static constexpr int kMaxPickups = 16;
+
+    struct Enemy {
+        engine::Vec3 position{0.0f};
+        E_ENEMY_TYPE kind = E_ENEMY_TYPE::COUNT;
+        bool visible = false; // a clear line from the character's chest
+        float distance = 0;   // units, on the ground
+    };
+    struct Projectile {
+        engine::Vec3 position{0.0f};
+        engine::Vec3 direction{0.0f}; // unit, on the ground
+    };
+    struct Pickup {
+        engine::Vec3 position{0.0f};
+        bool health = false; // else an experience orb
+    };
+
+    double time = 0; // game seconds
+    engine::Vec2 screen{1280.0f, 720.0f};
+
+    // The character.
+    bool alive = false;
+    bool movementLocked = false;
+    engine::Vec3 position{0.0f};
+    float health = 0; // [0, 1] of maxHealth
+    int32_t ammo = 0; // rounds in the magazine
+    int32_t capacity = 1;
+    bool reloading = false;
+    float range = 10; // units the weapon reaches
+
+    // The room.
+    bool inRoom = false;
+    bool transitioning = false;
+    bool exitOpen = false; // open, or opening
+    engine::Vec3 exitPosition{0.0f};
+    bool orbsFlying = false; // the room has sent its orbs and pickups to the character
+
+    std::array<Enemy, kMaxEnemies> enemies{};
+    int enemyCount = 0;
+    std::array<Projectile, kMaxProjectiles> projectiles{};
+    int projectileCount = 0;
+    std::array<Pickup, kMaxPickups> pickups{};
+    int pickupCount = 0;
+
+    // The perk panel: shown, and each slot's perk (COUNT when empty) and button centre in pixels.
+    bool perkPanel = false;
+    std::array<E_PERK, 3> perkSlots{E_PERK::COUNT, E_PERK::COUNT, E_PERK::COUNT};
+    std::array<engine::Vec2, 3> perkButtons{};
+    std::array<bool, 3> perkButtonKnown{};
+};

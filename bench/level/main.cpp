@@ -1,0 +1,154 @@
+// bench-level: the pilot plays the first N levels (--levels N, default 3) headless, deterministic,
+// with no rendering backend, one level per child process so that each starts from a fresh process
+// and its peak memory is its own. Per level it prints:
+//   level<i>_sim_seconds, _wall_seconds, _speedup (simulated over wall time), _frame_us_median and
+//   _frame_us_p99 (simulation part of the frame), _allocations_per_frame (mean over the frames
+//   after the warm-up) with _frames_allocating_pct and _allocations_max, _peak_rss_mb, _progress,
+//   _frames
+// as name=value lines. Options: --levels N, --fixed-dt S (default 1/60), --session-name XXXX.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "AllocationCounter.h"
+#include "AppOptions.h"
+#include "GameApp.h"
+#include "SimulationClock.h"
+
+namespace {
+
+uint64_t Allocations() {
+    return g_allocations.load(std::memory_order_relaxed);
+}
+
+} // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct BenchOptions {
+    int levels = 3;
+    std::string fixedDt = "0.016666667";
+    std::string sessionName = "BN4C";
+};
+
+bool ParseArgs(int argc, char** argv, BenchOptions& out) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--levels" && hasValue) {
+            char* end = nullptr;
+            const long n = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || n < 1 || n > 100) return false;
+            out.levels = static_cast<int>(n);
+        } else if (arg == "--fixed-dt" && hasValue) {
+            out.fixedDt = argv[++i];
+        } else if (arg == "--session-name" && hasValue) {
+            out.sessionName = argv[++i];
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Runs one level in this (child) process and exits with the game's status.
+[[noreturn]] void RunLevel(const BenchOptions& bench, int level, const fs::path& dir) {
+    // The pilot's room lines are not part of the benchmark's output.
+    if (!std::freopen("/dev/null", "w", stdout)) std::_Exit(3);
+    const std::string levelText = std::to_string(level);
+    const std::string dataDir = (dir / "data").string();
+    const std::string report = (dir / "report.json").string();
+    const char* args[] = {"breachline", "--headless",          "--deterministic", "--autoplay",
+                          "--level",    levelText.c_str(),     "--session-name",  bench.sessionName.c_str(),
+                          "--fixed-dt", bench.fixedDt.c_str(), "--frames",        "200000",
+                          "--data-dir", dataDir.c_str(),       "--report",        report.c_str()};
+    LaunchOptions options;
+    std::ostringstream out, err;
+    if (auto exit = ParseLaunchOptions(static_cast<int>(std::size(args)), args, options, out, err)) {
+        std::fputs(err.str().c_str(), stderr);
+        std::_Exit(*exit);
+    }
+    SimulationClock::allocationCounter = &Allocations;
+    GameApp app(options);
+    const int code = app.Run();
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
+double Number(const nlohmann::json& j, const char* a, const char* b = nullptr) {
+    const nlohmann::json* v = &j;
+    if (!v->contains(a)) return 0;
+    v = &(*v)[a];
+    if (b) {
+        if (!v->contains(b)) return 0;
+        v = &(*v)[b];
+    }
+    return v->is_number() ? v->get<double>() : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    BenchOptions bench;
+    if (!ParseArgs(argc, argv, bench)) {
+        std::fprintf(stderr, "usage: bench-level [--levels N] [--fixed-dt S] [--session-name XXXX]\n");
+        return 2;
+    }
+    const fs::path root = fs::temp_directory_path() / ("bench-level-" + std::to_string(getpid()));
+    int failures = 0;
+    std::printf("levels=%d\nfixed_dt=%s\n", bench.levels, bench.fixedDt.c_str());
+    std::fflush(stdout);
+    for (int level = 0; level < bench.levels; ++level) {
+        const fs::path dir = root / std::to_string(level);
+        fs::create_directories(dir);
+        const pid_t child = fork();
+        if (child < 0) {
+            std::perror("bench-level: fork");
+            return 1;
+        }
+        if (child == 0) RunLevel(bench, level, dir);
+        int status = 0;
+        rusage usage{};
+        wait4(child, &status, 0, &usage);
+        const std::string p = "level" + std::to_string(level) + "_";
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !fs::exists(dir / "report.json")) {
+            std::printf("%sfailed=1\n", p.c_str());
+            ++failures;
+            continue;
+        }
+        std::ifstream in(dir / "report.json");
+        const nlohmann::json report = nlohmann::json::parse(in, nullptr, false);
+        const double sim = Number(report, "simSeconds");
+        const double wall = Number(report, "wallSeconds");
+        const double warm = Number(report, "frameAllocations", "warmFrames");
+        std::printf("%ssim_seconds=%.2f\n", p.c_str(), sim);
+        std::printf("%swall_seconds=%.3f\n", p.c_str(), wall);
+        std::printf("%sspeedup=%.1f\n", p.c_str(), wall > 0 ? sim / wall : 0.0);
+        std::printf("%sframes=%.0f\n", p.c_str(), Number(report, "frames"));
+        std::printf("%sframe_us_median=%.1f\n", p.c_str(), Number(report, "frameMs", "median") * 1000.0);
+        std::printf("%sframe_us_p99=%.1f\n", p.c_str(), Number(report, "frameMs", "p99") * 1000.0);
+        std::printf("%sframe_us_max=%.1f\n", p.c_str(), Number(report, "frameMs", "max") * 1000.0);
+        std::printf("%sallocations_per_frame=%.3f\n", p.c_str(), Number(report, "frameAllocations", "mean"));
+        std::printf("%sframes_allocating_pct=%.2f\n", p.c_str(),
+                    warm > 0 ? 100.0 * Number(report, "frameAllocations", "framesAllocating") / warm : 0.0);
+        std::printf("%sallocations_max=%.0f\n", p.c_str(), Number(report, "frameAllocations", "max"));
+        std::printf("%speak_rss_mb=%.1f\n", p.c_str(), static_cast<double>(usage.ru_maxrss) / 1024.0);
+        const nlohmann::json progress = report.contains("progress") ? report["progress"] : nlohmann::json();
+        std::printf("%sprogress=%s\n", p.c_str(), progress.is_number() ? progress.dump().c_str() : "none");
+        std::fflush(stdout);
+    }
+    std::error_code ec;
+    fs::remove_all(root, ec);
+    return failures == 0 ? 0 : 1;
+}

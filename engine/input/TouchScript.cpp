@@ -1,0 +1,125 @@
+#include "input/TouchScript.h"
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+namespace {
+
+using nlohmann::json;
+
+struct ScriptError {
+    std::string where;
+    std::string reason;
+};
+
+[[noreturn]] void Fail(std::string where, std::string reason) {
+    throw ScriptError{std::move(where), std::move(reason)};
+}
+
+double Number(const json& entry, const std::string& at, const char* key, double lo, double hi) {
+    const auto it = entry.find(key);
+    const std::string where = fmt::format("{}.{}", at, key);
+    if (it == entry.end()) Fail(where, "missing");
+    if (!it->is_number()) Fail(where, "expected a number");
+    const double v = it->get<double>();
+    if (!std::isfinite(v) || v < lo || v > hi) Fail(where, fmt::format("{} is outside [{}, {}]", v, lo, hi));
+    return v;
+}
+
+TouchPhase Phase(const json& entry, const std::string& at) {
+    const auto it = entry.find("phase");
+    const std::string where = at + ".phase";
+    if (it == entry.end()) Fail(where, "missing");
+    if (!it->is_string()) Fail(where, "expected a string");
+    const std::string name = it->get<std::string>();
+    static const std::pair<const char*, TouchPhase> kPhases[] = {{"began", TouchPhase::Began},
+                                                                 {"moved", TouchPhase::Moved},
+                                                                 {"stationary", TouchPhase::Stationary},
+                                                                 {"ended", TouchPhase::Ended},
+                                                                 {"cancelled", TouchPhase::Canceled}};
+    for (const auto& [key, phase] : kPhases)
+        if (name == key) return phase;
+    Fail(where, fmt::format("unknown phase \"{}\" (began, moved, stationary, ended, cancelled)", name));
+}
+
+} // namespace
+
+bool TouchScript::Parse(std::string_view text, std::string_view source, TouchScript& out,
+                        std::string& error) {
+    const json root = json::parse(text, nullptr, false);
+    if (root.is_discarded()) {
+        error = fmt::format("{}: not valid JSON", source);
+        return false;
+    }
+    try {
+        if (!root.is_object()) Fail("(top level)", "expected an object with \"touches\"");
+        for (auto it = root.begin(); it != root.end(); ++it)
+            if (it.key() != "touches") Fail(it.key(), "unknown key");
+        const auto touches = root.find("touches");
+        if (touches == root.end()) Fail("touches", "missing");
+        if (!touches->is_array()) Fail("touches", "expected an array");
+
+        std::vector<TouchScriptEvent> events;
+        events.reserve(touches->size());
+        std::map<int32_t, bool> down;
+        double last = 0.0;
+        for (size_t i = 0; i < touches->size(); ++i) {
+            const json& entry = (*touches)[i];
+            const std::string at = fmt::format("touches[{}]", i);
+            if (!entry.is_object()) Fail(at, "expected an object");
+            for (auto it = entry.begin(); it != entry.end(); ++it)
+                if (it.key() != "t" && it.key() != "finger" && it.key() != "phase" && it.key() != "x" &&
+                    it.key() != "y")
+                    Fail(fmt::format("{}.{}", at, it.key()), "unknown key");
+            TouchScriptEvent e;
+            e.time = Number(entry, at, "t", 0.0, 1e7);
+            if (e.time < last)
+                Fail(at + ".t", fmt::format("{} is earlier than the entry before ({})", e.time, last));
+            last = e.time;
+            const auto finger = entry.find("finger");
+            if (finger == entry.end()) Fail(at + ".finger", "missing");
+            if (!finger->is_number_integer() || finger->get<int64_t>() < 0 ||
+                finger->get<int64_t>() > kMaxFinger)
+                Fail(at + ".finger", fmt::format("expected a whole number in [0, {}]", kMaxFinger));
+            e.finger = static_cast<int32_t>(finger->get<int64_t>());
+            e.phase = Phase(entry, at);
+            e.position = Vec2(static_cast<float>(Number(entry, at, "x", 0.0, 1.0)),
+                              static_cast<float>(Number(entry, at, "y", 0.0, 1.0)));
+            bool& held = down[e.finger];
+            if (e.phase == TouchPhase::Began) {
+                if (held)
+                    Fail(at + ".phase", fmt::format("finger {} begins again without having ended", e.finger));
+                held = true;
+            } else {
+                if (!held) Fail(at + ".phase", fmt::format("finger {} is not down here", e.finger));
+                if (e.phase == TouchPhase::Ended || e.phase == TouchPhase::Canceled) held = false;
+            }
+            events.push_back(e);
+        }
+        out.events_ = std::move(events);
+        return true;
+    } catch (const ScriptError& e) {
+        error = fmt::format("{}: {}: {}", source, e.where, e.reason);
+        return false;
+    }
+}
+
+bool TouchScript::LoadFile(const std::filesystem::path& path, TouchScript& out, std::string& error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = fmt::format("{}: cannot be read", path.string());
+        return false;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    return Parse(text.str(), path.string(), out, error);
+}
+
+} // namespace engine

@@ -1,0 +1,49 @@
+#pragma once
+// A recorded or hand-written sequence of touches that drives a run (tests, autoplay, --touch-script):
+//
+//   {"touches": [{"t": 0.5, "finger": 0, "phase": "began", "x": 0.2, "y": 0.3}, ...]}
+//
+// t is game seconds since the start of the run (non-decreasing through the list); finger an id in
+// [0, 999999]; phase one of "began", "moved", "stationary", "ended", "cancelled"; x and y the point
+// as fractions of the screen's width and height, (0, 0) bottom left. A finger keeps its place
+// between its events; "stationary" only says it is still held (its x and y are checked but not
+// used). Each finger must begin before it moves and end before it begins again.
+//
+// Anything else is refused with one line naming the file, the entry and the reason:
+//   "run.json: touches[3].phase: finger 2 is not down here"
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "input/Touch.h"
+#include "math/Types.h"
+
+namespace engine {
+
+struct TouchScriptEvent {
+    double time = 0.0; // game seconds
+    int32_t finger = 0;
+    TouchPhase phase = TouchPhase::Began;
+    Vec2 position{0.0f}; // fractions of the screen, (0, 0) bottom left
+};
+
+class TouchScript {
+public:
+    static constexpr int32_t kMaxFinger = 999'999; // device and desktop fingers sit above this
+
+    // On failure returns false with `error` set and leaves `out` unchanged; `source` names the
+    // script in the error.
+    static bool Parse(std::string_view json, std::string_view source, TouchScript& out, std::string& error);
+    static bool LoadFile(const std::filesystem::path& path, TouchScript& out, std::string& error);
+
+    std::span<const TouchScriptEvent> events() const { return events_; }
+    bool empty() const { return events_.empty(); }
+
+private:
+    std::vector<TouchScriptEvent> events_;
+};
+
+} // namespace engine

@@ -1,0 +1,60 @@
+#include "effects/ObjectPool.h"
+
+#include "content/Template.h"
+#include "core/GameObject.h"
+#include "core/Runtime.h"
+
+std::string_view ObjectPool::PrefabName() const {
+    if (!Prefab || Prefab->roots().empty()) return {};
+    return Prefab->nodes()[static_cast<size_t>(Prefab->roots().front())].name;
+}
+
+engine::Handle<engine::GameObject> ObjectPool::PopOldest() {
+    engine::Handle<engine::GameObject> h = pool[head_];
+    pool[head_].Reset();
+    head_ = (head_ + 1) % pool.size();
+    --count_;
+    return h;
+}
+
+void ObjectPool::Push(engine::Handle<engine::GameObject> obj) {
+    if (count_ == pool.size()) {
+        std::vector<engine::Handle<engine::GameObject>> grown(pool.empty() ? 8 : pool.size() * 2);
+        for (size_t i = 0; i < count_; ++i) grown[i] = pool[(head_ + i) % pool.size()];
+        pool.swap(grown);
+        head_ = 0;
+    }
+    pool[(head_ + count_) % pool.size()] = obj;
+    ++count_;
+}
+
+engine::GameObject* ObjectPool::Instantiate(engine::Vec3 position, engine::Quat rotation) {
+    // Idle instances destroyed behind the pool's back (a scene unload, say) are skipped.
+    while (count_ > 0) {
+        engine::GameObject* obj = PopOldest().Get();
+        if (!obj) continue;
+        obj->SetParent(nullptr, true);
+        obj->transform().SetPositionAndRotation(position, rotation);
+        obj->SetActive(true);
+        // Reused components redo their first-activation set-up now, before the caller sees them.
+        obj->SendMessage("Start");
+        return obj->IsAlive() ? obj : nullptr;
+    }
+    engine::Runtime* runtime = engine::Runtime::Current();
+    if (!Prefab || !runtime) return nullptr;
+    // Posed before its hooks run, so creation sees the requested pose.
+    runtime->BeginBuild();
+    engine::GameObject* obj = Prefab->Instantiate(*runtime);
+    if (obj) obj->transform().SetPositionAndRotation(position, rotation);
+    runtime->EndBuild(obj);
+    return obj;
+}
+
+void ObjectPool::Recycle(engine::GameObject* obj) {
+    if (!obj || !obj->IsAlive()) return;
+    obj->SetActive(false);
+    obj->SetParent(&gameObject(), true);
+    // Handles taken while it was in use must not reach its next use.
+    obj->ReissueHandles();
+    Push(engine::Handle<engine::GameObject>(obj));
+}

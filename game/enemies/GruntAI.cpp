@@ -1,0 +1,5 @@
+#include "enemies/GruntAI.h"
+
+void GruntAI::DoAttack(SinglePlayerNetworkedPlayer* target) {
+    if (target && CanShoot(target)) SetAnimTrigger("SingleShot");
+}

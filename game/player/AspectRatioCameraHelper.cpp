@@ -1,0 +1,62 @@
+#include "player/AspectRatioCameraHelper.h"
+
+#include "core/GameObject.h"
+#include "core/Transform.h"
+#include "input/Input.h"
+#include "math/MathUtil.h"
+#include "render/CameraComponent.h"
+
+using engine::MathUtil;
+
+void AspectRatioCameraHelper::Describe(engine::TypeBuilder<AspectRatioCameraHelper>& t) {
+    t.Field("iPadFieldOfView", &AspectRatioCameraHelper::iPadFieldOfView);
+    t.Field("iPhoneFieldOfView", &AspectRatioCameraHelper::iPhoneFieldOfView);
+    t.Field("iPhoneXFieldOfView", &AspectRatioCameraHelper::iPhoneXFieldOfView);
+    t.Field("rightMoveObj", &AspectRatioCameraHelper::rightMoveObj);
+    t.Field("leftMoveObj", &AspectRatioCameraHelper::leftMoveObj);
+    t.Field("iPadRightTrans", &AspectRatioCameraHelper::iPadRightTrans);
+    t.Field("iPhoneRightTrans", &AspectRatioCameraHelper::iPhoneRightTrans);
+    t.Field("iPhoneXRightTrans", &AspectRatioCameraHelper::iPhoneXRightTrans);
+    t.Field("iPadLeftTrans", &AspectRatioCameraHelper::iPadLeftTrans);
+    t.Field("iPhoneLeftTrans", &AspectRatioCameraHelper::iPhoneLeftTrans);
+    t.Field("iPhoneXLeftTrans", &AspectRatioCameraHelper::iPhoneXLeftTrans);
+}
+
+void AspectRatioCameraHelper::OnCreate() {
+    const engine::Vec2 screen = engine::Input::screenSize();
+    if (screen.y > 0) aspRatio = screen.x / screen.y;
+}
+
+float AspectRatioCameraHelper::FieldOfViewFor(float aspect) const {
+    if (aspect > iPhoneRatio) {
+        const float t = MathUtil::InverseLerp(iPhoneRatio, iPhoneXRatio, aspect);
+        return MathUtil::Lerp(iPhoneFieldOfView, iPhoneXFieldOfView, t);
+    }
+    if (aspect > iPadRatio) {
+        const float t = MathUtil::InverseLerp(iPadRatio, iPhoneRatio, aspect);
+        return MathUtil::Lerp(iPadFieldOfView, iPhoneFieldOfView, t);
+    }
+    return iPadFieldOfView;
+}
+
+void AspectRatioCameraHelper::Place(engine::GameObject* obj, engine::GameObject* a, engine::GameObject* b, float t) {
+    if (!obj || !a) return;
+    const engine::Vec3 from = a->transform().position();
+    const engine::Vec3 to = b ? b->transform().position() : from;
+    obj->transform().SetPosition(MathUtil::Lerp(from, to, t));
+}
+
+void AspectRatioCameraHelper::Apply() {
+    Place(rightMoveObj.Get(), iPadRightTrans.Get(), nullptr, 0);
+    Place(leftMoveObj.Get(), iPadLeftTrans.Get(), nullptr, 0);
+    if (aspRatio > iPhoneRatio) {
+        const float t = MathUtil::InverseLerp(iPhoneRatio, iPhoneXRatio, aspRatio);
+        Place(rightMoveObj.Get(), iPhoneRightTrans.Get(), iPhoneXRightTrans.Get(), t);
+        Place(leftMoveObj.Get(), iPhoneLeftTrans.Get(), iPhoneXLeftTrans.Get(), t);
+    } else if (aspRatio > iPadRatio) {
+        const float t = MathUtil::InverseLerp(iPadRatio, iPhoneRatio, aspRatio);
+        Place(rightMoveObj.Get(), iPadRightTrans.Get(), iPhoneRightTrans.Get(), t);
+        Place(leftMoveObj.Get(), iPadLeftTrans.Get(), iPhoneLeftTrans.Get(), t);
+    }
+    if (auto* camera = gameObject().GetComponent<engine::CameraComponent>()) camera->fieldOfView = FieldOfViewFor(aspRatio);
+}

@@ -1,0 +1,210 @@
+#include "player/InputManager.h"
+
+#include "core/GameObject.h"
+#include "core/Time.h"
+#include "core/Transform.h"
+#include "input/Input.h"
+#include "input/Touch.h"
+#include "math/MathUtil.h"
+#include "math/Plane.h"
+#include "player/SinglePlayerNetworkedPlayer.h"
+#include "render/CameraComponent.h"
+#include "ui/Canvas.h"
+
+using engine::MathUtil;
+using engine::Vec2;
+using engine::Vec3;
+
+void InputManager::Describe(engine::TypeBuilder<InputManager>& t) {
+    DescribeSingleton(t);
+    t.Field("leftOrigin", &InputManager::leftOrigin);
+    t.Field("leftThumb", &InputManager::leftThumb);
+    t.Field("rightOrigin", &InputManager::rightOrigin);
+    t.Field("rightThumb", &InputManager::rightThumb);
+    t.Field("canvasOrigin", &InputManager::canvasOrigin);
+    t.Field("canvasRight", &InputManager::canvasRight);
+    t.Field("canvasTop", &InputManager::canvasTop);
+    t.Field("canvasWorldScale", &InputManager::canvasWorldScale);
+}
+
+void InputManager::ResetShared() {
+    moveStart = curMove = attackStart = curAttack = Vec2(0.0f);
+    moveStart_screen = curMove_screen = attackStart_screen = curAttack_screen = Vec3(0.0f);
+    holdingAttack = attackDragged = freeze = false;
+    lastHoldTime = -1000;
+}
+
+void InputManager::OnSingletonCreate() {}
+
+void InputManager::OnStart() {
+    attackStart = moveStart = curMove = Vec2(0.0f);
+    moveIndex = attackIndex = -1;
+}
+
+void InputManager::OnEnable() {
+    if (leftThumb) leftDefaultPos = leftThumb->transform().localPosition();
+    if (rightThumb) rightDefaultPos = rightThumb->transform().localPosition();
+}
+
+void InputManager::OnDisable() { curAttack = attackStart = moveStart = curMove = Vec2(0.0f); }
+
+bool InputManager::HoldingAttack() {
+    return holdingAttack || engine::Time::time() <= static_cast<double>(lastHoldTime) + kAttackGrace;
+}
+
+Vec2 InputManager::GroundDrag(Vec3 startScreen, Vec3 curScreen) {
+    const engine::CameraComponent* camera = engine::CameraComponent::main();
+    if (!camera) return Vec2(0.0f);
+    const engine::Plane plane(Vec3(0, 1, 0), Vec3(0, kGroundPlaneY, 0));
+    const engine::Ray a = camera->ScreenPointToRay(Vec2(startScreen));
+    const engine::Ray b = camera->ScreenPointToRay(Vec2(curScreen));
+    float da = 0, db = 0;
+    plane.Raycast(a.origin, a.direction, da);
+    plane.Raycast(b.origin, b.direction, db);
+    const Vec3 p = a.origin + a.direction * da;
+    const Vec3 q = b.origin + b.direction * db;
+    return Vec2(q.x - p.x, q.z - p.z);
+}
+
+Vec2 InputManager::MoveInput() {
+    if (freeze) return Vec2(0.0f);
+    if (moveStart_screen == curMove_screen) return Vec2(0.0f);
+    return GroundDrag(moveStart_screen, curMove_screen);
+}
+
+Vec2 InputManager::AttackInput() {
+    if (freeze) return Vec2(0.0f);
+    if (attackStart_screen == curAttack_screen) return Vec2(0.0f);
+    return GroundDrag(attackStart_screen, curAttack_screen);
+}
+
+void InputManager::OnPressedReload() {
+    if (SinglePlayerNetworkedPlayer* player = SinglePlayerNetworkedPlayer::myPlayer()) player->TryReload();
+}
+
+void InputManager::Activate(engine::GameObject* o, bool active) {
+    if (o) o->SetActive(active);
+}
+
+void InputManager::SetLocal(engine::GameObject* o, Vec3 p) {
+    if (o) o->transform().SetLocalPosition(p);
+}
+
+void InputManager::SetScreenPos(engine::GameObject* t, float x, float y, engine::GameObject* constraint, float radius) {
+    if (!t || !canvasOrigin || !canvasRight || !canvasTop) return;
+    const Vec3 o = canvasOrigin->transform().localPosition();
+    const Vec3 r = canvasRight->transform().localPosition();
+    const Vec3 top = canvasTop->transform().localPosition();
+    t->transform().SetLocalPosition(o + (r - o) * x + (top - o) * y);
+    if (!constraint) return;
+    // Interface objects are laid out in canvas units; the reach is given in canvas world units.
+    const float reach = radius * canvasWorldScale;
+    const Vec3 c = constraint->transform().position();
+    constraintVector = t->transform().position() - c;
+    if (MathUtil::Magnitude(constraintVector) > reach)
+        t->transform().SetPosition(c + MathUtil::Normalized(constraintVector) * reach);
+}
+
+Vec2 InputManager::GetScreenPos(engine::GameObject* t) const {
+    if (!t || !canvasOrigin || !canvasRight || !canvasTop) return Vec2(0.0f);
+    const Vec3 p = t->transform().localPosition();
+    const Vec3 o = canvasOrigin->transform().localPosition();
+    const Vec3 r = canvasRight->transform().localPosition();
+    const Vec3 top = canvasTop->transform().localPosition();
+    return Vec2(MathUtil::InverseLerp(o.x, r.x, p.x), MathUtil::InverseLerp(o.y, top.y, p.y));
+}
+
+void InputManager::TouchStart(int32_t finger, Vec2 pixel) {
+    const Vec2 screen = engine::Input::screenSize();
+    if (screen.x <= 0 || screen.y <= 0) return;
+    const Vec2 n(pixel.x / screen.x, pixel.y / screen.y);
+    const Vec3 px(pixel, 0.0f);
+    if (n.x < 0.5f && moveIndex == -1) {
+        moveIndex = finger;
+        moveStart_screen = curMove_screen = px;
+        moveStart = curMove = n;
+        Activate(leftOrigin.Get(), true);
+        Activate(leftThumb.Get(), true);
+        SetScreenPos(leftOrigin.Get(), n.x, n.y, nullptr, 0);
+        SetScreenPos(leftThumb.Get(), n.x, n.y, leftOrigin.Get(), thumbUiRadius);
+        moveDragged = false;
+    } else if (n.x >= 0.5f && attackIndex == -1) {
+        attackIndex = finger;
+        attackStart_screen = curAttack_screen = px;
+        attackStart = curAttack = n;
+        Activate(rightOrigin.Get(), true);
+        Activate(rightThumb.Get(), true);
+        SetScreenPos(rightOrigin.Get(), n.x, n.y, nullptr, 0);
+        SetScreenPos(rightThumb.Get(), n.x, n.y, rightOrigin.Get(), thumbUiRadius);
+        moveDragged = false;
+        holdingAttack = true;
+    }
+}
+
+void InputManager::TouchMove(int32_t finger, Vec2 pixel) {
+    const Vec2 screen = engine::Input::screenSize();
+    if (screen.x <= 0 || screen.y <= 0) return;
+    const Vec2 n(pixel.x / screen.x, pixel.y / screen.y);
+    if (finger == moveIndex) {
+        curMove_screen = Vec3(pixel, 0.0f);
+        curMove = n;
+        SetScreenPos(leftThumb.Get(), n.x, n.y, leftOrigin.Get(), thumbUiRadius);
+        moveDragged = true;
+    } else if (finger == attackIndex) {
+        curAttack_screen = Vec3(pixel, 0.0f);
+        curAttack = n;
+        SetScreenPos(rightThumb.Get(), n.x, n.y, rightOrigin.Get(), thumbUiRadius);
+        attackDragged = true;
+    }
+}
+
+void InputManager::TouchEnd(int32_t finger) {
+    if (finger == moveIndex) {
+        moveIndex = -1;
+        curMove = moveStart = Vec2(0.0f);
+        curMove_screen = moveStart_screen = Vec3(0.0f);
+        SetLocal(leftOrigin.Get(), leftDefaultPos);
+        SetLocal(leftThumb.Get(), leftDefaultPos);
+    } else if (finger == attackIndex) {
+        attackIndex = -1;
+        curAttack = attackStart = Vec2(0.0f);
+        curAttack_screen = attackStart_screen = Vec3(0.0f);
+        SetLocal(rightOrigin.Get(), rightDefaultPos);
+        SetLocal(rightThumb.Get(), rightDefaultPos);
+        holdingAttack = false;
+        attackDragged = false;
+        lastHoldTime = static_cast<float>(engine::Time::time());
+        Activate(rightOrigin.Get(), true);
+        Activate(rightThumb.Get(), true);
+    }
+}
+
+void InputManager::HandleTouch(const engine::Touch& touch) {
+    switch (touch.phase) {
+    case engine::TouchPhase::Began: TouchStart(touch.fingerId, touch.position); break;
+    case engine::TouchPhase::Moved: TouchMove(touch.fingerId, touch.position); break;
+    case engine::TouchPhase::Ended:
+    case engine::TouchPhase::Canceled: TouchEnd(touch.fingerId); break;
+    case engine::TouchPhase::Stationary: break;
+    }
+}
+
+void InputManager::KeepRightEdge() {
+    // The reference points are authored for the canvas's reference size; the right edge follows
+    // the actual width so that normalised positions span the whole screen.
+    if (!canvasRight || !canvasOrigin) return;
+    const engine::Canvas* canvas = gameObject().GetComponentInParent<engine::Canvas>();
+    if (!canvas || canvas->space != engine::CanvasSpace::Screen) return;
+    const float width = canvas->RootRect(engine::Input::screenSize()).size().x;
+    Vec3 r = canvasRight->transform().localPosition();
+    const float x = canvasOrigin->transform().localPosition().x + width;
+    if (width > 0 && r.x != x) {
+        r.x = x;
+        canvasRight->transform().SetLocalPosition(r);
+    }
+}
+
+void InputManager::OnFrame() {
+    KeepRightEdge();
+    for (const engine::Touch& touch : engine::Input::touches()) HandleTouch(touch);
+}

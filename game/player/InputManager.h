@@ -1,0 +1,93 @@
+#pragma once
+// The twin-stick touch controls. A finger landing on the left half of the screen takes the movement
+// stick, one on the right half (the middle included) the attack stick. Each stick floats: its base
+// shows where the finger landed, its knob follows the finger within a fixed reach. The values the
+// character reads are drags on the ground: both finger positions projected from the camera onto the
+// plane y = -10, end minus start.
+//
+// Stick values and flags are static so the character reads them without a reference to the manager.
+#include <cstdint>
+#include <string_view>
+
+#include "content/TypeBuilder.h"
+#include "core/Handle.h"
+#include "math/Types.h"
+#include "services/Singleton.h"
+
+namespace engine {
+class GameObject;
+class Transform;
+struct Touch;
+} // namespace engine
+
+class InputManager : public Singleton<InputManager> {
+public:
+    // The knob's reach from its base, in canvas world units.
+    static constexpr float thumbUiRadius = 0.8f;
+    static constexpr float buttonThresh = 0.1f;
+    // Seconds the attack counts as held after its finger lifts (HoldingAttack).
+    static constexpr float kAttackGrace = 0.25f;
+    // Height of the ground plane the drags are measured on.
+    static constexpr float kGroundPlaneY = -10.0f;
+
+    // ---- Scene references.
+    engine::Handle<engine::GameObject> leftOrigin, leftThumb, rightOrigin, rightThumb;
+    // Bottom-left corner, right edge and top edge of the screen on the controls canvas.
+    engine::Handle<engine::GameObject> canvasOrigin, canvasRight, canvasTop;
+    // Canvas units per canvas world unit: our screen canvas lays out in canvas units (720 high), so
+    // the knob's reach is thumbUiRadius times this.
+    float canvasWorldScale = 100;
+
+    // ---- Instance state.
+    int32_t moveIndex = -1, attackIndex = -1;
+    engine::Vec3 leftDefaultPos{0.0f}, rightDefaultPos{0.0f};
+    bool moveDragged = false;
+    engine::Vec3 constraintVector{0.0f};
+
+    // ---- Shared state.
+    static inline engine::Vec2 moveStart{0.0f}, curMove{0.0f}, attackStart{0.0f}, curAttack{0.0f};
+    static inline engine::Vec3 moveStart_screen{0.0f}, curMove_screen{0.0f}, attackStart_screen{0.0f},
+        curAttack_screen{0.0f};
+    static inline bool holdingAttack = false;
+    static inline bool attackDragged = false;
+    static inline float lastHoldTime = -1000;
+    static inline bool freeze = false;
+
+    static void Describe(engine::TypeBuilder<InputManager>& t);
+    std::string_view TypeName() const override { return "InputManager"; }
+
+    static engine::Vec2 MoveInput();
+    static engine::Vec2 AttackInput();
+    static bool HoldingAttack();
+    static bool HoldingAttackStrict() { return holdingAttack; }
+    static bool AttackDragging() { return attackDragged; }
+    static void Freeze() { freeze = true; }
+    static void Unfreeze() { freeze = false; }
+    // Frees both sticks and clears every shared value (a new run, or a test).
+    static void ResetShared();
+
+    void OnPressedReload();
+    // Places `t` at normalised screen position (x, y); with a constraint, held within `radius`
+    // (canvas world units) of it.
+    void SetScreenPos(engine::GameObject* t, float x, float y, engine::GameObject* constraint, float radius);
+    engine::Vec2 GetScreenPos(engine::GameObject* t) const;
+
+    // Handles one touch as the frame loop does (tests drive it directly).
+    void HandleTouch(const engine::Touch& touch);
+
+protected:
+    void OnSingletonCreate() override;
+    void OnStart() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnFrame() override;
+
+private:
+    static engine::Vec2 GroundDrag(engine::Vec3 startScreen, engine::Vec3 curScreen);
+    void TouchStart(int32_t finger, engine::Vec2 pixel);
+    void TouchMove(int32_t finger, engine::Vec2 pixel);
+    void TouchEnd(int32_t finger);
+    void KeepRightEdge();
+    static void Activate(engine::GameObject* o, bool active);
+    static void SetLocal(engine::GameObject* o, engine::Vec3 p);
+};

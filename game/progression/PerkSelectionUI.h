@@ -1,0 +1,79 @@
+#pragma once
+// The perk choice panel: three slots with labels, buttons, canisters, landing effects and icon
+// particles. The panel's entry animation calls PlaySelectSound, PlayLandingEffect and PlayHolograms
+// at its key frames (clip events of the same names).
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "animation/AnimationEventReceiver.h"
+#include "content/ContentRefs.h"
+#include "content/TypeBuilder.h"
+#include "core/Handle.h"
+#include "progression/E_PERK.h"
+#include "services/Singleton.h"
+
+namespace engine {
+class AnimationController;
+class Button;
+class Canvas;
+class GameObject;
+class InputReceiver;
+class ParticleSystem;
+class Text;
+} // namespace engine
+
+class PerkSelectionUI : public Singleton<PerkSelectionUI>, public engine::AnimationEventReceiver {
+public:
+    static void Describe(engine::TypeBuilder<PerkSelectionUI>& t);
+    std::string_view TypeName() const override { return "PerkSelectionUI"; }
+
+    static constexpr int kIconCells = 35; // cells on the icon sheet
+
+    std::vector<engine::Handle<engine::Text>> texts; // one label per slot
+    engine::Handle<engine::Canvas> canvas;
+    engine::Handle<engine::InputReceiver> raycaster;
+    std::vector<engine::Handle<engine::GameObject>> canisters;
+    std::vector<engine::Handle<engine::ParticleSystem>> landingEffects; // one per slot
+    std::vector<engine::Handle<engine::ParticleSystem>> holograms;
+    // Two per slot: slot 0 uses 0 and 1, slot 1 uses 2 and 3, slot 2 uses 4 and 5.
+    std::vector<engine::Handle<engine::ParticleSystem>> iconParticles;
+    // The slot buttons, bound to SelectPerkA/B/C at creation.
+    std::vector<engine::Handle<engine::Button>> buttons;
+    engine::Handle<engine::AnimationController> anim; // trigger "Enter"
+    engine::SoundRef landSound;
+    engine::SoundRef openSound;
+
+    E_PERK perkA = E_PERK::COUNT;
+    E_PERK perkB = E_PERK::COUNT;
+    E_PERK perkC = E_PERK::COUNT;
+    // Icon sheet frame of each slot's first icon particle system, [0, 1) (perk number / 35).
+    std::array<float, 3> iconFrame{0, 0, 0};
+
+    void PresentPerks(E_PERK a, E_PERK b, E_PERK c);
+    void Show(bool show);
+    bool IsShown() const { return shown_; }
+    void SelectPerkA() { SelectPerk(perkA); }
+    void SelectPerkB() { SelectPerk(perkB); }
+    void SelectPerkC() { SelectPerk(perkC); }
+    void SelectPerk(E_PERK perk);
+
+    // Key-frame actions of the entry animation.
+    void PlaySelectSound();
+    void PlayLandingEffect(int perkNum); // 0..2
+    void PlayHolograms();
+
+    // The label of a perk: its member name with blanks for "_" ("FIRE RATE", "COUNT").
+    static std::string Label(E_PERK perk);
+
+    bool OnAnimationEvent(const engine::AnimEventDef& event) override;
+
+protected:
+    void OnStart() override;
+
+private:
+    void BindButtons();
+
+    bool shown_ = false;
+    bool buttonsBound_ = false;
+};

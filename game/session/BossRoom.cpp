@@ -1,0 +1,91 @@
+#include "session/BossRoom.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "core/GameObject.h"
+#include "core/Log.h"
+#include "core/Time.h"
+#include "core/Transform.h"
+#include "enemies/IEnemy.h"
+#include "player/FollowPlayer.h"
+#include "session/SinglePlayerLevelManager.h"
+
+namespace {
+float InverseLerp(double a, double b, double x) {
+    if (a == b) return 0;
+    return static_cast<float>(std::clamp((x - a) / (b - a), 0.0, 1.0));
+}
+engine::Vec3 Lerp(engine::Vec3 a, engine::Vec3 b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
+engine::Vec3 Filter(engine::Vec3 p) {
+    const SinglePlayerLevelManager* lm = SinglePlayerLevelManager::Instance();
+    return lm ? lm->FilterCameraPosition(p) : p;
+}
+} // namespace
+
+void BossRoom::Describe(engine::TypeBuilder<BossRoom>& t) {
+    DescribeRoom(t);
+    t.Field("midRoom", &BossRoom::midRoom);
+    t.Field("endRoom", &BossRoom::endRoom);
+}
+
+void BossRoom::Show() {
+    LevelRoom::Show();
+    allowGameplay = false;
+}
+
+engine::Sequence BossRoom::WaitForIntro() {
+    FollowPlayer* rig = FollowPlayer::Instance();
+    FollowPlayer::freeze = true;
+    if (!enemies.empty() && rig) {
+        const engine::Vec3 back = Filter(rig->transform().position());
+        co_await FeatureEnemy(enemies.front(), true);
+        co_await Return(back);
+    }
+    auto anyIntro = [this] {
+        return std::any_of(enemies.begin(), enemies.end(), [](IEnemy* e) { return e->DoingIntro(); });
+    };
+    while (anyIntro())
+        co_await engine::Wait::NextFrame();
+    allowGameplay = true;
+    const auto released = enemies; // EndIntro may change the list
+    for (IEnemy* e : released)
+        e->EndIntro();
+    FollowPlayer::freeze = false;
+}
+
+engine::Sequence BossRoom::FeatureEnemy(IEnemy* enemy, bool /*first*/) {
+    if (!enemy) co_return;
+    FollowPlayer* rig = FollowPlayer::Instance();
+    engine::Transform* target = enemy->GetTransform();
+    if (rig && target) {
+        const engine::Vec3 start = rig->transform().position();
+        const engine::Vec3 end = target->position();
+        const double swingStart = engine::Time::time();
+        const double swingEnd = swingStart + rig->bossIntroDuration;
+        engine::Log::Info(fmt::format("Swinging to {}", swingStart));
+        while (engine::Time::time() <= swingEnd) {
+            const float u = InverseLerp(swingStart, swingEnd, engine::Time::time());
+            if ((rig = FollowPlayer::Instance())) rig->transform().SetPosition(Lerp(start, end, rig->bossIntroCurve.Evaluate(u)));
+            co_await engine::Wait::NextFrame();
+        }
+    }
+    enemy->DoIntroStuff();
+    while (enemy->DoingIntro())
+        co_await engine::Wait::NextFrame();
+}
+
+engine::Sequence BossRoom::Return(engine::Vec3 cameraEndPos) {
+    FollowPlayer* rig = FollowPlayer::Instance();
+    if (!rig) co_return;
+    const engine::Vec3 start = Filter(rig->transform().position());
+    const double swingStart = engine::Time::time();
+    const double swingEnd = swingStart + rig->bossIntroDuration;
+    while (engine::Time::time() <= swingEnd) {
+        const float u = InverseLerp(swingEnd, swingStart, engine::Time::time());
+        if ((rig = FollowPlayer::Instance()))
+            rig->transform().SetPosition(Lerp(start, cameraEndPos, 1 - rig->bossIntroCurve.Evaluate(u)));
+        co_await engine::Wait::NextFrame();
+    }
+}

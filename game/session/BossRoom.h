@@ -1,0 +1,26 @@
+#pragma once
+// A room that holds a mid-level or end-of-level boss. Showing it holds gameplay back; after the
+// transition the camera swings to the first registered enemy, lets it play its introduction and
+// swings back, and only then are the enemies released and the player can move.
+#include <string_view>
+
+#include "content/TypeBuilder.h"
+#include "core/Sequence.h"
+#include "math/Types.h"
+#include "session/LevelRoom.h"
+
+class IEnemy;
+
+class BossRoom : public LevelRoom {
+public:
+    static void Describe(engine::TypeBuilder<BossRoom>& t);
+    std::string_view TypeName() const override { return "BossRoom"; }
+
+    bool midRoom = false;
+    bool endRoom = false;
+
+    void Show() override;
+    engine::Sequence WaitForIntro();
+    engine::Sequence FeatureEnemy(IEnemy* enemy, bool first);
+    engine::Sequence Return(engine::Vec3 cameraEndPos);
+};

@@ -1,0 +1,34 @@
+#include "session/DoorVisual.h"
+
+#include "animation/AnimationController.h"
+#include "audio/AudioSource.h"
+#include "core/GameObject.h"
+#include "core/Transform.h"
+#include "effects/SoundManager.h"
+
+void DoorVisual::Describe(engine::TypeBuilder<DoorVisual>& t) {
+    t.Field("laserAnims", &DoorVisual::laserAnims);
+    t.Field("laserLoop", &DoorVisual::laserLoop);
+    t.Field("doorOpen", &DoorVisual::doorOpen);
+    t.Field("laserObjects", &DoorVisual::laserObjects);
+}
+
+void DoorVisual::Open() {
+    for (auto& anim : laserAnims)
+        if (engine::AnimationController* a = anim.Get()) a->SetBool("Open", true);
+    for (auto& o : laserObjects)
+        if (engine::GameObject* g = o.Get()) g->SetActive(false);
+    engine::AudioSource* loop = laserLoop.Get();
+    if (loop && loop->enabled()) {
+        SoundManager::PlaySoundAt(doorOpen, transform().position(), kOpenVolume);
+        loop->SetEnabled(false);
+    }
+}
+
+void DoorVisual::Close() {
+    for (auto& anim : laserAnims)
+        if (engine::AnimationController* a = anim.Get()) a->SetBool("Open", false);
+    for (auto& o : laserObjects)
+        if (engine::GameObject* g = o.Get()) g->SetActive(true);
+    if (engine::AudioSource* loop = laserLoop.Get()) loop->SetEnabled(true);
+}

@@ -1,0 +1,68 @@
+#include "session/LevelCatalog.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "content/DecodeContext.h"
+#include "content/FieldCodec.h"
+#include "content/TypeRegistry.h"
+
+bool LevelCatalog::Load(const std::filesystem::path& contentRoot, const engine::TypeRegistry& registry,
+                        std::vector<LevelParameters>& out, std::string& error) {
+    const std::filesystem::path file = contentRoot / kResourcePath;
+    std::ifstream in(file);
+    if (!in) {
+        error = fmt::format("{}: cannot be read", file.string());
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return Parse(file.string(), text.str(), registry, out, error);
+}
+
+bool LevelCatalog::Parse(const std::string& fileName, const std::string& text, const engine::TypeRegistry& registry,
+                         std::vector<LevelParameters>& out, std::string& error) {
+    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded()) {
+        error = fmt::format("{}: not valid JSON", fileName);
+        return false;
+    }
+    engine::DecodeContext ctx(fileName, registry, nullptr);
+    const auto levels = doc.is_object() ? doc.find("levels") : doc.end();
+    if (levels == doc.end() || !levels->is_array()) {
+        error = fmt::format("{}: expected an object with an array \"levels\"", fileName);
+        return false;
+    }
+    std::vector<LevelParameters> result;
+    engine::DecodeScope scope(ctx, "levels");
+    for (size_t i = 0; i < levels->size(); ++i) {
+        engine::DecodeScope item(ctx, i);
+        LevelParameters level;
+        if (!engine::DecodeRecord((*levels)[i], level, ctx)) {
+            error = ctx.error();
+            return false;
+        }
+        if (Find(result, level.nodeID)) {
+            ctx.Fail(fmt::format("nodeID {} is used twice", level.nodeID));
+            error = ctx.error();
+            return false;
+        }
+        if (level.numRooms < 1) {
+            ctx.Fail(fmt::format("numRooms {} is below 1", level.numRooms));
+            error = ctx.error();
+            return false;
+        }
+        result.push_back(std::move(level));
+    }
+    out = std::move(result);
+    return true;
+}
+
+const LevelParameters* LevelCatalog::Find(const std::vector<LevelParameters>& levels, int nodeID) {
+    for (const LevelParameters& l : levels)
+        if (l.nodeID == nodeID) return &l;
+    return nullptr;
+}

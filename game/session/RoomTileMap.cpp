@@ -1,0 +1,327 @@
+#include "session/RoomTileMap.h"
+
+#include <algorithm>
+#include <array>
+
+#include <fmt/format.h>
+
+#include "core/GameObject.h"
+#include "core/LayerNames.h"
+#include "core/Log.h"
+#include "core/Runtime.h"
+#include "core/Transform.h"
+#include "math/Rotation.h"
+#include "physics/BoxCollider.h"
+#include "render/MeshRenderer.h"
+#include "render/WorldTextRenderer.h"
+#include "session/CoverPiece.h"
+#include "session/Door.h"
+#include "session/DoorVisual.h"
+#include "session/EnemySpawnController.h"
+#include "session/InteriorDoor.h"
+#include "session/LevelRoom.h"
+#include "session/PatrolRoute.h"
+#include "session/RoomNumberMarker.h"
+#include "ui/LayoutSwap.h"
+#include "ui/LayoutToggle.h"
+
+namespace {
+
+constexpr std::string_view kTiles = " .#ocxt123456789iabvrNESWA";
+
+bool IsDoor(char c) { return c == 'N' || c == 'E' || c == 'S' || c == 'W' || c == 'A'; }
+
+E_DOOR_DIRECTION DoorOf(char c) {
+    switch (c) {
+    case 'N': return E_DOOR_DIRECTION::NORTH;
+    case 'E': return E_DOOR_DIRECTION::EAST;
+    case 'S': return E_DOOR_DIRECTION::SOUTH;
+    case 'W': return E_DOOR_DIRECTION::WEST;
+    default: return E_DOOR_DIRECTION::START;
+    }
+}
+
+// The way into the room from a door on that side, as a tile step (column, row).
+std::array<int, 2> Inward(E_DOOR_DIRECTION d) {
+    switch (d) {
+    case E_DOOR_DIRECTION::NORTH: return {0, 1};
+    case E_DOOR_DIRECTION::SOUTH: return {0, -1};
+    case E_DOOR_DIRECTION::EAST: return {-1, 0};
+    default: return {1, 0}; // WEST and START doors sit on the west side
+    }
+}
+
+engine::GameObject* Child(engine::GameObject* parent, std::string_view name, engine::Vec3 local, std::string_view layer) {
+    engine::GameObject* o = parent->runtime().CreateObject(name, parent);
+    o->SetActive(false);
+    o->transform().SetLocalPosition(local);
+    if (const int l = layer.empty() ? -1 : engine::LayerNames::NameToLayer(layer); l >= 0) o->SetLayer(l);
+    return o;
+}
+
+void AddBox(engine::GameObject* o, engine::Vec3 size, engine::Color color, bool collider) {
+    auto* mesh = o->AddComponent<engine::MeshRenderer>();
+    mesh->mesh = engine::PrimitiveMesh::Box;
+    mesh->color = color;
+    o->transform().SetLocalScale(size);
+    if (collider) o->AddComponent<engine::BoxCollider>(); // unit box, scaled with the object
+}
+
+} // namespace
+
+void RoomTileMap::Describe(engine::TypeBuilder<RoomTileMap>& t) {
+    t.Field("rows", &RoomTileMap::rows);
+    t.Field("tileSize", &RoomTileMap::tileSize);
+    t.Field("wallHeight", &RoomTileMap::wallHeight);
+    t.Field("crateHeight", &RoomTileMap::crateHeight);
+    t.Field("coverHeight", &RoomTileMap::coverHeight);
+    t.Field("doorOrder", &RoomTileMap::doorOrder);
+    t.Field("optionalProbability", &RoomTileMap::optionalProbability);
+    t.Field("floorColor", &RoomTileMap::floorColor);
+    t.Field("wallColor", &RoomTileMap::wallColor);
+    t.Field("crateColor", &RoomTileMap::crateColor);
+    t.Field("coverColor", &RoomTileMap::coverColor);
+}
+
+std::vector<E_DOOR_DIRECTION> RoomTileMap::DoorSides(const std::vector<std::string>& rows,
+                                                     const std::vector<E_DOOR_DIRECTION>& doorOrder) {
+    std::vector<E_DOOR_DIRECTION> inMap;
+    for (const std::string& row : rows)
+        for (char c : row)
+            if (IsDoor(c) && std::find(inMap.begin(), inMap.end(), DoorOf(c)) == inMap.end()) inMap.push_back(DoorOf(c));
+    std::vector<E_DOOR_DIRECTION> sides;
+    for (E_DOOR_DIRECTION d : doorOrder)
+        if (std::find(inMap.begin(), inMap.end(), d) != inMap.end() && std::find(sides.begin(), sides.end(), d) == sides.end())
+            sides.push_back(d);
+    for (E_DOOR_DIRECTION d : inMap)
+        if (std::find(sides.begin(), sides.end(), d) == sides.end()) sides.push_back(d);
+    return sides;
+}
+
+void RoomTileMap::Check(const std::vector<std::string>& rows, const std::vector<E_DOOR_DIRECTION>& doorOrder,
+                        std::vector<std::string>& problems) {
+    if (rows.empty()) {
+        problems.push_back("the tile map has no rows");
+        return;
+    }
+    const size_t width = rows.front().size();
+    int spawns = 0, doorsSeen[6] = {0, 0, 0, 0, 0, 0};
+    for (size_t r = 0; r < rows.size(); ++r) {
+        if (rows[r].size() != width)
+            problems.push_back(fmt::format("row {} has {} tiles, the first row {}", r, rows[r].size(), width));
+        for (size_t c = 0; c < rows[r].size(); ++c) {
+            const char ch = rows[r][c];
+            if (kTiles.find(ch) == std::string_view::npos)
+                problems.push_back(fmt::format("row {} column {}: unknown tile '{}'", r, c, ch));
+            if (ch == 'x' || ch == 't') ++spawns;
+            if (IsDoor(ch)) ++doorsSeen[static_cast<int>(DoorOf(ch))];
+        }
+    }
+    for (int d = 0; d < 6; ++d)
+        if (doorsSeen[d] > 1)
+            problems.push_back(fmt::format("{} door tiles for side {}", doorsSeen[d], ToString(static_cast<E_DOOR_DIRECTION>(d))));
+    for (E_DOOR_DIRECTION d : doorOrder)
+        if (doorsSeen[static_cast<int>(d)] == 0)
+            problems.push_back(fmt::format("doorOrder names {} but the map has no such door", ToString(d)));
+    if (spawns == 0) problems.push_back("the map has no spawn marker ('x' or 't')");
+}
+
+engine::Vec3 RoomTileMap::TileCentre(int column, int row) const {
+    const float w = rows.empty() ? 0.0f : static_cast<float>(rows.front().size());
+    const float h = static_cast<float>(rows.size());
+    return {(static_cast<float>(column) - (w - 1) * 0.5f) * tileSize, 0.0f,
+            ((h - 1) * 0.5f - static_cast<float>(row)) * tileSize};
+}
+
+void RoomTileMap::OnCreate() {
+    if (expanded_) return;
+    expanded_ = true;
+    Expand();
+}
+
+void RoomTileMap::Expand() {
+    std::vector<std::string> problems;
+    Check(rows, doorOrder, problems);
+    for (const std::string& p : problems)
+        engine::Log::Warning(fmt::format("{}: {}", gameObject().name(), p));
+    if (rows.empty()) return;
+
+    engine::GameObject* root = &gameObject();
+    std::vector<engine::GameObject*> made;
+    auto top = [&](std::string_view name, std::string_view layer = {}) {
+        engine::GameObject* o = Child(root, name, engine::Vec3(0), layer);
+        made.push_back(o);
+        return o;
+    };
+    engine::GameObject* statics = top("Static");
+    engine::GameObject* obstacles = top("Obstacles");
+    engine::GameObject* spawns = top("Spawns");
+    engine::GameObject* patrol = top("PatrolRoute");
+    engine::GameObject* layout = top("Layout");
+    const int rowCount = static_cast<int>(rows.size());
+    const int width = static_cast<int>(rows.front().size());
+    auto at = [&](int c, int r) -> char {
+        if (r < 0 || r >= rowCount || c < 0 || c >= static_cast<int>(rows[static_cast<size_t>(r)].size())) return ' ';
+        return rows[static_cast<size_t>(r)][static_cast<size_t>(c)];
+    };
+
+    // Floor and walls as row strips: one box per run of equal tiles.
+    for (int r = 0; r < rowCount; ++r) {
+        int c = 0;
+        while (c < width) {
+            const char ch = at(c, r);
+            const bool wall = ch == '#';
+            const bool floor = ch != ' ' && !wall;
+            int end = c + 1;
+            while (end < width && ((at(end, r) == '#') == wall) && ((at(end, r) != ' ' && at(end, r) != '#') == floor)) ++end;
+            if (wall || floor) {
+                const engine::Vec3 a = TileCentre(c, r), b = TileCentre(end - 1, r);
+                const float len = static_cast<float>(end - c) * tileSize;
+                if (floor) {
+                    engine::GameObject* f = Child(statics, fmt::format("Floor_{}_{}", r, c), (a + b) * 0.5f + engine::Vec3(0, -0.25f, 0), "World");
+                    AddBox(f, {len, 0.5f, tileSize}, floorColor, true);
+                } else {
+                    engine::GameObject* w = Child(statics, fmt::format("Wall_{}_{}", r, c), (a + b) * 0.5f + engine::Vec3(0, wallHeight * 0.5f, 0), "Obstacles");
+                    AddBox(w, {len, wallHeight, tileSize}, wallColor, true);
+                }
+            }
+            c = end;
+        }
+    }
+
+    // Single tiles.
+    std::vector<std::pair<int, engine::Vec3>> patrolTiles;
+    engine::GameObject* variantA = nullptr;
+    engine::GameObject* variantB = nullptr;
+    engine::GameObject* numberAt = nullptr;
+    std::vector<Door*> doors;
+    int crates = 0;
+    for (int r = 0; r < rowCount; ++r)
+        for (int c = 0; c < width; ++c) {
+            const char ch = at(c, r);
+            const engine::Vec3 p = TileCentre(c, r);
+            const std::string id = fmt::format("{}_{}", r, c);
+            if (ch == 'o' || ch == 'a' || ch == 'b' || ch == 'v') {
+                engine::GameObject* parent = obstacles;
+                if (ch == 'a' || ch == 'b') {
+                    engine::GameObject*& variant = ch == 'a' ? variantA : variantB;
+                    if (!variant) variant = Child(layout, ch == 'a' ? "VariantA" : "VariantB", engine::Vec3(0), {});
+                    parent = variant;
+                } else if (ch == 'v') {
+                    engine::GameObject* optional = Child(layout, "Optional_" + id, engine::Vec3(0), {});
+                    auto* toggle = layout->AddComponent<LayoutToggle>();
+                    toggle->probability = optionalProbability;
+                    toggle->parent = optional;
+                    parent = optional;
+                }
+                const float s = tileSize * 0.8f;
+                engine::GameObject* o = Child(parent, "Crate_" + id, p + engine::Vec3(0, crateHeight * 0.5f, 0), "Obstacles");
+                AddBox(o, {s, crateHeight, s}, crateColor, true);
+                o->SetActive(true);
+                ++crates;
+            } else if (ch == 'c') {
+                engine::GameObject* o = Child(obstacles, "Cover_" + id, p + engine::Vec3(0, coverHeight * 0.5f, 0), "Obstacles");
+                AddBox(o, {tileSize, coverHeight, tileSize * 0.4f}, coverColor, true);
+                o->AddComponent<CoverPiece>();
+                o->SetActive(true);
+            } else if (ch == 'x' || ch == 't') {
+                engine::GameObject* m = Child(spawns, "Spawn_" + id, p, {});
+                if (ch == 't') m->SetTag("turret");
+                m->SetActive(true);
+            } else if (ch >= '1' && ch <= '9') {
+                patrolTiles.emplace_back(ch - '0', p);
+            } else if (ch == 'r') {
+                numberAt = Child(root, "RoomNumber", p + engine::Vec3(0, 0.05f, 0), {});
+                made.push_back(numberAt);
+            } else if (ch == 'i') {
+                engine::GameObject* d = Child(root, "InteriorDoor_" + id, p + engine::Vec3(0, wallHeight * 0.5f, 0), {});
+                made.push_back(d);
+                auto* trigger = d->AddComponent<engine::BoxCollider>();
+                trigger->isTrigger = true;
+                trigger->size = engine::Vec3(tileSize * 1.5f, wallHeight, tileSize * 1.5f);
+                auto* door = d->AddComponent<InteriorDoor>();
+                // The panel waits inactive until the room is batched, as dynamic objects do.
+                engine::GameObject* panel = Child(d, "Panel", engine::Vec3(0, wallHeight * 0.25f, 0), {});
+                AddBox(panel, {tileSize, wallHeight * 0.5f, 0.2f}, wallColor, false);
+                door->dynamicObjects.emplace_back(panel);
+            } else if (IsDoor(ch)) {
+                const E_DOOR_DIRECTION dir = DoorOf(ch);
+                engine::GameObject* d = Child(root, std::string("Door_") + ToString(dir), p, {});
+                made.push_back(d);
+                auto* trigger = d->AddComponent<engine::BoxCollider>();
+                trigger->isTrigger = true;
+                trigger->size = engine::Vec3(tileSize, 2.0f, tileSize);
+                trigger->centre = engine::Vec3(0, 1.0f, 0);
+                auto* door = d->AddComponent<Door>();
+                door->direction = dir;
+                const auto in = Inward(dir);
+                engine::GameObject* spawn = Child(d, "SpawnPoint", TileCentre(c + in[0], r - in[1]) - p, {});
+                spawn->SetActive(true);
+                door->position = spawn;
+                // Lasers across the doorway while it is closed.
+                engine::GameObject* lasers = Child(d, "Lasers", engine::Vec3(0, 1.0f, 0), {});
+                const bool alongX = dir == E_DOOR_DIRECTION::NORTH || dir == E_DOOR_DIRECTION::SOUTH;
+                auto* laserMesh = lasers->AddComponent<engine::MeshRenderer>();
+                laserMesh->color = engine::Color{1.0f, 0.15f, 0.1f, 0.8f};
+                laserMesh->unlit = true;
+                lasers->transform().SetLocalScale(alongX ? engine::Vec3(tileSize, 0.1f, 0.1f) : engine::Vec3(0.1f, 0.1f, tileSize));
+                lasers->SetActive(true);
+                auto* visual = d->AddComponent<DoorVisual>();
+                visual->laserObjects.emplace_back(lasers);
+                door->doorVisual = visual;
+                doors.push_back(door);
+            }
+        }
+    static_cast<void>(crates);
+
+    // Layout variants: one of the two crate sets at a time.
+    if (variantA || variantB) {
+        auto* swap = layout->AddComponent<LayoutSwap>();
+        for (engine::GameObject* v : {variantA, variantB})
+            if (v) {
+                swap->parents.emplace_back(v);
+                swap->weights.push_back(1.0f);
+                v->SetActive(true);
+            }
+    }
+
+    // The route's children in numeric order: that order is the patrol loop.
+    std::stable_sort(patrolTiles.begin(), patrolTiles.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [n, p] : patrolTiles)
+        Child(patrol, fmt::format("Node{}", n), p, {});
+    patrol->AddComponent<PatrolRoute>();
+    spawns->AddComponent<EnemySpawnController>();
+
+    // Camera bounds: one box over the whole map, tall enough for the camera rig.
+    {
+        engine::GameObject* bounds = top("CameraBounds");
+        auto* box = bounds->AddComponent<engine::BoxCollider>();
+        box->isTrigger = true;
+        box->size = engine::Vec3(static_cast<float>(width) * tileSize, 40.0f, static_cast<float>(rowCount) * tileSize);
+    }
+
+    if (!numberAt) {
+        numberAt = Child(root, "RoomNumber", engine::Vec3(0, 0.05f, 0), {});
+        made.push_back(numberAt);
+    }
+    numberAt->AddComponent<RoomNumberMarker>();
+    engine::GameObject* label = Child(numberAt, "Label", engine::Vec3(0), {});
+    label->transform().SetLocalRotation(engine::Rotation::Euler(90, 0, 0));
+    auto* text = label->AddComponent<engine::WorldTextRenderer>();
+    text->size = tileSize;
+    text->color = engine::Color{1, 1, 1, 0.35f};
+    label->SetActive(true);
+
+    // The room's door list, in the order the content asks for.
+    if (LevelRoom* room = gameObject().GetComponent<LevelRoom>(); room && room->doors.empty()) {
+        for (E_DOOR_DIRECTION side : DoorSides(rows, doorOrder))
+            for (Door* d : doors)
+                if (d->direction == side) room->doors.emplace_back(d);
+    }
+
+    for (engine::GameObject* o : {statics, obstacles, spawns, patrol, layout})
+        for (size_t i = 0; i < o->childCount(); ++i)
+            if (o != layout) o->child(i)->SetActive(true);
+    for (engine::GameObject* o : made)
+        o->SetActive(true);
+}

@@ -1,0 +1,18 @@
+#include "session/StageNumText.h"
+
+#include <fmt/format.h>
+
+#include "core/GameObject.h"
+#include "ui/Text.h"
+
+void StageNumText::OnStart() {
+    text = engine::Handle<engine::Text>(gameObject().GetComponent<engine::Text>());
+    if (engine::Text* t = text.Get()) t->SetEnabled(false);
+}
+
+void StageNumText::UpdateRoomNumText(int curRoom, int maxRoom) {
+    engine::Text* t = text.Get();
+    if (!t) return;
+    t->SetText(fmt::format("Stage {}/{}", curRoom, maxRoom));
+    t->SetEnabled(true);
+}

@@ -1,0 +1,7 @@
+#pragma once
+namespace engine {
+class TypeRegistry;
+}
+
+// The menus' and screen transitions' content types.
+void RegisterMenuTypes(engine::TypeRegistry& registry);

@@ -1,0 +1,52 @@
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "AppOptions.h"
+
+namespace {
+
+std::optional<int> Parse(std::vector<const char*> args, LaunchOptions& options, std::string& err) {
+    args.insert(args.begin(), "breachline");
+    std::ostringstream out, errors;
+    const auto exit = ParseLaunchOptions(static_cast<int>(args.size()), args.data(), options, out, errors);
+    err = errors.str();
+    return exit;
+}
+
+TEST(LevelOptions, ReadsTheLevelRunOptions) {
+    LaunchOptions o;
+    std::string err;
+    ASSERT_FALSE(Parse({"--level", "3", "--session-name", "AB3C", "--print-level", "--report", "r.json"}, o, err)) << err;
+    EXPECT_EQ(o.level, 3);
+    EXPECT_EQ(o.sessionName, "AB3C");
+    EXPECT_TRUE(o.printLevel);
+    EXPECT_EQ(o.reportFile, "r.json");
+    // A name chosen by hand need not be one the game would generate.
+    LaunchOptions chosen;
+    ASSERT_FALSE(Parse({"--level", "0", "--session-name", "ABCD"}, chosen, err)) << err;
+    EXPECT_EQ(chosen.sessionName, "ABCD");
+}
+
+TEST(LevelOptions, RefusesBadValuesWithExitTwo) {
+    const std::vector<std::vector<const char*>> cases = {
+        {"--level", "0", "--session-name", "ab3c"},  // lower case
+        {"--level", "0", "--session-name", "AB-C"},  // not a letter or digit
+        {"--level", "0", "--session-name", "ABC3D"}, // too long
+        {"--level", "-1"},
+        {"--print-level"},                           // nothing to print without a level
+        {"--session-name", "AB3C"},
+    };
+    for (const auto& c : cases) {
+        LaunchOptions o;
+        std::string err;
+        const auto exit = Parse(c, o, err);
+        ASSERT_TRUE(exit) << c[c.size() - 1];
+        EXPECT_EQ(*exit, 2);
+        EXPECT_NE(err.find("breachline:"), std::string::npos);
+    }
+}
+
+} // namespace

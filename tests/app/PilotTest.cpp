@@ -1,0 +1,202 @@
+// The pilot's decisions from a given view of the game (no navigation mesh: it walks straight), and
+// its fingers: what the controls read back from the drags it makes.
+#include <cmath>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "input/InputState.h"
+#include "input/ScriptedInputSource.h"
+#include "pilot/PilotBrain.h"
+#include "pilot/PilotHands.h"
+
+namespace {
+
+using engine::Vec3;
+
+PilotView Fighting() {
+    PilotView v;
+    v.time = 10;
+    v.alive = v.inRoom = true;
+    v.position = Vec3(0, 0, 0);
+    v.health = 1;
+    v.ammo = v.capacity = 12;
+    v.range = 10;
+    return v;
+}
+
+void AddEnemy(PilotView& v, Vec3 at, bool visible) {
+    PilotView::Enemy& e = v.enemies[static_cast<size_t>(v.enemyCount++)];
+    e.position = at;
+    e.visible = visible;
+    e.distance = std::sqrt(at.x * at.x + at.z * at.z);
+}
+
+float Dot(Vec3 a, Vec3 b) {
+    return a.x * b.x + a.z * b.z;
+}
+
+TEST(PilotBrain, PerkPreferenceAmongTheOfferedSlots) {
+    struct Case {
+        std::array<E_PERK, 3> slots;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {{E_PERK::WEAPON_SPREAD, E_PERK::DAMAGE, E_PERK::FIRE_RATE}, 1},
+        {{E_PERK::COUNT, E_PERK::COUNT, E_PERK::RELOAD_SPEED}, 2},
+        {{E_PERK::COUNT, E_PERK::COUNT, E_PERK::COUNT}, -1},
+        {{E_PERK::WEAPON_BURN, E_PERK::COUNT, E_PERK::COUNT}, 0}, // unranked still beats empty
+        {{E_PERK::MOVEMENT_SPEED, E_PERK::WEAPON_BURN, E_PERK::HEALTH_CAPACITY}, 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PilotBrain::PreferredSlot(c.slots), c.expected);
+}
+
+TEST(PilotBrain, TapsThePreferredPerkOnceThePanelHasSettled) {
+    PilotBrain brain;
+    PilotView v = Fighting();
+    v.perkPanel = true;
+    v.perkSlots = {E_PERK::SHIELD_REGEN, E_PERK::DAMAGE, E_PERK::COUNT};
+    v.perkButtons = {engine::Vec2(100, 100), engine::Vec2(640, 360), engine::Vec2(900, 100)};
+    v.perkButtonKnown = {true, true, false};
+    EXPECT_FALSE(brain.Decide(v).tap) << "the panel has only just appeared";
+    v.time += PilotBrain::kPanelSettle;
+    const PilotIntent tap = brain.Decide(v);
+    ASSERT_TRUE(tap.tap);
+    EXPECT_EQ(tap.tapPoint, engine::Vec2(640, 360));
+    EXPECT_EQ(tap.move, Vec3(0.0f));
+    v.time += 0.1;
+    EXPECT_FALSE(brain.Decide(v).tap) << "one tap per interval";
+    v.time += PilotBrain::kTapInterval;
+    EXPECT_TRUE(brain.Decide(v).tap) << "tapped again while the panel stays up";
+}
+
+TEST(PilotBrain, FightsFromADistanceAndBacksOffWhenEmpty) {
+    struct Case {
+        const char* name;
+        Vec3 enemy;
+        bool visible;
+        int ammo;
+        bool aims;
+        float radial; // sign of the move along the line to the enemy: +1 closer, -1 away, 0 across
+    };
+    const std::vector<Case> cases = {
+        {"in range and sight", Vec3(6, 0, 0), true, 12, true, 0},
+        {"too far", Vec3(30, 0, 0), true, 12, false, 1},
+        {"out of sight", Vec3(6, 0, 0), false, 12, false, 1},
+        {"too close", Vec3(2, 0, 0), true, 12, true, -1},
+        {"empty magazine", Vec3(6, 0, 0), true, 0, false, -1},
+    };
+    for (const Case& c : cases) {
+        PilotBrain brain;
+        PilotView v = Fighting();
+        v.ammo = c.ammo;
+        AddEnemy(v, c.enemy, c.visible);
+        const PilotIntent intent = brain.Decide(v);
+        const Vec3 toEnemy = c.enemy / std::sqrt(Dot(c.enemy, c.enemy));
+        EXPECT_EQ(intent.aim != Vec3(0.0f), c.aims) << c.name;
+        if (c.aims) {
+            EXPECT_NEAR(Dot(intent.aim, toEnemy), 1.0f, 1e-4f) << c.name;
+        }
+        ASSERT_NE(intent.move, Vec3(0.0f)) << c.name;
+        const float along = Dot(intent.move, toEnemy);
+        if (c.radial > 0) {
+            EXPECT_GT(along, 0.9f) << c.name;
+        } else if (c.radial < 0) {
+            EXPECT_LT(along, -0.9f) << c.name;
+        } else {
+            EXPECT_LT(std::abs(along), 0.5f) << c.name;
+        }
+    }
+}
+
+TEST(PilotBrain, StepsOutOfAnIncomingProjectilesPathOnly) {
+    PilotView v = Fighting();
+    AddEnemy(v, Vec3(8, 0, 0), true);
+    const Vec3 calm = PilotBrain().Decide(v).move;
+    struct Case {
+        const char* name;
+        PilotView::Projectile shot;
+        bool dodges;
+    };
+    const std::vector<Case> cases = {
+        // From the enemy's side, passing half a unit on the character's -z side: step to +z.
+        {"incoming", {Vec3(5, 0, -0.5f), Vec3(-1, 0, 0)}, true},
+        {"flying away", {Vec3(-3, 0, 0), Vec3(-1, 0, 0)}, false},
+        {"passing wide", {Vec3(5, 0, 3), Vec3(-1, 0, 0)}, false},
+        {"beyond the horizon", {Vec3(PilotBrain::kDodgeHorizon + 1, 0, 0), Vec3(-1, 0, 0)}, false},
+    };
+    for (const Case& c : cases) {
+        PilotView with = v;
+        with.projectiles[0] = c.shot;
+        with.projectileCount = 1;
+        const PilotIntent intent = PilotBrain().Decide(with);
+        if (c.dodges) {
+            EXPECT_GT(intent.move.z, 0.99f) << c.name;
+        } else {
+            EXPECT_EQ(intent.move, calm) << c.name;
+        }
+        EXPECT_NE(intent.aim, Vec3(0.0f)) << c.name << ": keeps firing";
+    }
+}
+
+TEST(PilotBrain, ClearedRoomWalksToOrbsThenTheExit) {
+    PilotBrain brain;
+    PilotView v = Fighting();
+    v.exitOpen = true;
+    v.exitPosition = Vec3(0, 0, 20);
+    v.pickups[0] = {Vec3(5, 0, 0), false};
+    v.pickupCount = 1;
+    EXPECT_GT(brain.Decide(v).move.x, 0.99f) << "the resting orb first";
+    v.orbsFlying = true; // the room sent them to the character: no need to fetch them
+    EXPECT_GT(brain.Decide(v).move.z, 0.99f) << "then the exit";
+    EXPECT_EQ(brain.Decide(v).aim, Vec3(0.0f));
+    v.transitioning = true;
+    EXPECT_EQ(brain.Decide(v).move, Vec3(0.0f)) << "hands off during a transition";
+}
+
+TEST(PilotHands, SticksLandThenDragAndLiftWhenIdle) {
+    // Without a camera a ground direction maps to the screen as x right, z up.
+    engine::ScriptedInputSource source;
+    engine::InputState state;
+    PilotHands hands;
+    const engine::Vec2 screen(1280, 720);
+    const auto frame = [&](const PilotIntent& intent) {
+        hands.Act(intent, screen, source);
+        state.BeginFrame();
+        source.Poll(state);
+        state.EndFrame();
+        return std::vector<engine::Touch>(state.touches().begin(), state.touches().end());
+    };
+    PilotIntent walk;
+    walk.move = Vec3(0, 0, 1);
+    walk.aim = Vec3(1, 0, 0);
+    std::vector<engine::Touch> t = frame(walk);
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t[0].phase, engine::TouchPhase::Began);
+    EXPECT_EQ(t[0].position, PilotHands::kMoveBase * screen);
+    EXPECT_LT(t[0].position.x, screen.x / 2) << "movement on the left half";
+    EXPECT_GE(t[1].position.x, screen.x / 2) << "aim on the right half";
+    t = frame(walk);
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t[0].phase, engine::TouchPhase::Moved);
+    EXPECT_NEAR(t[0].deltaPosition.y, PilotHands::kDrag * screen.y, 1e-3f);
+    EXPECT_NEAR(t[1].deltaPosition.x, PilotHands::kDrag * screen.y, 1e-3f);
+    t = frame(walk);
+    EXPECT_EQ(t[0].phase, engine::TouchPhase::Stationary);
+    t = frame(PilotIntent{});
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t[0].phase, engine::TouchPhase::Ended);
+    EXPECT_EQ(t[1].phase, engine::TouchPhase::Ended);
+    PilotIntent tap;
+    tap.tap = true;
+    tap.tapPoint = engine::Vec2(640, 360);
+    t = frame(tap);
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0].phase, engine::TouchPhase::Began);
+    t = frame(PilotIntent{});
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0].phase, engine::TouchPhase::Ended) << "a tap lifts on the next frame";
+}
+
+} // namespace

@@ -1,0 +1,138 @@
+// A touch script drives the touch list the game reads: fingers land, hold, move and lift at the
+// game times the script gives, in pixels of the screen with (0, 0) bottom left; a malformed script
+// is refused with the entry and the reason.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "input/Input.h"
+#include "input/InputSystem.h"
+#include "input/ScriptedInputSource.h"
+#include "input/TouchScript.h"
+#include "input/TouchScriptPlayer.h"
+#include "support/HeadlessWorld.h"
+
+using namespace engine;
+
+namespace {
+
+struct BadScript {
+    const char* json;
+    const char* error; // the whole line after "s.json: "
+};
+
+TEST(TouchScript, MalformedScriptsAreRefusedWithTheEntryAndTheReason) {
+    const BadScript cases[] = {
+        {R"(not json)", "not valid JSON"},
+        {R"([])", "(top level): expected an object with \"touches\""},
+        {R"({})", "touches: missing"},
+        {R"({"touches": [], "speed": 2})", "speed: unknown key"},
+        {R"({"touches": {}})", "touches: expected an array"},
+        {R"({"touches": [3]})", "touches[0]: expected an object"},
+        {R"({"touches": [{"finger": 0, "phase": "began", "x": 0, "y": 0}]})", "touches[0].t: missing"},
+        {R"({"touches": [{"t": -1, "finger": 0, "phase": "began", "x": 0, "y": 0}]})",
+         "touches[0].t: -1 is outside [0, 10000000]"},
+        {R"({"touches": [{"t": 0, "finger": 1.5, "phase": "began", "x": 0, "y": 0}]})",
+         "touches[0].finger: expected a whole number in [0, 999999]"},
+        {R"({"touches": [{"t": 0, "finger": -1, "phase": "began", "x": 0, "y": 0}]})",
+         "touches[0].finger: expected a whole number in [0, 999999]"},
+        {R"({"touches": [{"t": 0, "finger": 0, "phase": "down", "x": 0, "y": 0}]})",
+         "touches[0].phase: unknown phase \"down\" (began, moved, stationary, ended, cancelled)"},
+        {R"({"touches": [{"t": 0, "finger": 0, "phase": "began", "x": 1.5, "y": 0}]})",
+         "touches[0].x: 1.5 is outside [0, 1]"},
+        {R"({"touches": [{"t": 0, "finger": 0, "phase": "began", "x": 0, "y": "top"}]})",
+         "touches[0].y: expected a number"},
+        {R"({"touches": [{"t": 0, "finger": 0, "phase": "began", "x": 0, "y": 0, "pressure": 1}]})",
+         "touches[0].pressure: unknown key"},
+        {R"({"touches": [{"t": 1, "finger": 0, "phase": "began", "x": 0, "y": 0},
+                         {"t": 0.5, "finger": 0, "phase": "ended", "x": 0, "y": 0}]})",
+         "touches[1].t: 0.5 is earlier than the entry before (1)"},
+        {R"({"touches": [{"t": 0, "finger": 2, "phase": "moved", "x": 0, "y": 0}]})",
+         "touches[0].phase: finger 2 is not down here"},
+        {R"({"touches": [{"t": 0, "finger": 2, "phase": "began", "x": 0, "y": 0},
+                         {"t": 1, "finger": 2, "phase": "began", "x": 0, "y": 0}]})",
+         "touches[1].phase: finger 2 begins again without having ended"},
+        {R"({"touches": [{"t": 0, "finger": 2, "phase": "began", "x": 0, "y": 0},
+                         {"t": 1, "finger": 2, "phase": "cancelled", "x": 0, "y": 0},
+                         {"t": 2, "finger": 2, "phase": "ended", "x": 0, "y": 0}]})",
+         "touches[2].phase: finger 2 is not down here"},
+    };
+    for (const BadScript& c : cases) {
+        TouchScript script;
+        std::string error;
+        EXPECT_FALSE(TouchScript::Parse(c.json, "s.json", script, error)) << c.json;
+        EXPECT_EQ(error, std::string("s.json: ") + c.error) << c.json;
+        EXPECT_TRUE(script.empty());
+    }
+    std::string error;
+    TouchScript script;
+    EXPECT_FALSE(TouchScript::LoadFile("/nonexistent/touches.json", script, error));
+    EXPECT_EQ(error, "/nonexistent/touches.json: cannot be read");
+}
+
+class TouchScriptPlayback : public ::testing::Test {
+protected:
+    void Play(const char* json) {
+        TouchScript script;
+        std::string error;
+        ASSERT_TRUE(TouchScript::Parse(json, "s.json", script, error)) << error;
+        player = std::make_unique<TouchScriptPlayer>(std::move(script));
+        auto source = std::make_unique<ScriptedInputSource>();
+        player->Attach(*source);
+        input = std::make_unique<InputSystem>(std::move(source));
+        input->state().SetScreenSize(Vec2(1000, 500));
+        world.runtime().AddSystem(input.get());
+    }
+    ~TouchScriptPlayback() override {
+        if (input) world.runtime().RemoveSystem(input.get());
+    }
+
+    // The touch list after the next frame, as "finger phase x y" lines.
+    std::vector<std::string> Frame() {
+        world.Step();
+        std::vector<std::string> out;
+        static const char* const kPhase[] = {"began", "moved", "stationary", "ended", "cancelled"};
+        for (const Touch& t : Input::touches())
+            out.push_back(std::to_string(t.fingerId) + " " + kPhase[static_cast<int>(t.phase)] + " " +
+                          std::to_string(int(t.position.x)) + " " + std::to_string(int(t.position.y)));
+        return out;
+    }
+
+    testing_support::HeadlessWorld world{0.1f}; // frames at t = 0.1, 0.2, ...
+    std::unique_ptr<TouchScriptPlayer> player;
+    std::unique_ptr<InputSystem> input;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(TouchScriptPlayback, FingersFollowTheScriptInGameTimeAndHoldBetweenEvents) {
+    Play(R"({"touches": [
+        {"t": 0.15, "finger": 0, "phase": "began", "x": 0.2, "y": 0.1},
+        {"t": 0.2, "finger": 7, "phase": "began", "x": 1, "y": 1},
+        {"t": 0.4, "finger": 0, "phase": "moved", "x": 0.3, "y": 0.5},
+        {"t": 0.5, "finger": 0, "phase": "stationary", "x": 0.9, "y": 0.9},
+        {"t": 0.6, "finger": 0, "phase": "ended", "x": 0.3, "y": 0.5},
+        {"t": 0.6, "finger": 7, "phase": "cancelled", "x": 1, "y": 1}]})");
+    EXPECT_EQ(Frame(), Lines{}) << "t = 0.1: nothing is due yet";
+    EXPECT_EQ(Frame(), (Lines{"0 began 200 50", "7 began 1000 500"}));
+    EXPECT_EQ(Frame(), (Lines{"0 stationary 200 50", "7 stationary 1000 500"})) << "held between events";
+    EXPECT_EQ(Frame(), (Lines{"0 moved 300 250", "7 stationary 1000 500"}));
+    EXPECT_EQ(Frame(), (Lines{"0 stationary 300 250", "7 stationary 1000 500"}))
+        << "stationary keeps the place";
+    EXPECT_EQ(Frame(), (Lines{"0 ended 300 250", "7 cancelled 1000 500"}));
+    EXPECT_EQ(Frame(), Lines{});
+    EXPECT_TRUE(player->finished());
+}
+
+TEST_F(TouchScriptPlayback, ATapWithinOneFrameStillBeginsAndEnds) {
+    Play(R"({"touches": [
+        {"t": 0.01, "finger": 3, "phase": "began", "x": 0.5, "y": 0.5},
+        {"t": 0.02, "finger": 3, "phase": "ended", "x": 0.5, "y": 0.5}]})");
+    EXPECT_EQ(Frame(), Lines{"3 began 500 250"});
+    EXPECT_EQ(Frame(), Lines{"3 ended 500 250"});
+    EXPECT_EQ(Frame(), Lines{});
+}
+
+} // namespace

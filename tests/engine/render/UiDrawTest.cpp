@@ -1,0 +1,112 @@
+// The interface as the renderer draws it: screen canvases over the scene (scaled from the
+// interface's screen to the viewport), partial fills, text, and world canvases placed in the scene
+// where the camera puts them.
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "GlTestContext.h"
+#include "render/CameraComponent.h"
+#include "render/GlRenderer.h"
+#include "render/MeshRenderer.h"
+#include "render/RenderSystem.h"
+#include "support/HeadlessWorld.h"
+#include "ui/Canvas.h"
+#include "ui/Image.h"
+#include "ui/RectTransform.h"
+#include "ui/Text.h"
+#include "ui/UiRenderBridge.h"
+#include "ui/UiSystem.h"
+
+using namespace engine;
+using testing_support::HeadlessWorld;
+
+namespace {
+
+bool IsBlue(Rgba8 p) {
+    return p.b > 180 && p.r < 60 && p.g < 60;
+}
+bool IsGreen(Rgba8 p) {
+    return p.g > 180 && p.r < 60 && p.b < 60;
+}
+bool IsWhite(Rgba8 p) {
+    return p.r > 220 && p.g > 220 && p.b > 220;
+}
+
+TEST(UiDraw, CanvasesFillsTextAndWorldPanelsAppearWhereTheyArePlaced) {
+    REQUIRE_GL();
+    HeadlessWorld world;
+    auto renderer = GlRenderer::Create();
+    ASSERT_TRUE(renderer);
+    RenderSystem render(world.runtime(), *renderer);
+    render.SetViewportSize(Vec2(320, 200));
+    UiSystem ui;
+    ui.SetScreenSize(Vec2(640, 400)); // twice the viewport: everything is drawn at half size
+    UiRenderBridge bridge(ui, render);
+
+    const Camera view = Camera::LookingDownAt(Vec3(0), 60.0f, 12.0f);
+    GameObject* cam = world.Create("Camera");
+    cam->transform().SetPositionAndRotation(view.position, view.rotation);
+    cam->AddComponent<CameraComponent>();
+    world.Create("Floor")->AddComponent<MeshRenderer>()->mesh = PrimitiveMesh::Plane;
+
+    // A bar along the bottom of the screen, 40 interface pixels high, filled to half its width.
+    GameObject* hud = world.Create("Hud");
+    hud->AddComponent<Canvas>()->scaling = CanvasScaling::ConstantPixelSize;
+    GameObject* bar = world.Create("Bar", hud);
+    auto* barRect = bar->AddComponent<RectTransform>();
+    barRect->anchorMin = Vec2(0, 0);
+    barRect->anchorMax = Vec2(1, 0);
+    barRect->offsetMin = Vec2(0, 0);
+    barRect->offsetMax = Vec2(0, 40);
+    auto* fill = bar->AddComponent<Image>();
+    fill->color = Color{0, 0, 1, 1};
+    fill->fillMethod = FillMethod::Horizontal;
+    fill->fillAmount = 0.5f;
+    // A line of text in the top left corner.
+    GameObject* label = world.Create("Label", hud);
+    label->AddComponent<RectTransform>()->Pin(Vec2(0, 1), Vec2(300, 80), Vec2(160, -50));
+    auto* text = label->AddComponent<Text>();
+    text->text = "SCORE 99";
+    text->fontSize = 60.0f;
+    text->alignment = TextAlignment::MiddleLeft;
+
+    // A health bar in the world, turned to face the camera.
+    GameObject* panel = world.Create("HealthBar");
+    panel->transform().SetPositionAndRotation(Vec3(-2, 1, 1), view.rotation);
+    auto* worldCanvas = panel->AddComponent<Canvas>();
+    worldCanvas->space = CanvasSpace::World;
+    worldCanvas->worldSize = Vec2(100, 25);
+    worldCanvas->worldUnitsPerUnit = 0.02f; // 2 x 0.5 units
+    world.Create("Health", panel)->AddComponent<Image>()->color = Color{0, 1, 0, 1};
+
+    world.Step();
+    RgbaImage image;
+    ASSERT_TRUE(renderer->ReadPixels(image));
+    // 40 interface pixels are 20 in the viewport; the fill covers the left half only.
+    EXPECT_TRUE(IsBlue(image.At(10, 10)));
+    EXPECT_TRUE(IsBlue(image.At(150, 5)));
+    EXPECT_FALSE(IsBlue(image.At(170, 10)));
+    EXPECT_FALSE(IsBlue(image.At(10, 25)));
+
+    int white = 0;
+    for (int y = 150; y < 200; ++y)
+        for (int x = 0; x < 160; ++x)
+            white += IsWhite(image.At(x, y));
+    EXPECT_GT(white, 40) << "no text in the top left corner";
+
+    const Vec3 centre = render.CurrentCamera().WorldToScreenPoint(Vec3(-2, 1, 1));
+    EXPECT_TRUE(IsGreen(image.At(int(centre.x), int(centre.y))));
+    const Vec3 beside = render.CurrentCamera().WorldToScreenPoint(Vec3(-2, 1, 1) + view.Right() * 1.3f);
+    EXPECT_FALSE(IsGreen(image.At(int(beside.x), int(beside.y)))) << "the panel is 2 units wide, no more";
+
+    // A fill of zero draws nothing; a hidden canvas nothing at all.
+    fill->fillAmount = 0.0f;
+    worldCanvas->SetEnabled(false);
+    world.Step();
+    ASSERT_TRUE(renderer->ReadPixels(image));
+    EXPECT_FALSE(IsBlue(image.At(10, 10)));
+    EXPECT_FALSE(IsGreen(image.At(int(centre.x), int(centre.y))));
+}
+
+} // namespace

@@ -1,0 +1,97 @@
+// The shipped grunt, its shot and the health bars, as the content builds them.
+#include <gtest/gtest.h>
+
+#include "EnemyTestWorld.h"
+#include "animation/AnimationController.h"
+#include "enemies/BossUI.h"
+#include "enemies/EnemyProjectile.h"
+#include "enemies/EnemyUI.h"
+#include "enemies/GruntAI.h"
+#include "enemies/GruntAIController.h"
+#include "physics/BoxCollider.h"
+
+namespace {
+
+using enemies_test::EnemyTestWorld;
+
+int ShootEvents(const engine::AnimatorControllerDef& def, std::string_view state) {
+    for (const engine::AnimLayerDef& layer : def.layers) {
+        const int i = layer.FindState(state);
+        if (i < 0) continue;
+        int n = 0;
+        for (const engine::AnimEventDef& e : layer.states[static_cast<size_t>(i)].events)
+            n += e.function == "Attack" && e.stringParameter == "shoot";
+        return n;
+    }
+    return -1;
+}
+
+TEST(GruntContentTest, TheTemplateWiresItsModelBarAndFiringClips) {
+    EnemyTestWorld t;
+    engine::GameObject* obj = t.Instantiate("Prefabs/SinglePlayer/Enemies/Grunt");
+    ASSERT_NE(obj, nullptr);
+    auto* body = obj->GetComponent<GruntAI>();
+    auto* controller = obj->GetComponent<GruntAIController>();
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(controller, nullptr);
+    t.world.Step();
+
+    EXPECT_EQ(body->enemyType, E_ENEMY_TYPE::GRUNT);
+    EXPECT_GT(body->difficulty, 0);
+    EXPECT_TRUE(body->upperBody && body->lowerBody && body->muzzle && body->uiJoint);
+    EXPECT_FALSE(body->attackPrefab.empty());
+    EXPECT_GT(body->attackDamage, 0);
+    ASSERT_TRUE(body->enemyUI);
+    EXPECT_EQ(body->enemyUI->gameObject().parent(), body->uiJoint.Get());
+    EXPECT_EQ(body->health, body->startingHealth);
+
+    engine::AnimationController* anim = body->animator();
+    ASSERT_TRUE(anim && anim->definition());
+    EXPECT_EQ(ShootEvents(*anim->definition(), "SingleShot"), 1);
+    EXPECT_EQ(ShootEvents(*anim->definition(), "BurstShot"), 3);
+    EXPECT_EQ(controller->state(), &controller->wanderState);
+}
+
+TEST(GruntContentTest, ASingleShotFiresOneShotThatHurtsThePlayer) {
+    EnemyTestWorld t;
+    auto* player = t.MakePlayer({0.3f, 0, 6});
+    engine::GameObject* obj = t.Instantiate("Prefabs/SinglePlayer/Enemies/Grunt");
+    ASSERT_NE(obj, nullptr);
+    auto* body = obj->GetComponent<GruntAI>();
+    t.world.Step();
+    const int before = player->health;
+
+    body->DoAttack(player);
+    // The clip's "shoot" event fires the shot; it crosses 6 units and hits once.
+    t.world.Advance(1.5);
+    EXPECT_EQ(player->health, before - body->attackDamage);
+
+    // Behind a wall the grunt does not fire at all.
+    engine::GameObject* wall = t.world.Create("Wall");
+    wall->SetLayer(enemies_test::Layer("Occluder"));
+    wall->transform().SetPosition({0, 1, 3});
+    wall->AddComponent<engine::BoxCollider>()->size = {4, 3, 0.5f};
+    t.world.Step();
+    body->DoAttack(player);
+    t.world.Advance(1.5);
+    EXPECT_EQ(player->health, before - body->attackDamage);
+}
+
+TEST(HealthBarContentTest, BarsLoadAndTheBossBarRegistersItself) {
+    EnemyTestWorld t;
+    engine::GameObject* bar = t.Instantiate("Prefabs/SinglePlayer/Enemies/EnemyUI");
+    ASSERT_NE(bar, nullptr);
+    auto* ui = bar->GetComponent<EnemyUI>();
+    ASSERT_NE(ui, nullptr);
+    EXPECT_TRUE(ui->healthBar && ui->shieldBar && ui->shieldObj);
+
+    engine::GameObject* boss = t.Instantiate("Prefabs/SinglePlayer/Enemies/BossUI");
+    ASSERT_NE(boss, nullptr);
+    t.world.Step();
+    ASSERT_NE(BossUI::Instance(), nullptr);
+    EXPECT_EQ(&BossUI::Instance()->gameObject(), boss);
+    BossUI::Instance()->SetHealthFill(25, 100);
+    EXPECT_FLOAT_EQ(BossUI::Instance()->healthBar->fillAmount, 0.25f);
+}
+
+} // namespace

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "ProgressionWorld.h"
+#include "input/InputSystem.h"
+#include "input/ScriptedInputSource.h"
+#include "progression/PerkSelectionUI.h"
+#include "render/ParticleSystem.h"
+#include "ui/Canvas.h"
+#include "ui/StyleManager.h"
+#include "ui/Text.h"
+#include "ui/UiSystem.h"
+
+namespace progression_test {
+namespace {
+
+using engine::Vec2;
+
+// The shipped panel on a 1280 x 720 screen, fed by a scripted touch source.
+struct Panel : ::testing::Test, ProgressionWorld {
+    engine::ScriptedInputSource* script = nullptr;
+    engine::InputSystem input{[this] {
+        auto s = std::make_unique<engine::ScriptedInputSource>();
+        script = s.get();
+        return s;
+    }()};
+    engine::UiSystem ui;
+    PerkManager* pm = nullptr;
+    PerkSelectionUI* panel = nullptr;
+    StyleManager* style = nullptr;
+
+    Panel() {
+        world.runtime().AddSystem(&input);
+        world.runtime().AddSystem(&ui);
+        script->SetScreenSize({1280, 720});
+        style = library.Instantiate("Prefabs/SinglePlayer/UI/StyleManager")->GetComponent<StyleManager>();
+        pm = Perks(R"("perkDefinitions": [{"perk": "FIRE_RATE"}, {"perk": "DUAL_WIELD"}])");
+        engine::GameObject* obj = library.Instantiate("Prefabs/SinglePlayer/UI/PerkSelection");
+        panel = obj ? obj->GetComponent<PerkSelectionUI>() : nullptr;
+        world.Step();
+    }
+    ~Panel() {
+        world.runtime().RemoveSystem(&ui);
+        world.runtime().RemoveSystem(&input);
+    }
+    void Tap(Vec2 at) {
+        script->FingerDown(1, at);
+        world.Step();
+        script->FingerUp(1, at);
+        world.Step();
+    }
+    // Centres of the three slots.
+    static constexpr Vec2 kSlot[3] = {{307, 360}, {640, 360}, {973, 360}};
+};
+
+TEST_F(Panel, IsHiddenUntilAnOfferAndShowsItsLabels) {
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->IsShown());
+    EXPECT_FALSE(panel->canvas->enabled());
+    for (const auto& c : panel->canisters) EXPECT_FALSE(c->activeSelf());
+
+    while (pm->perkXP < 10) pm->AddPerkXP(1);
+    ASSERT_TRUE(pm->DoPerkSelect());
+    EXPECT_TRUE(panel->IsShown());
+    EXPECT_TRUE(panel->canvas->enabled());
+    for (const auto& c : panel->canisters) EXPECT_TRUE(c->activeSelf());
+    std::string labels[3];
+    for (int i = 0; i < 3; ++i) labels[i] = panel->texts[static_cast<size_t>(i)]->text;
+    std::sort(labels, labels + 2);
+    EXPECT_EQ(labels[0], "DUAL WIELD");
+    EXPECT_EQ(labels[1], "FIRE RATE");
+    EXPECT_EQ(labels[2], "COUNT");
+}
+
+TEST_F(Panel, ATouchOnASlotPicksItsPerkAndClosesThePanel) {
+    ASSERT_NE(panel, nullptr);
+    while (pm->perkXP < 10) pm->AddPerkXP(1);
+    ASSERT_TRUE(pm->DoPerkSelect());
+    world.Step();
+    const E_PERK second = panel->perkB;
+    Tap(kSlot[1]);
+    EXPECT_EQ(pm->PerkCount(second), 1);
+    EXPECT_EQ(pm->chosenInOrder, std::vector<E_PERK>{second});
+    EXPECT_FALSE(panel->IsShown());
+    EXPECT_FALSE(pm->IsSelecting());
+
+    Tap(kSlot[0]); // the closed panel takes no touches
+    EXPECT_EQ(pm->chosenInOrder.size(), 1u);
+}
+
+TEST_F(Panel, TheEntryAnimationPlaysTheHologramsInTierColours) {
+    ASSERT_NE(panel, nullptr);
+    pm->selectedPerks[E_PERK::FIRE_RATE] = 2;
+    panel->PresentPerks(E_PERK::FIRE_RATE, E_PERK::DUAL_WIELD, E_PERK::COUNT);
+    int landed[3] = {0, 0, 0};
+    for (int frame = 0; frame < 90; ++frame) { // 1.5 s: past every key frame of "Enter"
+        world.Step();
+        for (size_t i = 0; i < 3; ++i) landed[i] = std::max(landed[i], panel->landingEffects[i]->aliveCount());
+    }
+    struct Case {
+        size_t slot;
+        engine::Color color;
+        E_PERK perk;
+    } cases[] = {{0, style->tierColor2, E_PERK::FIRE_RATE},
+                 {1, style->tierColor1, E_PERK::DUAL_WIELD},
+                 {2, engine::Color{0, 0, 0, 1}, E_PERK::COUNT}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slot);
+        EXPECT_EQ(panel->iconParticles[c.slot * 2]->startColor, c.color);
+        EXPECT_EQ(panel->iconParticles[c.slot * 2 + 1]->startColor, c.color);
+        EXPECT_FLOAT_EQ(panel->iconFrame[c.slot], static_cast<float>(static_cast<int>(c.perk)) / 35.0f);
+        EXPECT_GT(landed[c.slot], 0) << "landing effect played";
+    }
+    for (const auto& h : panel->holograms) EXPECT_TRUE(h->playing);
+}
+
+} // namespace
+} // namespace progression_test

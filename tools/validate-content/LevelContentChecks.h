@@ -1,0 +1,14 @@
+#pragma once
+// The level flow's own content rules, beyond what loading checks: tile-map rooms (see RoomTileMap)
+// and the level nodes' parameters (content/Levels/levels.json).
+#include <filesystem>
+#include <string>
+
+namespace engine {
+class Template;
+class TypeRegistry;
+} // namespace engine
+
+// One error line per problem (file, object, reason); returns the number of problems.
+int CheckRooms(const engine::Template& scene, const std::string& file);
+int CheckLevels(const std::filesystem::path& contentRoot, const engine::TypeRegistry& registry);
