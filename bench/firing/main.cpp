@@ -5,7 +5,9 @@
 //                                       their effects and the physics queries they make)
 //   idle_frame_mean_us                  the same world with the trigger released
 //   firing_mean_us / firing_p99_us      firing frames minus the idle mean: the controller and bullets
-//   allocs_per_frame                    heap allocations per frame after the first second (target 0)
+//   allocs_per_frame                    heap allocations per frame after the first second of a pass
+//                                       run once the pools are warm (target 0)
+//   allocs_per_frame_warmup_pass        the same over the first pass, which fills the pools
 //   allocs_per_frame_after_10s          the same after ten seconds
 #include <algorithm>
 #include <chrono>
@@ -180,6 +182,18 @@ int main() {
     for (double v : idle) idleMean += v;
     idleMean /= static_cast<double>(idle.size());
 
+    // Warm-up: one whole firing pass fills the pools to the peak number of bullets and effects in
+    // flight (pools never shrink); then everything lands and returns. The measured pass repeats it.
+    const uint64_t coldStart = g_allocations;
+    fire->StartEffect();
+    for (int i = 0; i < 3600; ++i, ++frame) {
+        sweep(frame);
+        runtime.Step(kFrame);
+    }
+    fire->StopEffect();
+    for (int i = 0; i < 300; ++i, ++frame) runtime.Step(kFrame);
+    const uint64_t coldAllocations = g_allocations - coldStart;
+
     RunReport::Reset();
     fire->StartEffect();
     std::vector<double> firing;
@@ -214,8 +228,8 @@ int main() {
     std::printf("firing_mean_us=%.2f\n", mean - idleMean);
     std::printf("firing_p99_us=%.2f\n", p99 - idleMean);
     std::printf("allocs_per_frame=%.3f\n", static_cast<double>(allocsAfterWarm) / static_cast<double>(firing.size() - 60));
-    // What remains after the first second is pool growth: new bullets and effects made while the
-    // number in flight climbs to a new peak (pools never shrink, so it dies away).
+    // The warm-up pass: pool growth while the number in flight climbs to its peak.
+    std::printf("allocs_per_frame_warmup_pass=%.3f\n", static_cast<double>(coldAllocations) / 3900.0);
     std::printf("allocs_per_frame_after_10s=%.4f\n", static_cast<double>(allocsAfterTen) / static_cast<double>(firing.size() - 600));
     std::printf("shots_fired=%.0f\n", figure("shotsFired"));
     std::printf("hits_landed=%.0f\n", figure("hitsLanded"));

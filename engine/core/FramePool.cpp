@@ -1,6 +1,8 @@
 #include "core/FramePool.h"
 
+#include <algorithm>
 #include <new>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -8,6 +10,9 @@ namespace {
 constexpr std::size_t kMinShift = 6;  // 64 bytes
 constexpr std::size_t kMaxShift = 14; // 16 KiB; larger frames go straight to the system
 constexpr std::size_t kClasses = kMaxShift - kMinShift + 1;
+// A class that runs dry grows by a slab of at least this many bytes (and 4 blocks), so a burst that
+// climbs to a new peak of live frames costs one system allocation per slab, not one per frame.
+constexpr std::size_t kSlabBytes = 16 * 1024;
 
 struct FreeBlock {
     FreeBlock* next;
@@ -16,6 +21,7 @@ struct FreeBlock {
 struct Pools {
     FreeBlock* heads[kClasses] = {};
     std::size_t systemAllocations = 0;
+    std::vector<void*> slabs; // kept for the process: blocks return to the free lists, never to the system
 };
 
 Pools& State() {
@@ -42,8 +48,17 @@ void* FramePool::Allocate(std::size_t size) {
         p.heads[c] = b->next;
         return b;
     }
+    const std::size_t blockSize = std::size_t{1} << (c + kMinShift);
+    const std::size_t count = std::max<std::size_t>(4, kSlabBytes / blockSize);
+    char* slab = static_cast<char*>(::operator new(blockSize * count));
     ++p.systemAllocations;
-    return ::operator new(std::size_t{1} << (c + kMinShift));
+    p.slabs.push_back(slab);
+    for (std::size_t i = count - 1; i >= 1; --i) {
+        auto* b = reinterpret_cast<FreeBlock*>(slab + i * blockSize);
+        b->next = p.heads[c];
+        p.heads[c] = b;
+    }
+    return slab;
 }
 
 void FramePool::Free(void* ptr, std::size_t size) {

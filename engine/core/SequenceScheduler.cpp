@@ -18,8 +18,13 @@ RecordPool& Pool() {
 SequenceRecord* SequenceScheduler::AcquireRecord() {
     RecordPool& p = Pool();
     if (p.free.empty()) {
-        p.all.push_back(std::make_unique<SequenceRecord>());
-        p.free.push_back(p.all.back().get());
+        // Grow by a block, so a climb to a new peak of live sequences allocates once per block.
+        constexpr int kBlock = 64;
+        p.free.reserve(p.free.size() + kBlock);
+        for (int i = 0; i < kBlock; ++i) {
+            p.all.push_back(std::make_unique<SequenceRecord>());
+            p.free.push_back(p.all.back().get());
+        }
     }
     SequenceRecord* r = p.free.back();
     p.free.pop_back();
