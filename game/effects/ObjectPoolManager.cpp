@@ -9,6 +9,9 @@
 #include "core/Runtime.h"
 #include "effects/ObjectPool.h"
 #include "services/Util.h"
+#include "ui/Canvas.h"
+#include "ui/RectTransform.h"
+#include "ui/Text.h"
 
 void ObjectPoolManager::Rect::Describe(engine::TypeBuilder<Rect>& t) {
     t.Field("x", &Rect::x);
@@ -152,6 +155,41 @@ void ObjectPoolManager::Purge() {
     for (auto& pool : poolOrder_)
         if (ObjectPool* p = pool.Get()) engine::Runtime::Destroy(&p->gameObject());
     poolOrder_.clear();
+}
+
+// The overlay stands in for an immediate-mode debug panel: a pixel-sized screen canvas above
+// everything, with one text laid out in `debugGuiRect` (pixels from the top-left corner).
+void ObjectPoolManager::OnLateFrame() {
+    engine::GameObject* overlay = overlay_.Get();
+    if (!debug) {
+        if (overlay && overlay->activeSelf()) overlay->SetActive(false);
+        return;
+    }
+    if (!overlay) {
+        overlay = gameObject().runtime().CreateObject("PoolStatistics", &gameObject());
+        auto* canvas = overlay->AddComponent<engine::Canvas>();
+        canvas->scaling = engine::CanvasScaling::ConstantPixelSize;
+        canvas->sortingOrder = 1000;
+        engine::GameObject* lines = gameObject().runtime().CreateObject("Lines", overlay);
+        auto* rect = lines->AddComponent<engine::RectTransform>();
+        rect->anchorMin = rect->anchorMax = rect->pivot = engine::Vec2(0.0f, 1.0f);
+        rect->offsetMin = engine::Vec2(debugGuiRect.x, -(debugGuiRect.y + debugGuiRect.height));
+        rect->offsetMax = engine::Vec2(debugGuiRect.x + debugGuiRect.width, -debugGuiRect.y);
+        auto* text = lines->AddComponent<engine::Text>();
+        text->fontSize = 16.0f;
+        text->alignment = engine::TextAlignment::UpperLeft;
+        overlay_ = engine::Handle<engine::GameObject>(overlay);
+        overlayText_ = engine::Handle<engine::Text>(text);
+    }
+    if (!overlay->activeSelf()) overlay->SetActive(true);
+    overlayLines_.clear();
+    OverlayLines(overlayLines_);
+    overlayString_.clear();
+    for (const std::string& line : overlayLines_) {
+        if (!overlayString_.empty()) overlayString_ += '\n';
+        overlayString_ += line;
+    }
+    if (engine::Text* text = overlayText_.Get()) text->SetText(overlayString_);
 }
 
 void ObjectPoolManager::OverlayLines(std::vector<std::string>& out) const {

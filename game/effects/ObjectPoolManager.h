@@ -24,6 +24,7 @@ namespace engine {
 class GameObject;
 class Template;
 class TemplateRef;
+class Text;
 } // namespace engine
 class ObjectPool;
 
@@ -79,6 +80,7 @@ protected:
     void OnCreate() override;
     void OnDestroy() override;
     void OnAppQuit() override;
+    void OnLateFrame() override;
 
 private:
     friend class ObjectPool;
@@ -98,6 +100,11 @@ private:
     std::unordered_map<const engine::Template*, engine::Handle<ObjectPool>> prefab2pool;
     std::unordered_map<const engine::GameObject*, InstanceEntry> instance2pool;
     std::vector<engine::Handle<ObjectPool>> poolOrder_;
+    // The statistics overlay: a screen canvas under the manager, made the first time `debug` is set.
+    engine::Handle<engine::GameObject> overlay_;
+    engine::Handle<engine::Text> overlayText_;
+    std::vector<std::string> overlayLines_;
+    std::string overlayString_;
 
     static inline engine::Handle<ObjectPoolManager> instance_;
 };

@@ -7,6 +7,7 @@
 #include "effects/ObjectPool.h"
 #include "effects/ObjectPoolManager.h"
 #include "math/Rotation.h"
+#include "ui/Text.h"
 
 namespace effects_test {
 namespace {
@@ -99,6 +100,28 @@ TEST(ObjectPool, ReturningTwiceQueuesOnceAndForeignOrDeadObjectsAreHandled) {
     ASSERT_EQ(reused, first);
     fx.Run(0.6);
     EXPECT_TRUE(reused->activeSelf());
+}
+
+TEST(ObjectPool, TheStatisticsOverlayListsPoolsWhileDebugIsSet) {
+    EffectsWorld fx;
+    const engine::Template* orb = fx.Load("Test/Orb", kOrb);
+    GameObject* a = ObjectPoolManager::CreatePooled(orb, {0, 0, 0}, engine::Rotation::Identity());
+    ObjectPoolManager::DestroyPooled(a);
+    ObjectPoolManager* manager = ObjectPoolManager::Instance();
+    fx.Run(0.05);
+    EXPECT_EQ(manager->gameObject().Find("PoolStatistics"), nullptr); // nothing until asked for
+
+    manager->debug = true;
+    fx.Run(0.05);
+    GameObject* overlay = manager->gameObject().Find("PoolStatistics");
+    ASSERT_NE(overlay, nullptr);
+    auto* text = overlay->GetComponentInChildren<engine::Text>(true);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text, "Pools: 1\nOrb: 1");
+
+    manager->debug = false;
+    fx.Run(0.05);
+    EXPECT_FALSE(overlay->activeSelf());
 }
 
 TEST(DestroyAfter, ReturnsToThePoolAfterTheRoundedWaitOnEveryActivation) {
