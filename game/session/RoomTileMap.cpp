@@ -41,7 +41,8 @@ E_DOOR_DIRECTION DoorOf(char c) {
     }
 }
 
-// The way into the room from a door on that side, as a tile step (column, row).
+// The way into the room from a door on that side, as a tile step (column, row); rows count
+// southwards, so a NORTH door on the first row steps to the row below it.
 std::array<int, 2> Inward(E_DOOR_DIRECTION d) {
     switch (d) {
     case E_DOOR_DIRECTION::NORTH: return {0, 1};
@@ -98,32 +99,40 @@ std::vector<E_DOOR_DIRECTION> RoomTileMap::DoorSides(const std::vector<std::stri
     return sides;
 }
 
-void RoomTileMap::Check(const std::vector<std::string>& rows, const std::vector<E_DOOR_DIRECTION>& doorOrder,
-                        std::vector<std::string>& problems) {
+std::vector<RoomTileMap::Problem> RoomTileMap::Check(const std::vector<std::string>& rows,
+                                                     const std::vector<E_DOOR_DIRECTION>& doorOrder) {
+    std::vector<Problem> problems;
     if (rows.empty()) {
-        problems.push_back("the tile map has no rows");
-        return;
+        problems.push_back({"rows", "the tile map has no rows"});
+        return problems;
     }
     const size_t width = rows.front().size();
     int spawns = 0, doorsSeen[6] = {0, 0, 0, 0, 0, 0};
     for (size_t r = 0; r < rows.size(); ++r) {
+        const std::string where = fmt::format("rows/{}", r);
         if (rows[r].size() != width)
-            problems.push_back(fmt::format("row {} has {} tiles, the first row {}", r, rows[r].size(), width));
+            problems.push_back(
+                {where, fmt::format("row {} has {} tiles, the first row {}", r, rows[r].size(), width)});
         for (size_t c = 0; c < rows[r].size(); ++c) {
             const char ch = rows[r][c];
-            if (kTiles.find(ch) == std::string_view::npos)
-                problems.push_back(fmt::format("row {} column {}: unknown tile '{}'", r, c, ch));
+            if (kTiles.find(ch) == std::string_view::npos) {
+                // Bytes that do not print (a stray tab, part of a UTF-8 character) are shown by value.
+                const auto byte = static_cast<unsigned char>(ch);
+                const std::string shown =
+                    byte >= 0x20 && byte < 0x7f ? fmt::format("'{}'", ch) : fmt::format("byte 0x{:02x}", byte);
+                problems.push_back({where, fmt::format("row {} column {}: unknown tile {}", r, c, shown)});
+            }
             if (ch == 'x' || ch == 't') ++spawns;
-            if (IsDoor(ch)) ++doorsSeen[static_cast<int>(DoorOf(ch))];
+            if (IsDoor(ch) && ++doorsSeen[static_cast<int>(DoorOf(ch))] == 2)
+                problems.push_back({where, fmt::format("a second door tile for side {}", ToString(DoorOf(ch)))});
         }
     }
-    for (int d = 0; d < 6; ++d)
-        if (doorsSeen[d] > 1)
-            problems.push_back(fmt::format("{} door tiles for side {}", doorsSeen[d], ToString(static_cast<E_DOOR_DIRECTION>(d))));
-    for (E_DOOR_DIRECTION d : doorOrder)
-        if (doorsSeen[static_cast<int>(d)] == 0)
-            problems.push_back(fmt::format("doorOrder names {} but the map has no such door", ToString(d)));
-    if (spawns == 0) problems.push_back("the map has no spawn marker ('x' or 't')");
+    for (size_t i = 0; i < doorOrder.size(); ++i)
+        if (doorsSeen[static_cast<int>(doorOrder[i])] == 0)
+            problems.push_back({fmt::format("doorOrder/{}", i),
+                                fmt::format("doorOrder names {} but the map has no such door", ToString(doorOrder[i]))});
+    if (spawns == 0) problems.push_back({"rows", "the map has no spawn marker ('x' or 't')"});
+    return problems;
 }
 
 engine::Vec3 RoomTileMap::TileCentre(int column, int row) const {
@@ -140,11 +149,15 @@ void RoomTileMap::OnCreate() {
 }
 
 void RoomTileMap::Expand() {
-    std::vector<std::string> problems;
-    Check(rows, doorOrder, problems);
-    for (const std::string& p : problems)
-        engine::Log::Warning(fmt::format("{}: {}", gameObject().name(), p));
-    if (rows.empty()) return;
+    // A malformed map is refused whole, with one line naming every problem: half a room (doors
+    // without walls, a door list that generation misreads) is worse than a room that is missing.
+    if (const std::vector<Problem> problems = Check(rows, doorOrder); !problems.empty()) {
+        std::string all;
+        for (const Problem& p : problems)
+            all += fmt::format("{}{}: {}", all.empty() ? "" : "; ", p.where, p.reason);
+        engine::Log::Error(fmt::format("{}: tile map not expanded: {}", gameObject().name(), all));
+        return;
+    }
 
     engine::GameObject* root = &gameObject();
     std::vector<engine::GameObject*> made;
@@ -255,7 +268,7 @@ void RoomTileMap::Expand() {
                 auto* door = d->AddComponent<Door>();
                 door->direction = dir;
                 const auto in = Inward(dir);
-                engine::GameObject* spawn = Child(d, "SpawnPoint", TileCentre(c + in[0], r - in[1]) - p, {});
+                engine::GameObject* spawn = Child(d, "SpawnPoint", TileCentre(c + in[0], r + in[1]) - p, {});
                 spawn->SetActive(true);
                 door->position = spawn;
                 // Lasers across the doorway while it is closed.

@@ -43,9 +43,15 @@ public:
     engine::Color crateColor{0.55f, 0.4f, 0.25f, 1};
     engine::Color coverColor{0.4f, 0.45f, 0.5f, 1};
 
-    // Checks the map: one line per problem, appended to `problems` (what validate-content reports).
-    static void Check(const std::vector<std::string>& rows, const std::vector<E_DOOR_DIRECTION>& doorOrder,
-                      std::vector<std::string>& problems);
+    // One problem of a map: where it sits under the component's JSON ("rows/3", "doorOrder/1",
+    // "rows" for the map as a whole) and why.
+    struct Problem {
+        std::string where;
+        std::string reason;
+    };
+    // Checks the map (what validate-content reports); a map with any problem is not expanded.
+    static std::vector<Problem> Check(const std::vector<std::string>& rows,
+                                      const std::vector<E_DOOR_DIRECTION>& doorOrder);
     // The door sides of a map in the order the room will list them.
     static std::vector<E_DOOR_DIRECTION> DoorSides(const std::vector<std::string>& rows,
                                                    const std::vector<E_DOOR_DIRECTION>& doorOrder);

@@ -50,7 +50,8 @@ ValidationReport ValidateContent(const std::filesystem::path& contentRoot, engin
     if (engine::ContentProject::LoadSceneList(contentRoot, scenes)) {
         for (const engine::SceneInfo& scene : scenes) {
             ++report.files;
-            if (const engine::Template* t = library.LoadScene(scene.path)) CheckRooms(*t, scene.path);
+            if (const engine::Template* t = library.LoadScene(scene.path))
+                CheckRooms(*t, (contentRoot / (scene.path + ".json")).string());
         }
     }
     for (const std::string& path : JsonFilesUnder(contentRoot, "Prefabs")) {

@@ -15,24 +15,52 @@
 #include "session/RoomTileMap.h"
 #include "session/SinglePlayerLevelManager.h"
 
+namespace {
+
+// JSON pointer of a scene node: roots sit under /objects, children under their parent's
+// "children", both in file order (nodes are stored parents first, in the order they were read).
+// Nodes copied from a nested "template" have no place of their own in the file; they point at
+// the copy's root, whose children the count then no longer matches, so the object's name is
+// reported as well.
+std::string NodePointer(const engine::Template& scene, int index) {
+    const auto& nodes = scene.nodes();
+    const int parent = nodes[static_cast<size_t>(index)].parent;
+    int position = 0;
+    for (int i = 0; i < index; ++i)
+        if (nodes[static_cast<size_t>(i)].parent == parent) ++position;
+    if (parent < 0) return fmt::format("/objects/{}", position);
+    return fmt::format("{}/children/{}", NodePointer(scene, parent), position);
+}
+
+} // namespace
+
 int CheckRooms(const engine::Template& scene, const std::string& file) {
     int problems = 0;
-    for (const engine::TemplateNode& node : scene.nodes()) {
+    const auto& nodes = scene.nodes();
+    for (size_t n = 0; n < nodes.size(); ++n) {
+        const engine::TemplateNode& node = nodes[n];
         const RoomTileMap* map = nullptr;
         const LevelRoom* room = nullptr;
-        for (const engine::TemplateComponent& c : node.components) {
-            if (auto* m = dynamic_cast<const RoomTileMap*>(c.prototype.get())) map = m;
-            if (auto* r = dynamic_cast<const LevelRoom*>(c.prototype.get())) room = r;
+        size_t mapIndex = 0;
+        for (size_t i = 0; i < node.components.size(); ++i) {
+            const engine::Component* c = node.components[i].prototype.get();
+            if (auto* m = dynamic_cast<const RoomTileMap*>(c)) {
+                map = m;
+                mapIndex = i;
+            }
+            if (auto* r = dynamic_cast<const LevelRoom*>(c)) room = r;
         }
         if (!map) continue;
-        std::vector<std::string> lines;
-        RoomTileMap::Check(map->rows, map->doorOrder, lines);
-        if (!room) lines.push_back("a tile map without a LevelRoom after it");
+        std::vector<RoomTileMap::Problem> lines = RoomTileMap::Check(map->rows, map->doorOrder);
+        if (!room) lines.push_back({"", "a tile map without a LevelRoom after it"});
         const auto sides = RoomTileMap::DoorSides(map->rows, map->doorOrder);
         // Every room is left through its EAST door.
         if (room && std::find(sides.begin(), sides.end(), E_DOOR_DIRECTION::EAST) == sides.end())
-            lines.push_back("the room has no EAST door, so it can never be left");
-        for (const std::string& l : lines) engine::Log::Error(fmt::format("{}: room '{}': {}", file, node.name, l));
+            lines.push_back({"rows", "the room has no EAST door, so it can never be left"});
+        const std::string at = fmt::format("{}/components/{}", NodePointer(scene, static_cast<int>(n)), mapIndex);
+        for (const RoomTileMap::Problem& l : lines)
+            engine::Log::Error(fmt::format("{}: {}{}{}: room '{}': {}", file, at, l.where.empty() ? "" : "/", l.where,
+                                           node.name, l.reason));
         problems += static_cast<int>(lines.size());
     }
     return problems;

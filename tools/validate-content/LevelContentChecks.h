@@ -9,6 +9,6 @@ class Template;
 class TypeRegistry;
 } // namespace engine
 
-// One error line per problem (file, object, reason); returns the number of problems.
+// One error line per problem (file, JSON location, object, reason); returns the number of problems.
 int CheckRooms(const engine::Template& scene, const std::string& file);
 int CheckLevels(const std::filesystem::path& contentRoot, const engine::TypeRegistry& registry);
