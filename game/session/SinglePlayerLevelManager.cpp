@@ -214,6 +214,10 @@ engine::Sequence SinglePlayerLevelManager::LevelStart() {
     else PlayerReady(LocalPlayer());
     while (readyPlayers.empty())
         co_await engine::Wait::NextFrame();
+    // Every room hides itself before its first frame (LevelRoom::OnStart). Offline nothing above
+    // has waited yet, so a room later in the scene would hide the start room shown below and stop
+    // its door from opening: let the scene's first frame pass first.
+    co_await engine::Wait::NextFrame();
 
     if (SinglePlayerGameController* controller = SinglePlayerGameController::Instance()) controller->DismissLoadingScreen();
     StartRound();

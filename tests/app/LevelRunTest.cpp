@@ -1,0 +1,97 @@
+// Whole-level runs of the executable, headless and driven by the touch scripts in scripts/. The
+// session name fixes the chain of the first level: the start room opens EAST into Room02_Bend
+// (two grunts), which leads on to Room03_Hall. Frames are 1/30 s to keep the runs short under the
+// sanitizers; every run is bounded by --frames.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct LevelRun {
+    int exitCode = -1;
+    std::string err;
+    nlohmann::json report;
+};
+
+std::string Slurp(const fs::path& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Plays the first level with the touch script `script` (a file of scripts/) for `frames` frames.
+LevelRun Play(const std::string& script, int frames) {
+    const fs::path dir = fs::path(testing::TempDir()) / "level_run_test" / fs::path(script).stem();
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string command =
+        "'" BREACHLINE_EXE "' --headless --deterministic --level 0 --session-name AB3C "
+        "--fixed-dt 0.0333 --log on --frames " +
+        std::to_string(frames) + " --touch-script '" LEVEL_RUN_SCRIPTS "/" + script + "' --data-dir '" +
+        (dir / "data").string() + "' --report '" + (dir / "report.json").string() + "' > /dev/null 2> '" +
+        (dir / "err.txt").string() + "'";
+    LevelRun r;
+    const int status = std::system(command.c_str());
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.err = Slurp(dir / "err.txt");
+    if (fs::exists(dir / "report.json"))
+        r.report = nlohmann::json::parse(Slurp(dir / "report.json"), nullptr, false);
+    return r;
+}
+
+// Checks what every run must give: a clean exit, a report and no error logged.
+::testing::AssertionResult Clean(const LevelRun& r) {
+    if (r.exitCode != 0) return ::testing::AssertionFailure() << "exit " << r.exitCode << "\n" << r.err;
+    if (!r.report.is_object()) return ::testing::AssertionFailure() << "no report\n" << r.err;
+    if (r.report["errors"] != 0)
+        return ::testing::AssertionFailure() << r.report["errors"] << " errors\n" << r.err;
+    return ::testing::AssertionSuccess();
+}
+
+TEST(LevelRun, WalkingEastLeavesTheStartRoomThroughItsOpenDoor) {
+    const LevelRun r = Play("walk_out_of_start_room.json", 200);
+    ASSERT_TRUE(Clean(r));
+    EXPECT_EQ(r.report["roomsEntered"], 2) << r.err;
+    EXPECT_NE(r.err.find("TryTransition"), std::string::npos) << r.err;
+    const nlohmann::json& player = r.report["player"];
+    // Spawned a tile inside the west door, the east door is 16 units away.
+    EXPECT_GT(player["distanceMoved"].get<double>(), 14.0);
+    EXPECT_EQ(player["died"], false);
+    EXPECT_TRUE(r.report["progress"].is_null()) << "the level goes on";
+}
+
+size_t Count(const std::string& text, const std::string& line) {
+    size_t n = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+        ++n;
+    return n;
+}
+
+// The script walks into Room02_Bend, fires at the grunts round the east side, follows the one that
+// flees west, then walks back east to the exit.
+TEST(LevelRun, KillingRoomOnesGruntsCollectsTheirOrbsAndOpensTheExit) {
+    const LevelRun r = Play("clear_room_1.json", 1250);
+    ASSERT_TRUE(Clean(r));
+    EXPECT_EQ(r.report["enemiesSpawned"], 2);
+    EXPECT_EQ(r.report["kills"]["GRUNT"], 2) << r.err;
+    EXPECT_EQ(r.report["roomsCleared"], 1);
+    // The orbs reached the player: the experience they carry was counted.
+    EXPECT_GT(r.report["xp"].get<int>(), 0);
+    // The start room's door, then room 1's exit, which the player walked through.
+    EXPECT_EQ(Count(r.err, "Delayed open door"), 2u) << r.err;
+    EXPECT_EQ(Count(r.err, "TryTransition"), 2u) << r.err;
+    EXPECT_EQ(r.report["player"]["died"], false);
+}
+
+} // namespace
