@@ -126,7 +126,7 @@ bool InputRecording::Parse(std::string_view text, std::string_view source, Input
         const json& name = Member(root, "", "sessionName");
         if (!name.is_string()) Fail("sessionName", "expected a string");
         r.sessionName = name.get<std::string>();
-        r.level = static_cast<int32_t>(Whole(Member(root, "", "level"), "level", 0, 9999));
+        r.level = static_cast<int32_t>(Whole(Member(root, "", "level"), "level", -1, 9999));
         r.frameTime =
             static_cast<float>(Number(Member(root, "", "frameTime"), "frameTime", 0.0001, 1.0 / 3.0));
         const json& screen = Member(root, "", "screen");

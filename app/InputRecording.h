@@ -46,7 +46,7 @@ public:
     static constexpr std::string_view kFormat = "breachline-input";
 
     std::string sessionName;
-    int32_t level = 0;
+    int32_t level = 0;           // level node id; -1: the run stayed on the world map
     float frameTime = 1.0f / 60; // game seconds per frame
     engine::Vec2 screen{1280.0f, 720.0f};
     uint64_t frameCount = 0; // frames the run lasted

@@ -31,7 +31,7 @@ std::optional<int> RunModes::Prepare(std::ostream& err) {
             err << "breachline: --replay " << error << "\n";
             return 2;
         }
-        if (!Util::IsValidSessionName(recording.sessionName)) {
+        if (recording.level >= 0 && !Util::IsValidSessionName(recording.sessionName)) {
             err << "breachline: --replay " << options_.replayFile
                 << ": sessionName: not a valid session name (4 capital letters or digits): '"
                 << recording.sessionName << "'\n";

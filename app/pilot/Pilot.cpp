@@ -1,9 +1,11 @@
 #include "pilot/Pilot.h"
 
-#include "input/ScriptedInputSource.h"
 #include <cstdio>
-#include "player/InputManager.h"
-#include "render/CameraComponent.h"
+#include <cstdlib>
+
+#include "input/ScriptedInputSource.h"
+
+Pilot::Pilot() : trace_(std::getenv("BREACHLINE_PILOT_TRACE") != nullptr) {}
 
 void Pilot::Attach(engine::ScriptedInputSource& source) {
     source.SetFrameCallback([this](engine::ScriptedInputSource& s, uint64_t) { Drive(s); });
@@ -12,13 +14,22 @@ void Pilot::Attach(engine::ScriptedInputSource& source) {
 void Pilot::Drive(engine::ScriptedInputSource& source) {
     ++frames_;
     senses_.Read(view_);
-    if (frames_ % 100 == 0)
-        fprintf(
+    const PilotIntent intent = brain_.Decide(view_);
+    if (trace_ && view_.time >= nextTrace_) {
+        nextTrace_ = view_.time + 1.0;
+        std::fprintf(
             stderr,
-            "PILOT t=%.1f alive=%d inRoom=%d locked=%d trans=%d pos=%.1f,%.1f enemies=%d exit=%d panel=%d\n",
-            view_.time, view_.alive, view_.inRoom, view_.movementLocked, view_.transitioning,
-            view_.position.x, view_.position.z, view_.enemyCount, view_.exitOpen, view_.perkPanel);
-    const PilotIntent in = brain_.Decide(view_);
-    if (frames_ % 100 == 0) fprintf(stderr, "  move=%.2f,%.2f aim=%.2f,%.2f exitPos=%.1f,%.1f stick=%.3f,%.3f cam=%d\n", in.move.x, in.move.z, in.aim.x, in.aim.z, view_.exitPosition.x, view_.exitPosition.z, InputManager::MoveInput().x, InputManager::MoveInput().y, engine::CameraComponent::main() != nullptr);
-    hands_.Act(in, view_.screen, source);
+            "pilot: t=%.1f alive=%d locked=%d at (%.1f, %.1f) health=%.2f ammo=%d enemies=%d shots=%d "
+            "exit=%d panel=%d move (%.2f, %.2f) aim (%.2f, %.2f)\n",
+            view_.time, view_.alive, view_.movementLocked || view_.transitioning, view_.position.x,
+            view_.position.z, view_.health, view_.ammo, view_.enemyCount, view_.projectileCount,
+            view_.exitOpen, view_.perkPanel, intent.move.x, intent.move.z, intent.aim.x, intent.aim.z);
+        for (int i = 0; i < view_.enemyCount; ++i) {
+            const PilotView::Enemy& e = view_.enemies[static_cast<size_t>(i)];
+            std::fprintf(stderr, "pilot:   enemy kind %d at (%.1f, %.1f) distance %.1f health %d%s\n",
+                         static_cast<int>(e.kind), e.position.x, e.position.z, e.distance, e.health,
+                         e.visible ? " in the line of fire" : "");
+        }
+    }
+    hands_.Act(intent, view_.screen, source);
 }

@@ -2,7 +2,8 @@
 // The autoplay pilot: plays a level through the touch list alone. Once attached to a scripted input
 // source it runs at the start of every input poll: it reads the game (PilotSenses), decides
 // (PilotBrain) and moves its fingers (PilotHands), so the frame's touches reach the game through the
-// same input step, controls and interface as a player's.
+// same input step, controls and interface as a player's. With BREACHLINE_PILOT_TRACE set in the
+// environment it writes what it sees and wants once a game second to standard error.
 #include <cstdint>
 
 #include "pilot/PilotBrain.h"
@@ -16,6 +17,7 @@ class ScriptedInputSource;
 
 class Pilot {
 public:
+    Pilot();
     // The pilot must outlive the source's use of it.
     void Attach(engine::ScriptedInputSource& source);
     // One frame's decision and fingers.
@@ -30,4 +32,6 @@ private:
     PilotHands hands_;
     PilotView view_;
     uint64_t frames_ = 0;
+    bool trace_ = false;
+    double nextTrace_ = 0;
 };

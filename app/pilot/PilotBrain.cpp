@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "session/E_NAV_GROUP.h"
 #include "session/NavMeshHandler.h"
@@ -28,11 +29,12 @@ float Dot(Vec3 a, Vec3 b) {
     return a.x * b.x + a.z * b.z;
 }
 
-// The nearest enemy in sight within reach, else the nearest of all (enemies come sorted by distance).
+// The nearest enemy in the line of fire, else the nearest of all (enemies come sorted by distance):
+// one that can be shot beats one behind cover, which may sit where no path leads.
 const PilotView::Enemy& PickTarget(const PilotView& view) {
     for (int i = 0; i < view.enemyCount; ++i) {
         const PilotView::Enemy& e = view.enemies[static_cast<size_t>(i)];
-        if (e.visible && e.distance <= view.range * 1.5f) return e;
+        if (e.visible) return e;
     }
     return view.enemies[0];
 }
@@ -98,9 +100,10 @@ PilotIntent PilotBrain::Decide(const PilotView& view) {
         intent.move = Toward(view, pickup->position);
     } else if (view.exitOpen) {
         // The door's trigger sits in the doorway, at the edge of the walkable floor: the path leads
-        // up to it and the last stretch is walked straight.
-        intent.move = Length(view.exitPosition - view.position) < 2.0f
-                          ? Unit(view.exitPosition - view.position)
+        // up to it and the last stretch is walked straight out, into the trigger.
+        const Vec3 beyond = view.exitPosition + view.exitOutward * kExitOvershoot;
+        intent.move = Length(view.exitPosition - view.position) < kExitOvershoot
+                          ? Unit(beyond - view.position)
                           : Toward(view, view.exitPosition);
     }
     if (const Vec3 dodge = Dodge(view); dodge != Vec3(0.0f)) intent.move = dodge;
@@ -114,8 +117,11 @@ Vec3 PilotBrain::Toward(const PilotView& view, Vec3 goal) {
         nextPath_ = view.time + kRepath;
         if (!NavMeshHandler::CalculatePath(view.position, goal, path_, E_NAV_GROUP::SMALL)) path_.Clear();
     }
-    for (const Vec3& corner : path_.Corners())
-        if (Length(corner - view.position) > 0.3f) return Unit(corner - view.position);
+    // The first corner is where the path started; the next one still ahead leads the way (the path
+    // is fresh enough that no corner behind is taken for one ahead).
+    const std::span<const Vec3> corners = path_.Corners();
+    for (size_t i = 1; i < corners.size(); ++i)
+        if (Length(corners[i] - view.position) > kCornerReached) return Unit(corners[i] - view.position);
     return Unit(goal - view.position);
 }
 
@@ -145,7 +151,18 @@ void PilotBrain::Fight(const PilotView& view, const PilotView::Enemy& target, Pi
     const float reach = view.range * 0.85f;
     const float desired = std::clamp(reach * 0.7f, kMinFightDistance + 1.0f, 9.0f);
     const bool empty = view.ammo <= 0 || view.reloading;
-    if (target.visible && target.distance <= view.range && !empty) intent.aim = toTarget;
+    // Shots that do no harm for a while (cover the line of fire misses, a shielded front) mean a new
+    // angle: walk at the target for a moment as if it were out of sight.
+    const bool sameTarget = Length(target.position - lastTarget_) < 2.0f;
+    if (!sameTarget || target.health < lastTargetHealth_ || !target.visible) harmlessSince_ = view.time;
+    lastTarget_ = target.position;
+    lastTargetHealth_ = target.health;
+    if (view.time - harmlessSince_ >= kHarmlessTime) {
+        newAngleUntil_ = view.time + kNewAngleTime;
+        harmlessSince_ = view.time;
+    }
+    const bool visible = target.visible && view.time >= newAngleUntil_;
+    if (visible && target.distance <= view.range && !empty) intent.aim = toTarget;
 
     if (view.time >= nextStrafeSwitch_) {
         strafeSign_ = -strafeSign_;
@@ -155,7 +172,7 @@ void PilotBrain::Fight(const PilotView& view, const PilotView::Enemy& target, Pi
     if (empty || target.distance < kMinFightDistance) {
         // Back off; a wall behind turns the retreat into a sidestep.
         intent.move = blocked_ ? strafe : -toTarget;
-    } else if (!target.visible || target.distance > reach) {
+    } else if (!visible || target.distance > reach) {
         intent.move = Toward(view, target.position);
     } else {
         const float pull = std::clamp((target.distance - desired) / desired, -1.0f, 1.0f);

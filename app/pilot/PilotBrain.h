@@ -5,7 +5,8 @@
 //   2. an incoming projectile whose path passes within kDodgeWidth in the next kDodgeHorizon:
 //      step across its path, away from it;
 //   3. enemies in the room: aim and fire at the nearest (visible ones first) when it is in range and
-//      in sight and the magazine is not empty; keep between kMinFightDistance and the weapon's reach
+//      in the line of fire and the magazine is not empty (after kHarmlessTime of fire that does no
+//      damage, walk at it for kNewAngleTime instead); keep between kMinFightDistance and the weapon's reach
 //      (walking the navigation mesh toward it while out of sight or too far, backing off when too
 //      near, strafing between, turning the other way when blocked); with an empty magazine back
 //      away until the reload is done;
@@ -26,10 +27,14 @@ public:
     static constexpr float kDodgeHorizon = 6.0f;     // units ahead of a projectile
     static constexpr float kLowHealth = 0.4f;        // [0, 1]
     static constexpr float kRepath = 0.25f;          // game seconds between path queries
+    static constexpr float kCornerReached = 0.5f;    // units: a path corner this near is passed
+    static constexpr float kExitOvershoot = 2.0f;    // units past the exit the last stretch aims at
     static constexpr float kStrafeSwitch = 2.5f;     // game seconds per strafe direction
     static constexpr float kStuckTime = 0.75f;       // game seconds without progress that count as blocked
     static constexpr float kTapInterval = 1.0f;      // game seconds between taps on the perk panel
     static constexpr float kPanelSettle = 0.6f;      // game seconds the panel shows before the first tap
+    static constexpr float kHarmlessTime = 5.0f;     // game seconds of fire without damage before moving
+    static constexpr float kNewAngleTime = 3.0f;     // game seconds spent walking to a new angle
 
     static constexpr std::array<E_PERK, 17> kPerkPreference = {
         E_PERK::DAMAGE,          E_PERK::FIRE_RATE,        E_PERK::HEALTH_CAPACITY, E_PERK::SHIELD_CAPACITY,
@@ -58,5 +63,9 @@ private:
     double progressSince_ = 0;
     bool blocked_ = false;
     double panelSince_ = -1;
+    engine::Vec3 lastTarget_{0.0f};
+    int lastTargetHealth_ = 0;
+    double harmlessSince_ = 0;
+    double newAngleUntil_ = -1;
     double nextTap_ = 0;
 };

@@ -6,11 +6,14 @@
 #include "core/GameObject.h"
 #include "core/Time.h"
 #include "core/Transform.h"
+#include "effects/DynamicsManager.h"
 #include "enemies/EnemyProjectile.h"
+#include "enemies/GeneralAI.h"
 #include "enemies/IEnemy.h"
 #include "input/Input.h"
 #include "physics/Collider.h"
 #include "physics/Physics.h"
+#include "physics/RaycastHit.h"
 #include "player/SinglePlayerNetworkedPlayer.h"
 #include "player/Weapon.h"
 #include "progression/HealthObject.h"
@@ -24,7 +27,7 @@
 
 namespace {
 
-constexpr float kEyeHeight = 1.0f; // units above the feet that lines of sight start and end at
+constexpr float kEyeHeight = 1.0f; // units above the feet that shots start at without a muzzle
 
 engine::Vec3 Flat(engine::Vec3 v) {
     return engine::Vec3(v.x, 0.0f, v.z);
@@ -35,9 +38,23 @@ float FlatDistance(engine::Vec3 a, engine::Vec3 b) {
     return std::sqrt(d.x * d.x + d.z * d.z);
 }
 
-engine::LayerMask SightMask() {
-    static const engine::LayerMask mask = engine::Physics::GetMask({"World", "Obstacles", "Occluder"});
-    return mask;
+// What the character's bullets collide with (the level's dynamics settings; every layer without).
+engine::LayerMask FireMask() {
+    const DynamicsManager* d = DynamicsManager::Instance();
+    return d ? d->attackMask : engine::kAllLayers;
+}
+
+// Whether a shot from `from` toward the enemy's chest meets that enemy before anything else.
+bool InLineOfFire(engine::Vec3 from, const IEnemy& enemy, engine::Vec3 at) {
+    const engine::Vec3 to(at.x, from.y, at.z);
+    const engine::Vec3 d = to - from;
+    const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    if (length < 1e-3f) return true;
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(from, d / length, hit, length + 1.0f, FireMask())) return false;
+    const GeneralAI* body =
+        hit.collider ? hit.collider->gameObject().GetComponentInParent<GeneralAI>() : nullptr;
+    return body && &body->gameObject() == const_cast<IEnemy&>(enemy).GetGameObject();
 }
 
 void ReadPerkPanel(PilotView& view) {
@@ -91,9 +108,13 @@ void PilotSenses::Read(PilotView& view) {
     if (const Door* exit = room->GetDoor(E_DOOR_DIRECTION::EAST); exit && (exit->isOpen || exit->isOpening)) {
         view.exitOpen = true;
         view.exitPosition = exit->transform().position();
+        view.exitOutward = Door::DirectionToRotation(exit->direction) * engine::Vec3(0, 0, 1);
     }
 
-    const engine::Vec3 eye = view.position + engine::Vec3(0, kEyeHeight, 0);
+    // Shots leave from the muzzle; before the gun is rigged, from chest height.
+    engine::Vec3 muzzle = view.position + engine::Vec3(0, kEyeHeight, 0);
+    if (Weapon* weapon = player->weapon.Get())
+        if (engine::GameObject* m = weapon->muzzle.Get()) muzzle.y = m->transform().position().y;
     for (IEnemy* enemy : room->enemies) {
         if (view.enemyCount >= PilotView::kMaxEnemies) break;
         if (!enemy || enemy->IsDead()) continue;
@@ -103,8 +124,9 @@ void PilotSenses::Read(PilotView& view) {
         e.position = t->position();
         e.kind = enemy->GetEnemyType();
         e.distance = FlatDistance(view.position, e.position);
-        const engine::Vec3 target(e.position.x, eye.y, e.position.z);
-        e.visible = !engine::Physics::Linecast(eye, target, SightMask(), engine::QueryTriggers::Ignore);
+        e.visible = InLineOfFire(muzzle, *enemy, e.position);
+        if (const GeneralAI* body = enemy->GetGameObject()->GetComponent<GeneralAI>())
+            e.health = body->health + static_cast<int>(body->shields);
     }
     std::sort(view.enemies.begin(), view.enemies.begin() + view.enemyCount,
               [](const PilotView::Enemy& a, const PilotView::Enemy& b) { return a.distance < b.distance; });

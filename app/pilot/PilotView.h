@@ -16,8 +16,9 @@ struct PilotView {
     struct Enemy {
         engine::Vec3 position{0.0f};
         E_ENEMY_TYPE kind = E_ENEMY_TYPE::COUNT;
-        bool visible = false; // a clear line from the character's chest
+        bool visible = false; // a shot from the muzzle would meet it first
         float distance = 0;   // units, on the ground
+        int health = 0;       // health plus shields
     };
     struct Projectile {
         engine::Vec3 position{0.0f};
@@ -46,7 +47,8 @@ struct PilotView {
     bool transitioning = false;
     bool exitOpen = false; // open, or opening
     engine::Vec3 exitPosition{0.0f};
-    bool orbsFlying = false; // the room has sent its orbs and pickups to the character
+    engine::Vec3 exitOutward{1.0f, 0.0f, 0.0f}; // unit: the way out through the door
+    bool orbsFlying = false;                    // the room has sent its orbs and pickups to the character
 
     std::array<Enemy, kMaxEnemies> enemies{};
     int enemyCount = 0;

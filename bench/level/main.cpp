@@ -5,7 +5,9 @@
 //   _frame_us_p99 (simulation part of the frame), _allocations_per_frame (mean over the frames
 //   after the warm-up) with _frames_allocating_pct and _allocations_max, _peak_rss_mb, _progress,
 //   _frames
-// as name=value lines. Options: --levels N, --fixed-dt S (default 1/60), --session-name XXXX.
+// as name=value lines. Options: --levels N, --fixed-dt S (default 1/60), --session-name XXXX. A level
+// the pilot has not finished after 72,000 frames (20 game minutes at 1/60 s) stops there and reports
+// progress "none".
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -71,7 +73,7 @@ bool ParseArgs(int argc, char** argv, BenchOptions& out) {
     const std::string report = (dir / "report.json").string();
     const char* args[] = {"breachline", "--headless",          "--deterministic", "--autoplay",
                           "--level",    levelText.c_str(),     "--session-name",  bench.sessionName.c_str(),
-                          "--fixed-dt", bench.fixedDt.c_str(), "--frames",        "200000",
+                          "--fixed-dt", bench.fixedDt.c_str(), "--frames",        "72000",
                           "--data-dir", dataDir.c_str(),       "--report",        report.c_str()};
     LaunchOptions options;
     std::ostringstream out, err;

@@ -142,7 +142,7 @@ TEST(InputReplay, MalformedRecordingsAreRefusedWithTheirPlace) {
         {R"({"format": "breachline-input", "version": 2, "frames": []})", "version 2 is not supported"},
         {R"({"format": "breachline-input", "version": "1"})", "version: expected a whole number"},
         {"{" + head + "}", "frames: missing"},
-        {sub(with("[]"), "\"level\": 0", "\"level\": -1"), "level: -1 is outside"},
+        {sub(with("[]"), "\"level\": 0", "\"level\": -2"), "level: -2 is outside"},
         {sub(with("[]"), "0.02", "0"), "frameTime: 0 is outside"},
         {with("[{\"f\": 4}]"), "frames[0].f: 4 is outside"},
         {with("[{\"f\": 1}, {\"f\": 1}]"), "frames[1].f: frame 1 does not come after frame 1"},

@@ -1,0 +1,137 @@
+// End to end through the executable: the pilot plays the first level (8 rooms) headless and
+// deterministically to the end; a second run gives the same report apart from its wall-clock
+// figures; the recording of the first run replays to the same state hash; a damaged or foreign
+// recording is refused with exit status 2. The three level runs belong to one test (ctest runs
+// every test in a process of its own, so a shared set-up would be repeated and raced); frames are
+// 1/30 s to keep the suite short under the sanitizers.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out, err;
+    nlohmann::json report;
+};
+
+std::string Slurp(const fs::path& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// One folder per test process, so tests that ctest runs side by side never share files.
+fs::path WorkDir() {
+    static const fs::path dir = fs::path(testing::TempDir()) / ("autoplay_test_" + std::to_string(::getpid()));
+    return dir;
+}
+
+// Runs the game with `args`, in a fresh data folder named after `tag`.
+RunResult RunGame(const std::string& tag, const std::string& args) {
+    const fs::path dir = WorkDir() / tag;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string command = "'" BREACHLINE_EXE "' --headless --data-dir '" + (dir / "data").string() +
+                                "' --report '" + (dir / "report.json").string() + "' " + args + " > '" +
+                                (dir / "out.txt").string() + "' 2> '" + (dir / "err.txt").string() + "'";
+    RunResult r;
+    const int status = std::system(command.c_str());
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = Slurp(dir / "out.txt");
+    r.err = Slurp(dir / "err.txt");
+    if (fs::exists(dir / "report.json"))
+        r.report = nlohmann::json::parse(Slurp(dir / "report.json"), nullptr, false);
+    return r;
+}
+
+// The first level, played by the pilot; a bound on frames keeps a stuck pilot from hanging the suite.
+const std::string kAutoplay =
+    "--deterministic --autoplay --level 0 --session-name AB2C --fixed-dt 0.033333333 "
+    "--frames 20000";
+
+// The report without the figures that measure the wall clock.
+nlohmann::json Stable(nlohmann::json report) {
+    report.erase("wallSeconds");
+    report.erase("frameMs");
+    return report;
+}
+
+TEST(Autoplay, PlaysTheShortLevelToTheEndTheSameWayTwiceAndByReplay) {
+    const fs::path recording = WorkDir() / "first.rec.json";
+    const RunResult first = RunGame("first", kAutoplay + " --record '" + recording.string() + "'");
+    {
+        SCOPED_TRACE("the pilot plays the level to the end");
+        ASSERT_EQ(first.exitCode, 0) << first.err;
+        ASSERT_TRUE(first.report.is_object()) << first.err;
+        EXPECT_EQ(first.report["rooms"], 9) << "8 rooms after the start room";
+        ASSERT_TRUE(first.report["progress"].is_number()) << first.out;
+        EXPECT_DOUBLE_EQ(first.report["progress"].get<double>(), 1.0) << first.out;
+        EXPECT_EQ(first.report["pilot"]["roomsCleared"], 9);
+        EXPECT_GT(first.report["pilot"]["shotsFired"].get<int>(), 0);
+        ASSERT_TRUE(first.report["stateHash"].is_string());
+        // One line per room and the submitted progress on standard output.
+        EXPECT_NE(first.out.find("room 9: killed "), std::string::npos) << first.out;
+        EXPECT_NE(first.out.find("progress submitted: 1"), std::string::npos) << first.out;
+    }
+    {
+        SCOPED_TRACE("the same run again gives the same report");
+        const RunResult second = RunGame("second", kAutoplay);
+        ASSERT_EQ(second.exitCode, 0) << second.err;
+        EXPECT_EQ(first.report["stateHash"], second.report["stateHash"]);
+        EXPECT_EQ(Stable(first.report), Stable(second.report));
+    }
+    {
+        SCOPED_TRACE("the recording replays to the same state");
+        const RunResult replayed = RunGame("replayed", "--replay '" + recording.string() + "'");
+        ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
+        EXPECT_EQ(replayed.report["stateHash"], first.report["stateHash"]);
+        EXPECT_EQ(replayed.report["progress"], first.report["progress"]);
+        EXPECT_EQ(replayed.report["frames"], first.report["frames"]);
+    }
+}
+
+TEST(Replay, DamagedOrForeignRecordingsAreRefused) {
+    fs::create_directories(WorkDir());
+    const std::string valid =
+        R"({"format": "breachline-input", "version": 1, "sessionName": "AB2C", "level": 0,
+        "frameTime": 0.02, "screen": [1280, 720], "frameCount": 3, "frames": [{"f": 0, "keys": [[1, 3]]}]})";
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"truncated", valid.substr(0, valid.size() / 2), "not valid JSON"},
+        {"version", std::string(valid).replace(valid.find("\"version\": 1"), 12, "\"version\": 7"),
+         "version 7"},
+        {"session", std::string(valid).replace(valid.find("AB2C"), 4, "ab-c"),
+         "not a valid session name"},
+        {"garbage", std::string("\x89PNG\r\n\x1a\n", 8), "not valid JSON"},
+    };
+    for (const Case& c : cases) {
+        const fs::path file = WorkDir() / (std::string("bad_") + c.name + ".json");
+        std::ofstream(file, std::ios::binary) << c.text;
+        const RunResult r = RunGame(std::string("bad_") + c.name, "--replay '" + file.string() + "'");
+        EXPECT_EQ(r.exitCode, 2) << c.name << ": " << r.err;
+        EXPECT_NE(r.err.find("breachline: --replay " + file.string()), std::string::npos)
+            << c.name << ": " << r.err;
+        EXPECT_NE(r.err.find(c.expected), std::string::npos) << c.name << ": " << r.err;
+    }
+}
+
+} // namespace
