@@ -19,21 +19,8 @@
 #include "core/HeadlessDriver.h"
 #include "core/Runtime.h"
 #include "core/Sequence.h"
+#include "AllocationCounter.h"
 
-namespace {
-
-// Every heap allocation in the process, so warm frames can be shown to allocate nothing.
-uint64_t g_allocations = 0;
-
-} // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 

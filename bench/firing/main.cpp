@@ -40,18 +40,8 @@
 #include "player/Weapon.h"
 #include "progression/E_PERK.h"
 #include "services/RunReport.h"
+#include "AllocationCounter.h"
 
-namespace {
-uint64_t g_allocations = 0;
-} // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
