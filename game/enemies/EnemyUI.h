@@ -44,8 +44,8 @@ public:
     void SetShieldFill(float value, float max);
     void SetShieldColor(engine::Color color);
     void HideShields();
-    void DoIntro();
-    void FinishIntro();
+    virtual void DoIntro();
+    virtual void FinishIntro();
 
 protected:
     void OnCreate() override;

@@ -656,6 +656,15 @@ void SinglePlayerNetworkedPlayer::WriteReport() {
     section["damageTaken"] = damageTaken;
     section["distanceMoved"] = distanceMoved;
     section["died"] = isDead;
+    // The weapon's figures as the perks make them, so a run shows what a pick changed.
+    if (Weapon* w = weapon.Get())
+        section["weapon"] = {{"damage", w->Damage()},
+                             {"attackPeriod", w->AttackPeriod()},
+                             {"range", w->Range()},
+                             {"capacity", w->Capacity()},
+                             {"reloadPeriod", w->ReloadPeriod()},
+                             {"spreadShots", w->SpreadShots()},
+                             {"critProbability", w->CritProbability()}};
     nextReport_ = Now() + kReportInterval;
 }
 

@@ -78,8 +78,8 @@ size_t Count(const std::string& text, const std::string& line) {
     return n;
 }
 
-// The script walks into Room02_Bend, fires at the grunts round the east side, follows the one that
-// flees west, then walks back east to the exit.
+// The script walks into Room02_Bend, fires at the grunts round the east side, then south-west at
+// the one that flees, and walks on east to the exit.
 TEST(LevelRun, KillingRoomOnesGruntsCollectsTheirOrbsAndOpensTheExit) {
     const LevelRun r = Play("clear_room_1.json", 1250);
     ASSERT_TRUE(Clean(r));
@@ -91,7 +91,25 @@ TEST(LevelRun, KillingRoomOnesGruntsCollectsTheirOrbsAndOpensTheExit) {
     // The start room's door, then room 1's exit, which the player walked through.
     EXPECT_EQ(Count(r.err, "Delayed open door"), 2u) << r.err;
     EXPECT_EQ(Count(r.err, "TryTransition"), 2u) << r.err;
+    // The grunts shoot back and land some of their shots.
+    EXPECT_GT(r.report["player"]["damageTaken"].get<double>(), 0.0);
     EXPECT_EQ(r.report["player"]["died"], false);
+}
+
+// Room 1's orbs bring the run to its first perk level, so the transition out of it waits on the perk
+// panel. The script plays clear_room_1, taps the middle of the three slots (the session name fixes
+// the offer: WEAPON_SPREAD, CRIT_PROBABILITY, WEAPON_RANGE) and walks on into Room03_Hall.
+TEST(LevelRun, APerkPickedAtTheTransitionShowsInTheReportAndInTheWeapon) {
+    const LevelRun r = Play("pick_a_perk.json", 1400);
+    ASSERT_TRUE(Clean(r));
+    EXPECT_EQ(r.report["kills"]["GRUNT"], 2) << r.err;
+    EXPECT_NE(r.err.find("Perk offer"), std::string::npos) << r.err;
+    EXPECT_EQ(r.report["perks"], nlohmann::json::array({"CRIT_PROBABILITY"})) << r.err;
+    EXPECT_EQ(r.report["roomsEntered"], 3) << "the transition went on after the pick";
+    const nlohmann::json& player = r.report["player"];
+    EXPECT_EQ(player["died"], false);
+    // The starting pistol crits 3% of the time without perks.
+    EXPECT_GT(player["weapon"]["critProbability"].get<double>(), 0.05) << player;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "EnemyTestWorld.h"
 #include "animation/AnimationController.h"
+#include "content/ContentProject.h"
 #include "enemies/BossUI.h"
 #include "enemies/EnemyProjectile.h"
 #include "enemies/EnemyUI.h"
@@ -90,8 +91,38 @@ TEST(HealthBarContentTest, BarsLoadAndTheBossBarRegistersItself) {
     t.world.Step();
     ASSERT_NE(BossUI::Instance(), nullptr);
     EXPECT_EQ(&BossUI::Instance()->gameObject(), boss);
+    // Every level carries the bar: nothing of it shows until a boss's introduction, but it is fed.
+    engine::GameObject* frame = boss->Find("Bar");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(BossUI::Instance()->IsShown());
+    EXPECT_FALSE(frame->activeInHierarchy());
     BossUI::Instance()->SetHealthFill(25, 100);
     EXPECT_FLOAT_EQ(BossUI::Instance()->healthBar->fillAmount, 0.25f);
+    BossUI::Instance()->DoIntro();
+    EXPECT_TRUE(BossUI::Instance()->IsShown());
+    EXPECT_TRUE(frame->activeInHierarchy());
+    EXPECT_TRUE(BossUI::Instance()->healthBar->gameObject().activeInHierarchy());
+}
+
+// Shots and bullets find the player and the enemies behind a collider through the registry only:
+// the first scene has to place it, and it has to last into the level.
+TEST(SceneContentTest, TheWorldMapPlacesTheRegistriesFightsResolveHitsWith) {
+    testing_support::HeadlessWorld world;
+    engine::TypeRegistry types;
+    RegisterGameTypes(types);
+    engine::TemplateLibrary library{enemies_test::ContentRoot(), types};
+    ASSERT_TRUE(engine::ContentProject::Install(world.runtime(), library));
+    ASSERT_TRUE(world.runtime().LoadScene(0));
+    world.Step();
+
+    ColliderDictionaryManager* registry = ColliderDictionaryManager::Instance();
+    ASSERT_NE(registry, nullptr);
+    EXPECT_TRUE(registry->dontDestroyOnLoad);
+    EXPECT_TRUE(registry->enabled());
+    DynamicsManager* masks = DynamicsManager::Instance();
+    ASSERT_NE(masks, nullptr);
+    EXPECT_TRUE(masks->dontDestroyOnLoad);
+    EXPECT_NE(masks->playerMask, 0);
 }
 
 } // namespace
