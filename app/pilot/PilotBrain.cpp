@@ -30,13 +30,28 @@ float Dot(Vec3 a, Vec3 b) {
 }
 
 // The nearest enemy in the line of fire, else the nearest of all (enemies come sorted by distance):
-// one that can be shot beats one behind cover, which may sit where no path leads.
-const PilotView::Enemy& PickTarget(const PilotView& view) {
+// one that can be shot beats one behind cover, which may sit where no path leads. The one fought
+// last (found near where it last stood) is kept while it stays in the line of fire and in range,
+// unless another is much nearer: swinging the aim between two at about the same distance wastes
+// the turn and most of the shots.
+// One shunned (shots at it did no harm a moment ago) is taken only when no other can be shot.
+const PilotView::Enemy& PickTarget(const PilotView& view, Vec3 last, float stickiness, const Vec3* shunned) {
+    const PilotView::Enemy* nearest = nullptr;
+    for (int pass = 0; pass < 2 && !nearest; ++pass) {
+        for (int i = 0; i < view.enemyCount && !nearest; ++i) {
+            const PilotView::Enemy& e = view.enemies[static_cast<size_t>(i)];
+            if (e.visible && (pass == 1 || !shunned || Length(e.position - *shunned) >= 1.0f)) nearest = &e;
+        }
+    }
+    if (nearest && shunned && Length(nearest->position - *shunned) >= 1.0f) return *nearest;
+    if (!nearest) return view.enemies[0];
     for (int i = 0; i < view.enemyCount; ++i) {
         const PilotView::Enemy& e = view.enemies[static_cast<size_t>(i)];
-        if (e.visible) return e;
+        if (e.visible && e.distance <= view.range && Length(e.position - last) < 1.0f &&
+            e.distance < nearest->distance + stickiness)
+            return e;
     }
-    return view.enemies[0];
+    return *nearest;
 }
 
 const PilotView::Pickup* NearestPickup(const PilotView& view, bool healthOnly) {
@@ -94,7 +109,9 @@ PilotIntent PilotBrain::Decide(const PilotView& view) {
 
     if (view.enemyCount > 0) {
         const PilotView::Pickup* health = view.health < kLowHealth ? NearestPickup(view, true) : nullptr;
-        Fight(view, PickTarget(view), intent);
+        Fight(view,
+              PickTarget(view, lastTarget_, kTargetStickiness, view.time < shunUntil_ ? &shunned_ : nullptr),
+              intent);
         if (health) intent.move = Toward(view, health->position);
     } else if (const PilotView::Pickup* pickup = view.orbsFlying ? nullptr : NearestPickup(view, false)) {
         intent.move = Toward(view, pickup->position);
@@ -106,6 +123,10 @@ PilotIntent PilotBrain::Decide(const PilotView& view) {
                           ? Unit(beyond - view.position)
                           : Toward(view, view.exitPosition);
     }
+    // Stuck on the way to a pickup or the exit (something the mesh does not know stands in the way):
+    // step aside for a moment before heading on.
+    if (view.enemyCount == 0 && view.time < sidestepUntil_ && intent.move != Vec3(0.0f))
+        intent.move = Vec3(-intent.move.z, 0.0f, intent.move.x) * strafeSign_;
     if (const Vec3 dodge = Dodge(view); dodge != Vec3(0.0f)) intent.move = dodge;
     TrackProgress(view, intent.move != Vec3(0.0f));
     return intent;
@@ -159,6 +180,8 @@ void PilotBrain::Fight(const PilotView& view, const PilotView::Enemy& target, Pi
     lastTargetHealth_ = target.health;
     if (view.time - harmlessSince_ >= kHarmlessTime) {
         newAngleUntil_ = view.time + kNewAngleTime;
+        shunned_ = target.position;
+        shunUntil_ = view.time + 2.0 * kNewAngleTime;
         harmlessSince_ = view.time;
     }
     const bool visible = target.visible && view.time >= newAngleUntil_;
@@ -169,11 +192,18 @@ void PilotBrain::Fight(const PilotView& view, const PilotView::Enemy& target, Pi
         nextStrafeSwitch_ = view.time + kStrafeSwitch;
     }
     const Vec3 strafe = Vec3(-toTarget.z, 0.0f, toTarget.x) * strafeSign_;
-    if (empty || target.distance < kMinFightDistance) {
+    // A near target behind cover is walked around rather than backed off from: backing off past
+    // kMinFightDistance and walking back in to find it would take turns for ever. One almost
+    // underfoot is backed off from all the same (the line of fire starts inside it and reads as
+    // blocked).
+    const bool tooClose =
+        target.distance < kMinFightDistance && (visible || target.distance < 0.5f * kMinFightDistance);
+    if (empty || tooClose) {
         // Back off; a wall behind turns the retreat into a sidestep.
         intent.move = blocked_ ? strafe : -toTarget;
     } else if (!visible || target.distance > reach) {
-        intent.move = Toward(view, target.position);
+        // Stuck on the way (the mesh leads into something it does not know of): sidestep instead.
+        intent.move = blocked_ ? strafe : Toward(view, target.position);
     } else {
         const float pull = std::clamp((target.distance - desired) / desired, -1.0f, 1.0f);
         intent.move = Unit(strafe + toTarget * pull);
@@ -181,7 +211,7 @@ void PilotBrain::Fight(const PilotView& view, const PilotView::Enemy& target, Pi
 }
 
 void PilotBrain::TrackProgress(const PilotView& view, bool wantsToMove) {
-    if (!wantsToMove || Length(view.position - progressAnchor_) > 0.3f) {
+    if (!wantsToMove || progressSince_ < 0 || Length(view.position - progressAnchor_) > 0.3f) {
         progressAnchor_ = view.position;
         progressSince_ = view.time;
         blocked_ = false;
@@ -190,6 +220,7 @@ void PilotBrain::TrackProgress(const PilotView& view, bool wantsToMove) {
     if (view.time - progressSince_ >= kStuckTime) {
         // Stuck: try the other side and take a fresh path.
         blocked_ = true;
+        sidestepUntil_ = view.time + kSidestepTime;
         strafeSign_ = -strafeSign_;
         nextStrafeSwitch_ = view.time + kStrafeSwitch;
         nextPath_ = view.time;

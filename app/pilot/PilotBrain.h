@@ -4,13 +4,17 @@
 //      while the panel stays up);
 //   2. an incoming projectile whose path passes within kDodgeWidth in the next kDodgeHorizon:
 //      step across its path, away from it;
-//   3. enemies in the room: aim and fire at the nearest (visible ones first) when it is in range and
-//      in the line of fire and the magazine is not empty (after kHarmlessTime of fire that does no
-//      damage, walk at it for kNewAngleTime instead); keep between kMinFightDistance and the weapon's reach
-//      (walking the navigation mesh toward it while out of sight or too far, backing off when too
-//      near, strafing between, turning the other way when blocked); with an empty magazine back
-//      away until the reload is done;
-//   4. no enemies: walk over the resting orbs and health pickups, then through the open exit.
+//   3. enemies in the room: aim and fire at the nearest (visible ones first; the one fought last
+//      is kept while visible and in range unless another is kTargetStickiness nearer; one that took
+//      no harm is passed over for 2 * kNewAngleTime while another can be shot) when it is in range
+//      and in the line of fire and the magazine is not empty (after kHarmlessTime of fire that does
+//      no damage, walk at it for kNewAngleTime instead); keep between kMinFightDistance and the
+//      weapon's reach (walking the navigation mesh toward it while out of sight or too far,
+//      sidestepping when stuck on the way, backing off when too near, save one behind cover and
+//      not underfoot, which is walked around; strafing between, turning the other way when
+//      blocked); with an empty magazine back away until the reload is done;
+//   4. no enemies: walk over the resting orbs and health pickups, then through the open exit
+//      (stepping aside for kSidestepTime whenever stuck).
 // Health pickups come before enemies while health is below kLowHealth and none is close.
 // Everything depends on the view alone (and on what the pilot itself did before), so the same game
 // state gives the same decisions.
@@ -35,6 +39,8 @@ public:
     static constexpr float kPanelSettle = 0.6f;      // game seconds the panel shows before the first tap
     static constexpr float kHarmlessTime = 5.0f;     // game seconds of fire without damage before moving
     static constexpr float kNewAngleTime = 3.0f;     // game seconds spent walking to a new angle
+    static constexpr float kSidestepTime = 0.5f;     // game seconds stepped aside when stuck out of a fight
+    static constexpr float kTargetStickiness = 3.0f; // units nearer another must be to take over
 
     static constexpr std::array<E_PERK, 17> kPerkPreference = {
         E_PERK::DAMAGE,          E_PERK::FIRE_RATE,        E_PERK::HEALTH_CAPACITY, E_PERK::SHIELD_CAPACITY,
@@ -60,7 +66,7 @@ private:
     float strafeSign_ = 1;
     double nextStrafeSwitch_ = 0;
     engine::Vec3 progressAnchor_{0.0f};
-    double progressSince_ = 0;
+    double progressSince_ = -1; // before the first move: no anchor yet
     bool blocked_ = false;
     double panelSince_ = -1;
     engine::Vec3 lastTarget_{0.0f};
@@ -68,4 +74,7 @@ private:
     double harmlessSince_ = 0;
     double newAngleUntil_ = -1;
     double nextTap_ = 0;
+    double sidestepUntil_ = -1;
+    engine::Vec3 shunned_{0.0f}; // where the last target that took no harm stood
+    double shunUntil_ = -1;
 };

@@ -131,7 +131,8 @@ void PilotSenses::Read(PilotView& view) {
     std::sort(view.enemies.begin(), view.enemies.begin() + view.enemyCount,
               [](const PilotView::Enemy& a, const PilotView::Enemy& b) { return a.distance < b.distance; });
 
-    static const engine::LayerMask projectileMask = engine::Physics::GetMask({"Projectile"});
+    // Grunt shots fly on the player-trigger layer (they hit by trigger), the others on their own.
+    static const engine::LayerMask projectileMask = engine::Physics::GetMask({"Projectile", "PlayerTrigger"});
     const int projectiles =
         engine::Physics::OverlapSphere(view.position, kProjectileRadius, hits_, projectileMask);
     for (int i = 0; i < projectiles && view.projectileCount < PilotView::kMaxProjectiles; ++i) {

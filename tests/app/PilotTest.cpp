@@ -85,6 +85,8 @@ TEST(PilotBrain, FightsFromADistanceAndBacksOffWhenEmpty) {
         {"too far", Vec3(30, 0, 0), true, 12, false, 1},
         {"out of sight", Vec3(6, 0, 0), false, 12, false, 1},
         {"too close", Vec3(2, 0, 0), true, 12, true, -1},
+        {"too close behind cover", Vec3(3, 0, 0), false, 12, false, 1},
+        {"underfoot", Vec3(1, 0, 0), false, 12, false, -1},
         {"empty magazine", Vec3(6, 0, 0), true, 0, false, -1},
     };
     for (const Case& c : cases) {
@@ -138,6 +140,66 @@ TEST(PilotBrain, StepsOutOfAnIncomingProjectilesPathOnly) {
         }
         EXPECT_NE(intent.aim, Vec3(0.0f)) << c.name << ": keeps firing";
     }
+}
+
+TEST(PilotBrain, KeepsItsTargetUntilAnotherIsMuchNearerOrItTakesNoHarm) {
+    // First frame: the nearest of two in the line of fire, at +x. Second frame: as the case says.
+    struct Case {
+        const char* name;
+        Vec3 first;  // where the first target now stands
+        bool firstVisible;
+        Vec3 second; // where the other one now stands
+        bool aimsAtFirst;
+    };
+    const std::vector<Case> cases = {
+        {"the other a little nearer", Vec3(6.5f, 0, 0), true, Vec3(0, 0, 5), true},
+        {"the other much nearer", Vec3(6.5f, 0, 0), true, Vec3(0, 0, 3), false},
+        {"out of the line of fire", Vec3(6.5f, 0, 0), false, Vec3(0, 0, 7), false},
+    };
+    for (const Case& c : cases) {
+        PilotBrain brain;
+        PilotView v = Fighting();
+        AddEnemy(v, Vec3(6, 0, 0), true);
+        AddEnemy(v, Vec3(0, 0, 7), true);
+        ASSERT_GT(brain.Decide(v).aim.x, 0.99f) << c.name;
+        v.time += 0.1;
+        v.enemyCount = 0;
+        // Sorted by distance, as the senses hand them over.
+        const bool firstNearer = Dot(c.first, c.first) < Dot(c.second, c.second);
+        AddEnemy(v, firstNearer ? c.first : c.second, firstNearer ? c.firstVisible : true);
+        AddEnemy(v, firstNearer ? c.second : c.first, firstNearer ? true : c.firstVisible);
+        const PilotIntent intent = brain.Decide(v);
+        const Vec3 at = c.aimsAtFirst ? c.first : c.second;
+        EXPECT_NEAR(Dot(intent.aim, at / std::sqrt(Dot(at, at))), 1.0f, 1e-4f) << c.name;
+    }
+
+    // Fire that does no harm for kHarmlessTime: the other one in the line of fire is walked at
+    // instead (fire held for the new angle's walk).
+    PilotBrain brain;
+    PilotView v = Fighting();
+    AddEnemy(v, Vec3(6, 0, 0), true);
+    AddEnemy(v, Vec3(0, 0, 8), true);
+    for (int i = 0; i * 0.1 <= PilotBrain::kHarmlessTime + 0.2; ++i) {
+        v.time = 10 + i * 0.1;
+        v.position = Vec3(0, 0, static_cast<float>(i % 2) * 0.4f); // on the move: not stuck
+        brain.Decide(v);
+    }
+    EXPECT_GT(brain.Decide(v).move.z, 0.99f) << "the unharmed one passed over";
+}
+
+TEST(PilotBrain, StepsAsideWhenStuckOnTheWayOut) {
+    PilotBrain brain;
+    PilotView v = Fighting();
+    v.exitOpen = true;
+    v.exitPosition = Vec3(0, 0, 20);
+    EXPECT_GT(brain.Decide(v).move.z, 0.99f);
+    v.time += PilotBrain::kStuckTime; // not a step further
+    brain.Decide(v);
+    v.time += 0.1;
+    EXPECT_LT(std::abs(brain.Decide(v).move.z), 0.01f) << "aside, across the way";
+    v.time += PilotBrain::kSidestepTime;
+    v.position = Vec3(1, 0, 0); // the step was made
+    EXPECT_GT(brain.Decide(v).move.z, 0.9f) << "then on again";
 }
 
 TEST(PilotBrain, ClearedRoomWalksToOrbsThenTheExit) {
