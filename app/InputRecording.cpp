@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "input/KeyCode.h"
+#include "core/TextFile.h"
 
 namespace {
 
@@ -213,14 +214,12 @@ bool InputRecording::Parse(std::string_view text, std::string_view source, Input
 }
 
 bool InputRecording::LoadFile(const std::filesystem::path& path, InputRecording& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> text = engine::ReadTextFile(path);
+    if (!text) {
         error = fmt::format("{}: cannot be read", path.string());
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path.string(), out, error);
+    return Parse(*text, path.string(), out, error);
 }
 
 std::string InputRecording::ToJson() const {

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "core/Log.h"
+#include "core/TextFile.h"
 
 namespace engine {
 
@@ -33,15 +34,13 @@ const AnimatorControllerDef* AnimatorControllerLibrary::Load(std::string_view re
         entries_[std::string(resourcePath)] = {};
         return nullptr;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> text = ReadTextFile(file);
+    if (!text) {
         Log::ErrorF("{}: cannot open the animation controller", file);
         entries_[std::string(resourcePath)] = {};
         return nullptr;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Store(resourcePath, text.str(), file);
+    return Store(resourcePath, *text, file);
 }
 
 const AnimatorControllerDef* AnimatorControllerLibrary::LoadFromText(std::string_view resourcePath, std::string_view json) {

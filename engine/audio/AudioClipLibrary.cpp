@@ -9,6 +9,7 @@
 #include "audio/ClipSynthesizer.h"
 #include "audio/SoundDefinitionParser.h"
 #include "core/Log.h"
+#include "core/TextFile.h"
 
 namespace engine {
 
@@ -26,14 +27,12 @@ bool AudioClipLibrary::LoadDefinition(std::string_view name, std::string_view js
 }
 
 bool AudioClipLibrary::LoadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> text = ReadTextFile(path);
+    if (!text) {
         Log::ErrorF("Sound definition {}: cannot be read", path);
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return LoadDefinition(fs::path(path).stem().string(), text.str(), path);
+    return LoadDefinition(fs::path(path).stem().string(), *text, path);
 }
 
 int AudioClipLibrary::LoadDirectory(const std::string& directory) {

@@ -14,6 +14,7 @@
 #include "core/GameObject.h"
 #include "core/Log.h"
 #include "core/Runtime.h"
+#include "core/TextFile.h"
 
 namespace engine {
 namespace {
@@ -119,14 +120,12 @@ const Template* TemplateLibrary::LoadEntry(TemplateEntry& entry, bool scene, con
     if (text) {
         data = *text;
     } else {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
+        std::optional<std::string> read = ReadTextFile(file);
+        if (!read) {
             Fail(entry, fmt::format("{}: /: missing {} (no such file)", shown, scene ? "scene" : "template"));
             return nullptr;
         }
-        std::ostringstream buffer;
-        buffer << in.rdbuf();
-        data = buffer.str();
+        data = std::move(*read);
     }
     nlohmann::json doc;
     try {

@@ -1,4 +1,5 @@
 #include "input/TouchScript.h"
+#include "core/TextFile.h"
 
 #include <cmath>
 #include <fstream>
@@ -112,14 +113,12 @@ bool TouchScript::Parse(std::string_view text, std::string_view source, TouchScr
 }
 
 bool TouchScript::LoadFile(const std::filesystem::path& path, TouchScript& out, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    const std::optional<std::string> text = ReadTextFile(path);
+    if (!text) {
         error = fmt::format("{}: cannot be read", path.string());
         return false;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return Parse(text.str(), path.string(), out, error);
+    return Parse(*text, path.string(), out, error);
 }
 
 } // namespace engine

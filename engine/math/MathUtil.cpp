@@ -125,13 +125,19 @@ float MathUtil::SmoothStep(float from, float to, float t) {
 // The spring is the usual closed-form approximation of a critically damped oscillator: omega is
 // its natural frequency and the polynomial approximates exp(-omega * dt) well for the steps a game
 // takes.
+namespace {
+float SpringDecay(float omega, float deltaTime) {
+    const float x = omega * deltaTime;
+    return 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+}
+} // namespace
+
 float MathUtil::SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed,
                            float deltaTime) {
     if (!(deltaTime > 0.0f)) return current;
     smoothTime = std::fmax(1e-4f, smoothTime);
     const float omega = 2.0f / smoothTime;
-    const float x = omega * deltaTime;
-    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const float decay = SpringDecay(omega, deltaTime);
 
     const float goal = target;
     const float maxChange = std::fmax(0.0f, maxSpeed) * smoothTime;
@@ -154,8 +160,7 @@ Vec3 MathUtil::SmoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoot
     if (!(deltaTime > 0.0f)) return current;
     smoothTime = std::fmax(1e-4f, smoothTime);
     const float omega = 2.0f / smoothTime;
-    const float x = omega * deltaTime;
-    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const float decay = SpringDecay(omega, deltaTime);
 
     const Vec3 goal = target;
     const float maxChange = std::fmax(0.0f, maxSpeed) * smoothTime;

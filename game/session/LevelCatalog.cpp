@@ -9,18 +9,17 @@
 #include "content/DecodeContext.h"
 #include "content/FieldCodec.h"
 #include "content/TypeRegistry.h"
+#include "core/TextFile.h"
 
 bool LevelCatalog::Load(const std::filesystem::path& contentRoot, const engine::TypeRegistry& registry,
                         std::vector<LevelParameters>& out, std::string& error) {
     const std::filesystem::path file = contentRoot / kResourcePath;
-    std::ifstream in(file);
-    if (!in) {
+    const std::optional<std::string> text = engine::ReadTextFile(file);
+    if (!text) {
         error = fmt::format("{}: cannot be read", file.string());
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return Parse(file.string(), text.str(), registry, out, error);
+    return Parse(file.string(), *text, registry, out, error);
 }
 
 bool LevelCatalog::Parse(const std::string& fileName, const std::string& text, const engine::TypeRegistry& registry,
