@@ -105,7 +105,7 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorldPose) {
         transform_.SetLocalScale(Vec3(ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y,
                                       ps.z != 0 ? s.z / ps.z : s.z));
     } else {
-        Transform::NoteMoved(); // the world pose changed without a transform write
+        transform_.NoteMoved(); // the world pose changed without a transform write
     }
     if (!runtime_->Building()) runtime_->Reconcile(*this);
 }

@@ -1,5 +1,7 @@
 #include "core/Transform.h"
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "core/GameObject.h"
@@ -35,18 +37,43 @@ Vec3 Transform::lossyScale() const {
     return p ? p->lossyScale() * localScale_ : localScale_;
 }
 
+void Transform::GetWorldPose(Vec3& position, Quat& rotation, Vec3& lossyScale) const {
+    // Composed in the same order as position(), rotation() and lossyScale(), to the last bit.
+    position = localPosition_;
+    for (const Transform* t = parent(); t; t = t->parent())
+        position = t->localRotation_ * (t->localScale_ * position) + t->localPosition_;
+    WorldRotationAndScale(rotation, lossyScale);
+}
+
+void Transform::WorldRotationAndScale(Quat& rotation, Vec3& lossyScale) const {
+    if (const Transform* p = parent()) {
+        p->WorldRotationAndScale(rotation, lossyScale);
+        rotation = rotation * localRotation_;
+        lossyScale = lossyScale * localScale_;
+    } else {
+        rotation = localRotation_;
+        lossyScale = localScale_;
+    }
+}
+
+uint64_t Transform::ChainStamp() const {
+    uint64_t newest = stamp_;
+    for (const GameObject* o = owner_.parent(); o; o = o->parent()) newest = std::max(newest, o->transform().stamp_);
+    return newest;
+}
+
 Vec3 Transform::eulerAngles() const { return Rotation::ToEuler(rotation()); }
 
 void Transform::SetPosition(const Vec3& p) {
     const Transform* parentT = parent();
     localPosition_ = parentT ? parentT->InverseTransformPoint(p) : p;
-    ++revision_;
+    Touch();
 }
 
 void Transform::SetRotation(const Quat& r) {
     const Transform* parentT = parent();
     localRotation_ = parentT ? glm::normalize(glm::inverse(parentT->rotation()) * r) : r;
-    ++revision_;
+    Touch();
 }
 
 void Transform::SetEulerAngles(const Vec3& degrees) { SetRotation(Rotation::Euler(degrees)); }

@@ -22,15 +22,15 @@ public:
     const Vec3& localScale() const { return localScale_; }
     void SetLocalPosition(const Vec3& p) {
         localPosition_ = p;
-        ++revision_;
+        Touch();
     }
     void SetLocalRotation(const Quat& r) {
         localRotation_ = r;
-        ++revision_;
+        Touch();
     }
     void SetLocalScale(const Vec3& s) {
         localScale_ = s;
-        ++revision_;
+        Touch();
     }
     Vec3 localEulerAngles() const;
     void SetLocalEulerAngles(const Vec3& degrees);
@@ -38,6 +38,8 @@ public:
     Vec3 position() const;
     Quat rotation() const;
     Vec3 lossyScale() const;
+    // position(), rotation() and lossyScale() in one walk up the parents.
+    void GetWorldPose(Vec3& position, Quat& rotation, Vec3& lossyScale) const;
     Vec3 eulerAngles() const;
     void SetPosition(const Vec3& p);
     void SetRotation(const Quat& r);
@@ -64,10 +66,19 @@ public:
     // compare it with the value of their last sync and skip the pass over their objects when nothing
     // moved. Reparenting without keeping the world pose does not write a transform: call NoteMoved.
     static uint64_t Revision() { return revision_; }
-    static void NoteMoved() { ++revision_; }
+    // The revision of the newest write to this transform or one of its parents: a world pose read
+    // at revision R is still right while ChainStamp() <= R.
+    uint64_t ChainStamp() const;
+    // Marks this transform written without changing its values, for a world pose that changed in
+    // another way (reparenting without keeping the pose).
+    void NoteMoved() { Touch(); }
 
 private:
+    void Touch() { stamp_ = ++revision_; }
+    void WorldRotationAndScale(Quat& rotation, Vec3& lossyScale) const;
+
     static inline uint64_t revision_ = 1;
+    uint64_t stamp_ = 0;
 
     GameObject& owner_;
     Vec3 localPosition_{0, 0, 0};

@@ -58,6 +58,7 @@ private:
     ColliderId id_;
     ColliderShape described_; // last description seen, triangles left out
     uint32_t describedMesh_ = 0;
+    uint64_t poseRevision_ = 0; // transform revision at the last pose sync; 0: sync at the next
     int syncedLayer_ = 0;
     bool syncedTrigger_ = false;
     bool inWorld_ = false;

@@ -17,6 +17,8 @@ public:
     // Every layer that layer collides with.
     LayerMask MaskFor(int layer) const;
 
+    bool operator==(const LayerCollisionMatrix&) const = default;
+
 private:
     std::array<LayerMask, kLayerCount> rows_;
 };

@@ -83,6 +83,7 @@ void PhysicsSystem::Join(Collider& c) {
     if (world_.IsValid(c.id_)) {
         world_.SetEnabled(c.id_, true);
         c.inWorld_ = true;
+        c.poseRevision_ = 0; // it may have moved while out of the world
         Sync(c);
     } else {
         TryCreate(c);
@@ -126,12 +127,10 @@ bool PhysicsSystem::TryCreate(Collider& c) {
         Log::ErrorF("{} on '{}' stays out of the physics world: {}", c.TypeName(), c.gameObject().name(), problem);
         return false;
     }
-    const Transform& t = c.transform();
     desc.isTrigger = c.isTrigger;
     desc.layer = c.gameObject().layer();
-    desc.position = t.position();
-    desc.rotation = t.rotation();
-    desc.scale = t.lossyScale();
+    c.poseRevision_ = Transform::Revision();
+    c.transform().GetWorldPose(desc.position, desc.rotation, desc.scale);
     const ColliderId id = world_.Create(desc);
     if (id.IsEmpty()) {
         if (!c.reportedBadPose_)
@@ -160,13 +159,19 @@ void PhysicsSystem::Sync(Collider& c) {
         return;
     }
     const Transform& t = c.transform();
-    if (!world_.SetPose(c.id_, t.position(), t.rotation(), t.lossyScale())) {
-        if (!c.reportedBadPose_)
-            Log::ErrorF("{} on '{}' keeps its last pose: its transform is not finite", c.TypeName(),
-                        c.gameObject().name());
-        c.reportedBadPose_ = true;
-    } else {
-        c.reportedBadPose_ = false;
+    if (t.ChainStamp() > c.poseRevision_) {
+        c.poseRevision_ = Transform::Revision();
+        Vec3 position, scale;
+        Quat rotation;
+        t.GetWorldPose(position, rotation, scale);
+        if (!world_.SetPose(c.id_, position, rotation, scale)) {
+            if (!c.reportedBadPose_)
+                Log::ErrorF("{} on '{}' keeps its last pose: its transform is not finite", c.TypeName(),
+                            c.gameObject().name());
+            c.reportedBadPose_ = true;
+        } else {
+            c.reportedBadPose_ = false;
+        }
     }
     if (const int layer = c.gameObject().layer(); layer != c.syncedLayer_) {
         world_.SetLayer(c.id_, layer);

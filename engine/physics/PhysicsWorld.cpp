@@ -179,6 +179,8 @@ struct PhysicsWorld::Impl {
         bool live = false;
         bool enabled = true;
         bool trigger = false;
+        // Pose, shape, layer, trigger flag or enabled state changed since the last Step.
+        bool moved = true;
 
         btCollisionShape* BtShape() const {
             return shape.type == ShapeType::TriangleMesh ? static_cast<btCollisionShape*>(meshShape.get())
@@ -203,6 +205,12 @@ struct PhysicsWorld::Impl {
     std::vector<uint64_t> nextPairs;
     std::vector<TriggerEvent> events;
     std::vector<TriggerEvent> departed;
+    // Slots marked moved since the last Step. A pair of slots neither of which moved keeps the
+    // overlap found at the last Step, so static level geometry under a large trigger costs nothing.
+    std::vector<uint32_t> movedSlots;
+    // The layer matrix of the last Step: a change re-tests every pair.
+    LayerCollisionMatrix steppedLayers;
+    bool stepped = false;
 
     // Query scratch, grown when colliders are created so that queries never allocate.
     mutable btNodeStack nodeStack;
@@ -228,6 +236,13 @@ struct PhysicsWorld::Impl {
     }
     const Slot* Find(ColliderId id) const { return const_cast<Impl*>(this)->Find(id); }
     ColliderId IdOf(uint32_t index) const { return {index, slots[index]->generation}; }
+
+    void MarkMoved(uint32_t index) {
+        Slot& s = *slots[index];
+        if (s.moved) return;
+        s.moved = true;
+        movedSlots.push_back(index);
+    }
 
     // Builds the Bullet shape for the slot's shape at its scale (the shape has passed Problem()).
     void BuildShape(Slot& s) {
@@ -406,7 +421,9 @@ ColliderId PhysicsWorld::Create(const ColliderDesc& desc) {
     } else {
         index = uint32_t(w.slots.size());
         w.slots.push_back(std::make_unique<Impl::Slot>());
+        w.slots.back()->moved = false;
         w.scratchSlots.reserve(w.slots.size());
+        w.movedSlots.reserve(w.slots.size());
     }
     Impl::Slot& s = *w.slots[index];
     s.shape = desc.shape;
@@ -424,6 +441,7 @@ ColliderId PhysicsWorld::Create(const ColliderDesc& desc) {
     w.BuildShape(s);
     w.PlaceObject(s);
     w.world.addCollisionObject(&s.object);
+    w.MarkMoved(index);
     ++w.liveCount;
     return {index, s.generation};
 }
@@ -452,6 +470,7 @@ bool PhysicsWorld::SetEnabled(ColliderId id, bool enabled) {
     Impl::Slot* s = impl_->Find(id);
     if (!s) return false;
     if (s->enabled && !enabled) impl_->EndPairs(id.index);
+    if (s->enabled != enabled) impl_->MarkMoved(id.index);
     s->enabled = enabled;
     return true;
 }
@@ -468,6 +487,7 @@ bool PhysicsWorld::SetPose(ColliderId id, Vec3 position, Quat rotation, Vec3 los
     if (rescaled) impl_->BuildShape(*s);
     impl_->PlaceObject(*s);
     impl_->world.updateSingleAabb(&s->object);
+    impl_->MarkMoved(id.index);
     return true;
 }
 
@@ -481,12 +501,14 @@ bool PhysicsWorld::SetShape(ColliderId id, const ColliderShape& shape) {
     impl_->BuildShape(*s);
     impl_->PlaceObject(*s);
     impl_->world.updateSingleAabb(&s->object);
+    impl_->MarkMoved(id.index);
     return true;
 }
 
 bool PhysicsWorld::SetLayer(ColliderId id, int layer) {
     Impl::Slot* s = impl_->Find(id);
     if (!s || layer < 0 || layer >= kLayerCount) return false;
+    if (s->layer != layer) impl_->MarkMoved(id.index);
     s->layer = layer;
     return true;
 }
@@ -494,6 +516,7 @@ bool PhysicsWorld::SetLayer(ColliderId id, int layer) {
 bool PhysicsWorld::SetTrigger(ColliderId id, bool isTrigger) {
     Impl::Slot* s = impl_->Find(id);
     if (!s) return false;
+    if (s->trigger != isTrigger) impl_->MarkMoved(id.index);
     s->trigger = isTrigger;
     return true;
 }
@@ -626,6 +649,7 @@ void PhysicsWorld::Step() {
 
     for (btDbvt& set : w.broadphase.m_sets) set.optimizeIncremental(1);
 
+    const bool relayered = !w.stepped || !(w.steppedLayers == w.layerCollisions);
     w.nextPairs.clear();
     for (uint32_t t = 0; t < w.slots.size(); ++t) {
         const Impl::Slot& trigger = *w.slots[t];
@@ -641,10 +665,18 @@ void PhysicsWorld::Step() {
             // Two triggers meet once, from the lower slot.
             if (other.trigger && o < t) return;
             if (trigger.shape.type == ShapeType::TriangleMesh && other.shape.type == ShapeType::TriangleMesh) return;
-            if (w.Touching(trigger.object, *object)) w.nextPairs.push_back(PairKey(t, o));
+            const uint64_t key = PairKey(t, o);
+            const bool touching = trigger.moved || other.moved || relayered
+                                      ? w.Touching(trigger.object, *object)
+                                      : std::binary_search(w.pairs.begin(), w.pairs.end(), key);
+            if (touching) w.nextPairs.push_back(key);
         });
     }
     std::sort(w.nextPairs.begin(), w.nextPairs.end());
+    for (uint32_t index : w.movedSlots) w.slots[index]->moved = false;
+    w.movedSlots.clear();
+    w.steppedLayers = w.layerCollisions;
+    w.stepped = true;
 
     auto event = [&](uint64_t key, TriggerPhase phase) {
         const uint32_t a = uint32_t(key >> 32), b = uint32_t(key);

@@ -80,6 +80,38 @@ TEST(Hierarchy, WorldPoseThroughParentsAndReparenting) {
     EXPECT_EQ(parent->parent(), nullptr);
 }
 
+// Servers that mirror poses read them in one walk and skip objects whose chain was not written.
+TEST(Hierarchy, OneWalkWorldPoseAndChainStamps) {
+    HeadlessWorld world;
+    GameObject* root = world.Create("R");
+    root->transform().SetPosition({1, 2, 3});
+    root->transform().SetRotation(Rotation::Euler(10, 70, 0));
+    root->transform().SetLocalScale({1.5f, 0.5f, 2});
+    GameObject* mid = world.Create("M", root);
+    mid->transform().SetLocalPosition({0.3f, -4, 7});
+    mid->transform().SetLocalRotation(Rotation::Euler(0, -35, 20));
+    GameObject* leaf = world.Create("L", mid);
+    leaf->transform().SetLocalPosition({2, 1, -1});
+    leaf->transform().SetLocalScale({3, 1, 1});
+    const engine::Transform& t = leaf->transform();
+    Vec3 p, s;
+    Quat r;
+    t.GetWorldPose(p, r, s);
+    EXPECT_EQ(p, t.position());
+    EXPECT_EQ(r, t.rotation());
+    EXPECT_EQ(s, t.lossyScale());
+
+    const uint64_t read = engine::Transform::Revision();
+    EXPECT_LE(t.ChainStamp(), read);
+    world.Create("Unrelated")->transform().SetPosition({5, 0, 0});
+    EXPECT_LE(t.ChainStamp(), read);
+    root->transform().SetLocalScale({1, 1, 1});
+    EXPECT_GT(t.ChainStamp(), read);
+    const uint64_t reread = engine::Transform::Revision();
+    leaf->SetParent(root, false);
+    EXPECT_GT(t.ChainStamp(), reread);
+}
+
 TEST(Hierarchy, ReparentingUnderAnInactiveParentDeactivates) {
     HeadlessWorld world;
     GameObject* off = world.Create("Off");

@@ -49,6 +49,18 @@ TEST_F(ColliderComponents, QueriesSeeAMovedObjectAtOnce) {
     ASSERT_TRUE(Physics::Raycast({3, 10, 10}, kDown, hit));
     EXPECT_EQ(hit.collider, sphere);
     EXPECT_NEAR(hit.distance, 9.0f, 1e-3f);
+    // So does a child whose grandparent moves, and one reparented without keeping its pose.
+    GameObject* grandchild = w.world.Create("Grandchild", child);
+    grandchild->transform().SetLocalPosition({0, 0, 5});
+    auto* far = grandchild->AddComponent<BoxCollider>();
+    o->transform().SetLocalScale(Vec3(1));
+    ASSERT_TRUE(Physics::Raycast({3, 10, 10}, kDown, hit));
+    EXPECT_EQ(hit.collider, far);
+    grandchild->SetParent(nullptr, false);
+    ASSERT_TRUE(Physics::Raycast({0, 10, 5}, kDown, hit));
+    EXPECT_EQ(hit.collider, far);
+    Runtime::Destroy(grandchild);
+    o->transform().SetLocalScale(Vec3(2));
     // A shape edit with no move after it shows from the next sync.
     sphere->radius = 1.0f;
     Physics::SyncColliders();

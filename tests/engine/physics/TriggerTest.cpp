@@ -53,6 +53,12 @@ struct Triggers : ::testing::Test {
 
 using Lines = std::vector<std::string>;
 
+// Which collider of a pair hears first depends on the order their slots were reused in.
+Lines Sorted(Lines lines) {
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
 } // namespace
 
 TEST_F(Triggers, EnterOnceStayEachStepExitWhenApart) {
@@ -163,4 +169,45 @@ TEST_F(Triggers, TriggerSpheresMeetEachOtherOnce) {
     b->transform().SetPosition({1.1f, 0, 0});
     w.world.Step();
     EXPECT_EQ(Take(), (Lines{"A:exit:B", "B:exit:A"}));
+}
+
+// Pairs of colliders that did not change between two steps keep what the last step found; each kind
+// of change must still be seen.
+TEST_F(Triggers, StillPairsFollowEveryKindOfChange) {
+    struct Case {
+        const char* name;
+        std::function<void(Triggers&, GameObject* zone, GameObject* box)> change, undo;
+    };
+    const Case cases[] = {
+        {"layer matrix", [](Triggers& t, GameObject*, GameObject*) { t.w.physics.world().LayerCollisions().SetCollides(0, 0, false); },
+         [](Triggers& t, GameObject*, GameObject*) { t.w.physics.world().LayerCollisions().SetCollides(0, 0, true); }},
+        {"object layer", [](Triggers& t, GameObject* zone, GameObject*) {
+             t.w.physics.world().LayerCollisions().SetCollides(0, 3, false);
+             zone->SetLayer(3);
+         },
+         [](Triggers&, GameObject* zone, GameObject*) { zone->SetLayer(0); }},
+        {"shape", [](Triggers&, GameObject* zone, GameObject*) { zone->GetComponent<BoxCollider>()->size = Vec3(0.1f); },
+         [](Triggers&, GameObject* zone, GameObject*) { zone->GetComponent<BoxCollider>()->size = Vec3(1); }},
+        {"trigger flag", [](Triggers&, GameObject* zone, GameObject*) { zone->GetComponent<BoxCollider>()->isTrigger = false; },
+         [](Triggers&, GameObject* zone, GameObject*) { zone->GetComponent<BoxCollider>()->isTrigger = true; }},
+        {"pose", [](Triggers&, GameObject*, GameObject* box) { box->transform().SetPosition({3, 0, 0}); },
+         [](Triggers&, GameObject*, GameObject* box) { box->transform().SetPosition({0.9f, 0, 0}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Handle<GameObject> zone = Make("Zone", {0, 0, 0}, true);
+        Handle<GameObject> box = Make("Box", {0.9f, 0, 0}, false);
+        w.world.Step(3);
+        ASSERT_EQ(Take().size(), 6u);
+        c.change(*this, zone.Get(), box.Get());
+        w.world.Step(2);
+        EXPECT_EQ(Sorted(Take()), (Lines{"Box:exit:Zone", "Zone:exit:Box"}));
+        c.undo(*this, zone.Get(), box.Get());
+        w.world.Step();
+        EXPECT_EQ(Sorted(Take()), (Lines{"Box:enter:Zone", "Zone:enter:Box"}));
+        Runtime::Destroy(zone.Get());
+        Runtime::Destroy(box.Get());
+        w.world.Step();
+        Take();
+    }
 }
