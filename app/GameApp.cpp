@@ -138,6 +138,8 @@ int GameApp::Run() {
     engine::PhysicsSystem physics(runtime);
     engine::NavigationSystem navigation(runtime);
     engine::RenderSystem render(runtime, shell->renderer());
+    // A headless run without pictures or statistics draws nothing: the null renderer would only count.
+    render.SetDrawing(!shell->headless() || shellOptions.offscreen || options_.stats);
     engine::UiRenderBridge uiRender(ui, render);
     runtime.AddSystem(&audio);
     modes.Attach(runtime, input, &render);

@@ -134,6 +134,7 @@ StaticBatchId RenderSystem::BatchStatic(GameObject& root) {
 void RenderSystem::RequestScreenshot(std::filesystem::path path) { screenshotPaths_.push_back(std::move(path)); }
 
 void RenderSystem::OnRender(Runtime&) {
+    if (!drawing_ && screenshotPaths_.empty()) return;
     const auto start = std::chrono::steady_clock::now();
     list_.Clear();
     const Camera camera = CurrentCamera();

@@ -41,6 +41,11 @@ public:
     // The list built by the last frame.
     const DrawList& drawList() const { return list_; }
 
+    // Off: OnRender builds no list and calls no backend, for headless runs whose pictures nobody
+    // looks at (the simulation is unchanged: nothing in it reads the draw list). On by default.
+    void SetDrawing(bool drawing) { drawing_ = drawing; }
+    bool drawing() const { return drawing_; }
+
     // Size of the image in pixels (the window's drawable size, or the screenshot size).
     void SetViewportSize(Vec2 pixels);
     Vec2 viewportSize() const { return viewportSize_; }
@@ -98,6 +103,7 @@ private:
     std::vector<Batch> batches_;
     std::vector<std::filesystem::path> screenshotPaths_;
     float lastRenderMs_ = 0.0f;
+    bool drawing_ = true;
 };
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #include "ui/UiSystem.h"
 
+#include <algorithm>
+
 #include "core/GameObject.h"
 #include "input/Input.h"
 #include "ui/Graphic.h"
@@ -32,7 +34,9 @@ void UiSystem::Relayout() { layout_.Build(screenSize()); }
 void UiSystem::OnPollInput(Runtime&) {
     if (!readTouches) return;
     auto touches = Input::touches();
-    if (touches.empty()) return;
+    // Only fingers landing or lifting look at the interface.
+    if (std::none_of(touches.begin(), touches.end(), [](const Touch& t) { return t.phase == TouchPhase::Began || t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }))
+        return;
     Relayout();
     for (const Touch& t : touches) {
         switch (t.phase) {
