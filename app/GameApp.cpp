@@ -173,6 +173,7 @@ int GameApp::Run() {
         const auto wallStart = std::chrono::steady_clock::now();
         const uint64_t frames = shell->Run(runtime, render, run);
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        RunReport::Compose();
         modes.FillReport(RunReport::Data());
         if (!levelLaunch.Finish(frames, wall)) exitCode = 1;
         if (options_.stats) shell->stats().Print(stdout);

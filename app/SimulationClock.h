@@ -27,6 +27,7 @@ public:
     static constexpr size_t kWarmupFrames = 600;
     // Total heap allocations of the process so far; null: not counted.
     static inline uint64_t (*allocationCounter)() = nullptr;
+    static inline bool* traceFlag = nullptr;
 
     explicit SimulationClock(size_t capacity = size_t{1} << 18);
 

@@ -22,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "AllocationCounter.h"
+extern bool g_traceOn; void DumpAllocTrace();
 #include "AppOptions.h"
 #include "GameApp.h"
 #include "SimulationClock.h"
@@ -82,8 +83,10 @@ bool ParseArgs(int argc, char** argv, BenchOptions& out) {
         std::_Exit(*exit);
     }
     SimulationClock::allocationCounter = &Allocations;
+    if (getenv("TRACE_ALLOC")) SimulationClock::traceFlag = &g_traceOn;
     GameApp app(options);
     const int code = app.Run();
+    if (getenv("TRACE_ALLOC")) DumpAllocTrace();
     std::fflush(nullptr);
     std::_Exit(code);
 }

@@ -78,11 +78,8 @@ void Network::FailNextConnects(int count, std::string reason) {
 
 void Network::SetPlayerName(std::string_view name) {
     playerName_ = name;
+    local_.nickName = playerName_;
     if (session_) session_->RenameLocalPlayer(name);
-}
-
-NetPlayer Network::localPlayer() const {
-    return NetPlayer{kLocalActorNumber, playerName_, auth_.userId};
 }
 
 bool Network::CreateSession(std::string_view name, const SessionOptions& options) {

@@ -84,9 +84,13 @@ public:
     // The local player.
     void SetPlayerName(std::string_view name);
     const std::string& playerName() const { return playerName_; }
-    void SetAuthValues(AuthValues values) { auth_ = std::move(values); }
+    void SetAuthValues(AuthValues values) {
+        auth_ = std::move(values);
+        local_.userId = auth_.userId;
+    }
     const AuthValues& authValues() const { return auth_; }
-    NetPlayer localPlayer() const;
+    // This device's player; a reference that stays valid (and current) for the network's life.
+    const NetPlayer& localPlayer() const { return local_; }
 
     // Sessions. CreateSession needs the Ready state (false with a warning otherwise); an empty name
     // gets a generated one. The session is entered on the next frame (OnJoinedSession).
@@ -145,6 +149,7 @@ private:
     std::string failReason_;
     std::string playerName_;
     AuthValues auth_;
+    NetPlayer local_{kLocalActorNumber, {}, {}};
 
     std::unique_ptr<NetSession> session_;
     std::unique_ptr<NetSession> joining_; // created, entered on the next delivery

@@ -21,6 +21,10 @@ public:
 
         std::string name;
         std::vector<std::shared_ptr<Job>> jobs;
+
+    private:
+        std::vector<std::shared_ptr<Job>> killing_;
+        bool clearing_ = false;
     };
 
     // The current state; nullptr until first set.

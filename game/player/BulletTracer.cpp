@@ -54,10 +54,10 @@ SinglePlayerNetworkedPlayer* PlayerOf(engine::Collider* collider) {
     return collider->gameObject().GetComponentInParent<SinglePlayerNetworkedPlayer>(true);
 }
 
-engine::NetPlayer LocalPlayer() {
+const engine::NetPlayer& LocalPlayer() {
+    static const engine::NetPlayer offline{engine::Network::kLocalActorNumber, {}, {}};
     const engine::Network* network = engine::Network::Current();
-    if (network) return network->localPlayer();
-    return engine::NetPlayer{engine::Network::kLocalActorNumber, {}, {}};
+    return network ? network->localPlayer() : offline;
 }
 } // namespace
 

@@ -68,7 +68,6 @@ constexpr float kAimAssistRadius = 6.0f;      // units, also the distance of the
 constexpr float kAimAssistInterval = 0.1f;    // game seconds between target searches
 constexpr float kWallRayLength = 1.52f;       // units in front of the right arm
 constexpr float kMarkerHeight = 3.0f;         // units above the character
-constexpr float kReportInterval = 1.0f;       // game seconds between report refreshes
 
 Vec3 Horizontal(Vec3 v) { return Vec3(v.x, 0.0f, v.z); }
 
@@ -217,6 +216,7 @@ void SinglePlayerNetworkedPlayer::OnCreate() {
     if (!GetNetworkView()) gameObject().AddComponent<engine::NetworkView>();
     g_players.emplace_back(this);
     engine::Runtime::DontDestroyOnLoad(&gameObject());
+    RunReport::AddComposer(this, [this] { WriteReport(); });
     if (engine::GameObject* rig = gameObject().runtime().Find(FollowPlayer::kRigName))
         if (FollowPlayer* follow = rig->GetComponent<FollowPlayer>()) follow->SetPlayer(this);
 }
@@ -259,6 +259,7 @@ void SinglePlayerNetworkedPlayer::OnDestroy() {
     if (g_myPlayer.Get() == this) g_myPlayer.Reset();
     DeregisterColliders();
     WriteReport();
+    RunReport::RemoveComposer(this);
 }
 
 // ---- Set-up.
@@ -377,7 +378,6 @@ void SinglePlayerNetworkedPlayer::RefreshPerks() {
     if (Weapon* w = dualWeapon.Get()) w->MarkAllPropertiesDirty();
     if (Weapon* w = weapon.Get())
         if (PlayerUI* ui = GetPlayerUI()) w->UpdateAmmoUI(*ui);
-    WriteReport();
 }
 
 void SinglePlayerNetworkedPlayer::SetUpDualWield() {
@@ -430,7 +430,6 @@ void SinglePlayerNetworkedPlayer::HitCheck(int32_t damage, Vec3 /*hitPosition*/,
         else
             Die(lastHitDirection, avgDmg);
     }
-    WriteReport();
 }
 
 void SinglePlayerNetworkedPlayer::MeleeHitCheck(int32_t damage, Vec3 hitPosition, Vec3 hitDirection,
@@ -450,7 +449,6 @@ void SinglePlayerNetworkedPlayer::AddHealth(int32_t amount) {
     if (health > maxHealth) health = maxHealth;
     healthTarget = health;
     HealthMarker::Create(transform().position() + Vec3(0, kMarkerHeight, 0), E_HEALTH_MARKER_TYPE::HEALTH_HEAL, amount);
-    WriteReport();
 }
 
 void SinglePlayerNetworkedPlayer::KilledEnemy(E_ENEMY_TYPE /*enemyType*/) {
@@ -500,7 +498,6 @@ void SinglePlayerNetworkedPlayer::Die(Vec3 /*direction*/, float /*damage*/) {
     }
     SoundManager::PlaySoundAt(dieSound, transform().position(), 1.0f);
     StartSequence(WaitForDeathAnim());
-    WriteReport();
     if (SinglePlayerLevelManager* level = SinglePlayerLevelManager::Instance()) level->FailLevel();
 }
 
@@ -636,7 +633,6 @@ void SinglePlayerNetworkedPlayer::OnFrame() {
     if (engine::GameObject* visual = aimVisual.Get())
         if (Body* b = body.Get())
             if (auto* t = b->BodyPivot()) visual->transform().SetRotation(t->rotation());
-    if (Now() >= nextReport_) WriteReport();
 }
 
 void SinglePlayerNetworkedPlayer::PushHud() {
@@ -665,7 +661,6 @@ void SinglePlayerNetworkedPlayer::WriteReport() {
                              {"reloadPeriod", w->ReloadPeriod()},
                              {"spreadShots", w->SpreadShots()},
                              {"critProbability", w->CritProbability()}};
-    nextReport_ = Now() + kReportInterval;
 }
 
 bool SinglePlayerNetworkedPlayer::ShouldBeAimingStrict() {

@@ -267,6 +267,5 @@ private:
     int obstacleMask_ = -1;
     bool entered_ = false;
     float lastFrameTime_ = 0; // game seconds of the frame lastFrameDisplacement covers
-    float nextReport_ = 0;
     engine::NetPlayer owner_;
 };

@@ -1,9 +1,16 @@
 #include "RunReport.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 nlohmann::json& Storage() {
     static nlohmann::json data = nlohmann::json::object();
     return data;
+}
+std::vector<std::pair<const void*, std::function<void()>>>& Composers() {
+    static std::vector<std::pair<const void*, std::function<void()>>> composers;
+    return composers;
 }
 } // namespace
 
@@ -14,4 +21,23 @@ void RunReport::Reset() { Storage() = nlohmann::json::object(); }
 void RunReport::Add(const char* section, const char* key, double amount) {
     nlohmann::json& value = Storage()[section][key];
     value = (value.is_number() ? value.get<double>() : 0.0) + amount;
+}
+
+void RunReport::AddComposer(const void* owner, std::function<void()> compose) {
+    for (auto& [o, f] : Composers())
+        if (o == owner) {
+            f = std::move(compose);
+            return;
+        }
+    Composers().emplace_back(owner, std::move(compose));
+}
+
+void RunReport::RemoveComposer(const void* owner) {
+    std::erase_if(Composers(), [owner](const auto& c) { return c.first == owner; });
+}
+
+void RunReport::Compose() {
+    // A composer may remove itself (or add another) while it runs.
+    const auto composers = Composers();
+    for (const auto& [owner, compose] : composers) compose();
 }

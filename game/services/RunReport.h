@@ -3,6 +3,8 @@
 // sections as the run goes (the player its vitals and shots, progression its perks); the app adds
 // the run's frame and time figures and writes the file. Values are plain JSON so that a section
 // can be added without touching the others.
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
 class RunReport {
@@ -13,4 +15,12 @@ public:
     static void Reset();
     // Adds `amount` to the number at `section.key`, creating it at zero.
     static void Add(const char* section, const char* key, double amount);
+
+    // Figures that change every frame are written when the report is read, not as they change: a
+    // composer runs at each Compose() until its owner removes it (after a last write of its own).
+    // Adding again for the same owner replaces its composer.
+    static void AddComposer(const void* owner, std::function<void()> compose);
+    static void RemoveComposer(const void* owner);
+    // Runs the composers; readers of the whole report call it first.
+    static void Compose();
 };

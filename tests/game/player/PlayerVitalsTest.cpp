@@ -54,7 +54,9 @@ TEST(PlayerVitals, DeathAtZeroIsSentOnceAndLaterHitsAreIgnored) {
     p->HitCheck(40, {}, kDir, 0);
     EXPECT_EQ(p->health, 0);
     EXPECT_FLOAT_EQ(p->avgDmg, avg);
+    RunReport::Compose(); // what the report is written with
     EXPECT_EQ(RunReport::Data()["player"]["died"], true);
+    EXPECT_EQ(RunReport::Data()["player"]["health"], 0);
 }
 
 TEST(PlayerVitals, HurtSoundAtMostOncePerHalfSecond) {
