@@ -15,9 +15,17 @@ LogState& State() {
     static LogState state;
     return state;
 }
+thread_local LogCapture* t_capture = nullptr;
 } // namespace
 
+LogCapture::LogCapture() : previous_(t_capture) { t_capture = this; }
+LogCapture::~LogCapture() { t_capture = previous_; }
+
 void Log::Write(LogLevel level, std::string_view line) {
+    if (t_capture) {
+        t_capture->lines_.emplace_back(level, std::string(line));
+        return;
+    }
     LogState& s = State();
     if (level == LogLevel::Error) ++s.errors;
     if (level == LogLevel::Warning) ++s.warnings;

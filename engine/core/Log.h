@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -18,6 +20,10 @@ public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
 
     static void Write(LogLevel level, std::string_view line);
+    // Lines taken from a capture, in order.
+    static void WriteAll(const std::vector<std::pair<LogLevel, std::string>>& lines) {
+        for (const auto& [level, line] : lines) Write(level, line);
+    }
     static void Info(std::string_view line) { Write(LogLevel::Info, line); }
     static void Warning(std::string_view line) { Write(LogLevel::Warning, line); }
     static void Error(std::string_view line) { Write(LogLevel::Error, line); }
@@ -43,6 +49,27 @@ public:
     static void SetEcho(bool echo);
     // Info lines are dropped when quiet (warnings and errors are always written).
     static void SetQuiet(bool quiet);
+};
+
+// Work moved to another thread keeps its lines: while a capture lives, what its thread writes is
+// held in it. The thread hands them over with Take before the capture ends, and the log's own thread
+// writes them with Log::WriteAll, counted and seen by the sink as if written there. Work split over
+// threads thus logs exactly as it did on one.
+class LogCapture {
+public:
+    using Lines = std::vector<std::pair<LogLevel, std::string>>;
+
+    LogCapture();
+    ~LogCapture(); // on the thread that made it
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    Lines Take() { return std::move(lines_); }
+
+private:
+    friend class Log;
+    Lines lines_;
+    LogCapture* previous_;
 };
 
 } // namespace engine
