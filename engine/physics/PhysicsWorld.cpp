@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -69,6 +70,151 @@ template <typename F> struct LeafVisitor : btDbvt::ICollide {
     void Process(const btDbvtNode* leaf) override { fn(static_cast<btBroadphaseProxy*>(leaf->data)); }
     F& fn;
 };
+
+// Exact overlap tests for the pairs of primitives that triggers and overlap queries meet all the
+// time (spheres, capsules and boxes); other pairs go through the library's general narrow phase.
+// A pair touches when its shapes come within kTouchTolerance of each other.
+struct Primitive {
+    enum Kind { Sphere, Capsule, Box } kind;
+    btVector3 a{0, 0, 0}, b{0, 0, 0}; // sphere: centre (a == b); capsule: the ends of its core segment
+    btScalar radius = 0;              // sphere and capsule
+    btTransform frame = btTransform::getIdentity(); // box
+    btVector3 half{0, 0, 0};                        // box
+};
+
+std::optional<Primitive> PrimitiveOf(const btCollisionObject& o) {
+    const btCollisionShape* shape = o.getCollisionShape();
+    const btTransform& t = o.getWorldTransform();
+    switch (shape->getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE: {
+        const auto* sphere = static_cast<const btSphereShape*>(shape);
+        return Primitive{Primitive::Sphere, t.getOrigin(), t.getOrigin(), sphere->getRadius(), t, btVector3(0, 0, 0)};
+    }
+    case CAPSULE_SHAPE_PROXYTYPE: {
+        const auto* capsule = static_cast<const btCapsuleShape*>(shape);
+        const btVector3 axis = t.getBasis().getColumn(capsule->getUpAxis()) * capsule->getHalfHeight();
+        return Primitive{Primitive::Capsule, t.getOrigin() - axis, t.getOrigin() + axis, capsule->getRadius(), t,
+                         btVector3(0, 0, 0)};
+    }
+    case BOX_SHAPE_PROXYTYPE: {
+        const auto* box = static_cast<const btBoxShape*>(shape);
+        return Primitive{Primitive::Box, btVector3(0, 0, 0), btVector3(0, 0, 0), 0, t, box->getHalfExtentsWithMargin()};
+    }
+    default: return std::nullopt;
+    }
+}
+
+// Squared distance between segments [p1, q1] and [p2, q2] (clamped closest points).
+btScalar SegmentDistance2(const btVector3& p1, const btVector3& q1, const btVector3& p2, const btVector3& q2) {
+    const btVector3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+    const btScalar a = d1.length2(), e = d2.length2(), f = d2.dot(r);
+    btScalar s = 0, t = 0;
+    if (a <= SIMD_EPSILON && e <= SIMD_EPSILON) return r.length2();
+    if (a <= SIMD_EPSILON) {
+        t = btClamped(f / e, btScalar(0), btScalar(1));
+    } else {
+        const btScalar c = d1.dot(r);
+        if (e <= SIMD_EPSILON) {
+            s = btClamped(-c / a, btScalar(0), btScalar(1));
+        } else {
+            const btScalar b = d1.dot(d2), denom = a * e - b * b;
+            s = denom > SIMD_EPSILON ? btClamped((b * f - c * e) / denom, btScalar(0), btScalar(1)) : 0;
+            t = (b * s + f) / e;
+            if (t < 0) {
+                t = 0;
+                s = btClamped(-c / a, btScalar(0), btScalar(1));
+            } else if (t > 1) {
+                t = 1;
+                s = btClamped((b - c) / a, btScalar(0), btScalar(1));
+            }
+        }
+    }
+    return ((p1 + d1 * s) - (p2 + d2 * t)).length2();
+}
+
+// Squared distance from a point in a box's own frame to the box.
+btScalar BoxDistance2(const btVector3& local, const btVector3& half) {
+    btScalar d2 = 0;
+    for (int i = 0; i < 3; ++i) {
+        const btScalar over = btFabs(local[i]) - half[i];
+        if (over > 0) d2 += over * over;
+    }
+    return d2;
+}
+
+// Squared distance from a segment (box frame) to the box: convex along the segment, so a golden
+// section search finds its least value.
+btScalar SegmentBoxDistance2(const btVector3& a, const btVector3& b, const btVector3& half) {
+    const btVector3 ab = b - a;
+    auto at = [&](btScalar t) { return BoxDistance2(a + ab * t, half); };
+    btScalar lo = 0, hi = 1;
+    const btScalar g = btScalar(0.6180339887);
+    btScalar x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
+    btScalar f1 = at(x1), f2 = at(x2);
+    for (int i = 0; i < 40 && hi - lo > btScalar(1e-6); ++i) {
+        if (f1 == 0 || f2 == 0) return 0;
+        if (f1 < f2) {
+            hi = x2;
+            x2 = x1;
+            f2 = f1;
+            x1 = hi - g * (hi - lo);
+            f1 = at(x1);
+        } else {
+            lo = x1;
+            x1 = x2;
+            f1 = f2;
+            x2 = lo + g * (hi - lo);
+            f2 = at(x2);
+        }
+    }
+    return std::min({f1, f2, at(0), at(1)});
+}
+
+// Separating axis test of two boxes, with the tolerance as slack on every axis.
+bool BoxesTouch(const Primitive& p, const Primitive& q, btScalar slack) {
+    const btMatrix3x3& A = p.frame.getBasis();
+    const btMatrix3x3& B = q.frame.getBasis();
+    const btVector3 d = q.frame.getOrigin() - p.frame.getOrigin();
+    btVector3 axes[15];
+    int n = 0;
+    for (int i = 0; i < 3; ++i) axes[n++] = A.getColumn(i);
+    for (int i = 0; i < 3; ++i) axes[n++] = B.getColumn(i);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const btVector3 c = A.getColumn(i).cross(B.getColumn(j));
+            if (c.length2() > btScalar(1e-10)) axes[n++] = c.normalized();
+        }
+    for (int k = 0; k < n; ++k) {
+        const btVector3& L = axes[k];
+        btScalar rp = 0, rq = 0;
+        for (int i = 0; i < 3; ++i) {
+            rp += p.half[i] * btFabs(A.getColumn(i).dot(L));
+            rq += q.half[i] * btFabs(B.getColumn(i).dot(L));
+        }
+        if (btFabs(d.dot(L)) > rp + rq + slack) return false;
+    }
+    return true;
+}
+
+// nullopt: not a pair of primitives.
+std::optional<bool> PrimitivesTouch(const btCollisionObject& x, const btCollisionObject& y, btScalar tolerance) {
+    std::optional<Primitive> px = PrimitiveOf(x), py = PrimitiveOf(y);
+    if (!px || !py) return std::nullopt;
+    Primitive p = *px, q = *py;
+    if (p.kind == Primitive::Box && q.kind != Primitive::Box) std::swap(p, q);
+    if (q.kind == Primitive::Box) {
+        if (p.kind == Primitive::Box) return BoxesTouch(p, q, tolerance);
+        // A sphere or capsule against a box, in the box's frame.
+        const btTransform toBox = q.frame.inverse();
+        const btScalar reach = p.radius + tolerance;
+        const btScalar d2 = p.kind == Primitive::Sphere ? BoxDistance2(toBox(p.a), q.half)
+                                                        : SegmentBoxDistance2(toBox(p.a), toBox(p.b), q.half);
+        return d2 <= reach * reach;
+    }
+    // Spheres and capsules are segments (a sphere's has no length) with a radius.
+    const btScalar reach = p.radius + q.radius + tolerance;
+    return SegmentDistance2(p.a, p.b, q.a, q.b) <= reach * reach;
+}
 
 struct TouchCallback : btCollisionWorld::ContactResultCallback {
     bool touching = false;
@@ -328,6 +474,7 @@ struct PhysicsWorld::Impl {
     }
 
     bool Touching(const btCollisionObject& a, const btCollisionObject& b) const {
+        if (std::optional<bool> exact = PrimitivesTouch(a, b, kTouchTolerance)) return *exact;
         TouchCallback touch;
         const_cast<btCollisionWorld&>(world).contactPairTest(const_cast<btCollisionObject*>(&a),
                                                              const_cast<btCollisionObject*>(&b), touch);

@@ -1,4 +1,5 @@
 #include <array>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -213,4 +214,53 @@ TEST(WorldQuery, RefusesBadCollidersAndStaleHandles) {
     EXPECT_FALSE(world.SetEnabled(first, false));
     EXPECT_TRUE(world.IsEnabled(reused));
     EXPECT_EQ(world.ColliderCount(), 1);
+}
+
+// Triggers and overlaps decide touching exactly for spheres, capsules and boxes: each case sits just
+// inside and just outside touching distance (2 hundredths either way), rotations included.
+TEST(WorldQuery, PrimitivePairsTouchWithinAHairAndNoFurther) {
+    const Quat turnY = glm::angleAxis(glm::radians(45.0f), Vec3(0, 1, 0));
+    const Quat turnZ = glm::angleAxis(glm::radians(90.0f), Vec3(0, 0, 1));
+    const float diag = 0.5f * std::sqrt(2.0f); // a unit box's corner turned 45° about y
+    struct Case {
+        const char* name;
+        ColliderShape a, b;
+        Quat rotationB;
+        Vec3 inside, outside; // positions of b, a at the origin unturned
+    };
+    const Case cases[] = {
+        {"sphere-sphere", ColliderShape::Sphere(Vec3(0), 0.5f), ColliderShape::Sphere(Vec3(0), 0.5f), Quat(1, 0, 0, 0),
+         {0.98f, 0, 0}, {1.02f, 0, 0}},
+        {"sphere to a turned box's corner", ColliderShape::Sphere(Vec3(0), 0.5f), ColliderShape::Box(Vec3(0), Vec3(1)),
+         turnY, {diag + 0.48f, 0, 0}, {diag + 0.52f, 0, 0}},
+        {"capsule lying over a box", ColliderShape::Box(Vec3(0), Vec3(1)), ColliderShape::Capsule(Vec3(0), 0.25f, 2.0f, 0),
+         Quat(1, 0, 0, 0), {0.3f, 0.73f, 0}, {0.3f, 0.77f, 0}},
+        {"capsule beside a turned box's corner", ColliderShape::Capsule(Vec3(0), 0.2f, 3.0f),
+         ColliderShape::Box(Vec3(0), Vec3(1)), turnY, {diag + 0.18f, 0.9f, 0}, {diag + 0.22f, 0.9f, 0}},
+        {"crossed capsules", ColliderShape::Capsule(Vec3(0), 0.25f, 2.0f, 0), ColliderShape::Capsule(Vec3(0), 0.25f, 2.0f, 2),
+         Quat(1, 0, 0, 0), {0.2f, 0.48f, 0.3f}, {0.2f, 0.52f, 0.3f}},
+        {"capsule end to sphere", ColliderShape::Capsule(Vec3(0), 0.25f, 2.0f, 1), ColliderShape::Sphere(Vec3(0), 0.25f),
+         turnZ, {0, 1.23f, 0}, {0, 1.27f, 0}},
+        {"box to a turned box's corner", ColliderShape::Box(Vec3(0), Vec3(1)), ColliderShape::Box(Vec3(0), Vec3(1)), turnY,
+         {0.5f + diag - 0.02f, 0.2f, 0.1f}, {0.5f + diag + 0.02f, 0.2f, 0.1f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool expectTouch : {true, false}) {
+            PhysicsWorld w;
+            ColliderDesc a;
+            a.shape = c.a;
+            a.isTrigger = true;
+            const ColliderId ia = w.Create(a);
+            ColliderDesc b;
+            b.shape = c.b;
+            b.rotation = c.rotationB;
+            b.position = expectTouch ? c.inside : c.outside;
+            const ColliderId ib = w.Create(b);
+            ASSERT_FALSE(ia.IsEmpty());
+            ASSERT_FALSE(ib.IsEmpty());
+            w.Step();
+            EXPECT_EQ(w.TriggerEvents().size(), expectTouch ? 1u : 0u) << (expectTouch ? "inside" : "outside");
+        }
+    }
 }
