@@ -121,7 +121,8 @@ void GameObject::SendMessage(std::string_view name) {
         Component* c = components_[i].get();
         if (!c->IsAlive()) continue;
         if (name == "Start") {
-            if (c->activeEnabled_) c->OnStart();
+            // A component that has not started yet starts here, once: the runtime will not start it again.
+            if (c->activeEnabled_) runtime_->StartNow(*c);
         } else {
             c->OnMessage(name);
         }

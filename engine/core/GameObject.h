@@ -104,7 +104,8 @@ public:
         return nullptr;
     }
 
-    // Messages to every live component: "Start" re-sends OnStart to the active, enabled ones.
+    // Messages to every live component: "Start" re-sends OnStart to the active, enabled ones (one
+    // that had not started yet starts then, and is not started again by the runtime).
     void SendMessage(std::string_view name);
 
     // Pooled reuse: gives the object and its components fresh ids, so handles taken before read empty.

@@ -186,6 +186,16 @@ void Runtime::RemoveFromLists(Component& c) {
     }
 }
 
+void Runtime::StartNow(Component& c) {
+    if (c.started_) {
+        c.OnStart();
+        return;
+    }
+    c.started_ = true; // a queued start finds it started and passes it by
+    c.OnStart();
+    if (c.IsAlive() && c.activeEnabled_) AddToLists(c);
+}
+
 void Runtime::RunStarts() {
     const size_t n = startQueue_.size();
     for (size_t i = 0; i < n; ++i) {

@@ -134,6 +134,8 @@ private:
     void RunList(int phase);
     void CompactList(int phase);
     void RunStarts();
+    // Runs the component's OnStart now; one that had not started yet counts as started from here.
+    void StartNow(Component& c);
     void DestroyObject(GameObject& object);
     void DestroyComponent(Component& component);
     void CompleteSceneLoad();

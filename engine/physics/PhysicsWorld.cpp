@@ -341,7 +341,10 @@ struct PhysicsWorld::Impl {
     btDbvtBroadphase broadphase{&pairCache};
     btCollisionWorld world{&dispatcher, &broadphase, &config};
 
-    std::vector<std::unique_ptr<Slot>> slots;
+    // Slots are made in chunks and never move; `slots` indexes them all, used or free.
+    static constexpr size_t kChunkSlots = 64;
+    std::vector<std::unique_ptr<Slot[]>> chunks;
+    std::vector<Slot*> slots;
     std::vector<uint32_t> freeSlots;
     int liveCount = 0;
     LayerCollisionMatrix layerCollisions;
@@ -377,7 +380,7 @@ struct PhysicsWorld::Impl {
 
     Slot* Find(ColliderId id) {
         if (id.IsEmpty() || id.index >= slots.size()) return nullptr;
-        Slot* s = slots[id.index].get();
+        Slot* s = slots[id.index];
         return s->live && s->generation == id.generation ? s : nullptr;
     }
     const Slot* Find(ColliderId id) const { return const_cast<Impl*>(this)->Find(id); }
@@ -566,9 +569,17 @@ ColliderId PhysicsWorld::Create(const ColliderDesc& desc) {
         index = w.freeSlots.back();
         w.freeSlots.pop_back();
     } else {
-        index = uint32_t(w.slots.size());
-        w.slots.push_back(std::make_unique<Impl::Slot>());
-        w.slots.back()->moved = false;
+        // A new chunk; its slots are handed out lowest index first, as one at a time would be.
+        const size_t base = w.slots.size();
+        w.chunks.push_back(std::make_unique<Impl::Slot[]>(Impl::kChunkSlots));
+        for (size_t i = 0; i < Impl::kChunkSlots; ++i) {
+            Impl::Slot* slot = &w.chunks.back()[i];
+            slot->moved = false;
+            w.slots.push_back(slot);
+        }
+        w.freeSlots.reserve(w.slots.size());
+        for (size_t i = Impl::kChunkSlots; i-- > 1;) w.freeSlots.push_back(uint32_t(base + i));
+        index = uint32_t(base);
         w.scratchSlots.reserve(w.slots.size());
         w.movedSlots.reserve(w.slots.size());
     }

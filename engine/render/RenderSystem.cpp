@@ -116,10 +116,11 @@ void RenderSystem::UnregisterCamera(CameraComponent& camera) {
 }
 
 StaticBatchId RenderSystem::BatchStatic(GameObject& root) {
-    std::vector<MeshRenderer*> renderers;
+    std::vector<MeshRenderer*>& renderers = batchRenderers_;
+    renderers.clear();
     root.GetComponentsInChildren<MeshRenderer>(renderers);
-    std::vector<MeshInstance> instances;
-    instances.reserve(renderers.size());
+    std::vector<MeshInstance>& instances = batchInstances_;
+    instances.clear();
     for (MeshRenderer* r : renderers) {
         if (!r->isActiveAndEnabled() || r->batched_) continue;
         instances.push_back(r->Instance());

@@ -22,6 +22,7 @@ class CameraComponent;
 class DrawContributor;
 class GameObject;
 class RenderComponent;
+class MeshRenderer;
 class Renderer;
 class Runtime;
 
@@ -104,6 +105,9 @@ private:
     std::vector<std::filesystem::path> screenshotPaths_;
     float lastRenderMs_ = 0.0f;
     bool drawing_ = true;
+    // BatchStatic's lists, kept so that batching room after room reuses them.
+    std::vector<MeshRenderer*> batchRenderers_;
+    std::vector<MeshInstance> batchInstances_;
 };
 
 } // namespace engine

@@ -50,6 +50,27 @@ engine::GameObject* ObjectPool::Instantiate(engine::Vec3 position, engine::Quat 
     return obj;
 }
 
+void ObjectPool::AddDormant(size_t count) {
+    engine::Runtime* runtime = engine::Runtime::Current();
+    if (!Prefab || !runtime || count == 0) return;
+    // Made under the pool's object while it is inactive, so that they are never active until used.
+    engine::GameObject& holder = gameObject();
+    const bool wasActive = holder.activeSelf();
+    holder.SetActive(false);
+    for (size_t i = 0; i < count; ++i) {
+        runtime->BeginBuild();
+        engine::GameObject* obj = Prefab->Instantiate(*runtime, &holder);
+        if (obj) obj->SetActive(false);
+        runtime->EndBuild(obj);
+        if (obj && obj->IsAlive()) Push(engine::Handle<engine::GameObject>(obj));
+    }
+    holder.SetActive(wasActive);
+}
+
+engine::GameObject* ObjectPool::IdleAt(size_t i) const {
+    return i < count_ ? pool[(head_ + i) % pool.size()].Get() : nullptr;
+}
+
 void ObjectPool::Recycle(engine::GameObject* obj) {
     if (!obj || !obj->IsAlive()) return;
     obj->SetActive(false);

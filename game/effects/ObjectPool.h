@@ -29,6 +29,12 @@ public:
     engine::GameObject* Instantiate(engine::Vec3 position, engine::Quat rotation);
     // Deactivates obj, parents it to the pool's object and queues it for reuse.
     void Recycle(engine::GameObject* obj);
+    // Queues `count` new instances that have never been active: nothing of theirs runs until one is
+    // first handed out, when it wakes as a new instance would, its set-up done before Instantiate
+    // returns (as a reused one's is).
+    void AddDormant(size_t count);
+    // The idle instance i places from the oldest (i < Count()); null if it was destroyed.
+    engine::GameObject* IdleAt(size_t i) const;
 
     // The template's name: the name of its first object.
     std::string_view PrefabName() const;

@@ -20,7 +20,13 @@ void ObjectPoolManager::Rect::Describe(engine::TypeBuilder<Rect>& t) {
     t.Field("height", &Rect::height);
 }
 
+void ObjectPoolManager::Prewarm::Describe(engine::TypeBuilder<Prewarm>& t) {
+    t.Field("prefab", &Prewarm::prefab);
+    t.Field("count", &Prewarm::count);
+}
+
 void ObjectPoolManager::Describe(engine::TypeBuilder<ObjectPoolManager>& t) {
+    t.Field("prewarm", &ObjectPoolManager::prewarm);
     t.Field("debug", &ObjectPoolManager::debug);
     t.Field("debugGuiRect", &ObjectPoolManager::debugGuiRect);
 }
@@ -37,6 +43,24 @@ ObjectPoolManager* ObjectPoolManager::Instance() {
 
 void ObjectPoolManager::OnCreate() {
     if (!instance_.Get()) instance_ = engine::Handle<ObjectPoolManager>(this);
+}
+
+void ObjectPoolManager::OnStart() {
+    for (const Prewarm& p : prewarm) {
+        const engine::Template* prefab = p.prefab.Get();
+        if (!prefab || p.count <= 0) continue;
+        ObjectPool* pool = FindPool(prefab);
+        if (!pool) pool = CreatePool(prefab);
+        const size_t before = pool->Count();
+        pool->AddDormant(static_cast<size_t>(p.count));
+        for (size_t i = before; i < pool->Count(); ++i) {
+            engine::GameObject* obj = pool->IdleAt(i);
+            InstanceEntry& entry = instance2pool[obj];
+            entry.pool = pool;
+            entry.object = engine::Handle<engine::GameObject>(obj);
+            entry.idle = true;
+        }
+    }
 }
 
 void ObjectPoolManager::OnDestroy() {

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "content/ContentRefs.h"
 #include "content/TypeBuilder.h"
 #include "core/Component.h"
 #include "core/Handle.h"
@@ -23,7 +24,6 @@
 namespace engine {
 class GameObject;
 class Template;
-class TemplateRef;
 class Text;
 } // namespace engine
 class ObjectPool;
@@ -35,6 +35,16 @@ public:
         float x = 0, y = 0, width = 0, height = 0;
         static void Describe(engine::TypeBuilder<Rect>& t);
     };
+
+    // Instances made ahead of need when the manager starts (content: the level's templates that
+    // come in bursts), so that the first bursts of a level do not create them mid-play. They wait
+    // idle and dormant: their components first wake when the instance is first handed out.
+    struct Prewarm {
+        engine::TemplateRef prefab;
+        int32_t count = 0;
+        static void Describe(engine::TypeBuilder<Prewarm>& t);
+    };
+    std::vector<Prewarm> prewarm;
 
     // Draw the pool statistics overlay (tunable).
     bool debug = false;
@@ -78,6 +88,7 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnStart() override;
     void OnDestroy() override;
     void OnAppQuit() override;
     void OnLateFrame() override;

@@ -72,7 +72,8 @@ engine::NavAgent* GeneralAI::navAgent() {
 
 const std::vector<engine::Handle<engine::Collider>>& GeneralAI::colliders() {
     if (!collidersCached_) {
-        std::vector<engine::Collider*> found;
+        static std::vector<engine::Collider*> found; // shared scratch, used before returning
+        found.clear();
         gameObject().GetComponentsInChildren<engine::Collider>(found, true);
         colliders_.clear();
         for (engine::Collider* c : found)

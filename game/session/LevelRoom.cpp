@@ -126,7 +126,8 @@ const engine::Bounds& LevelRoom::bounds() {
     if (bounds_.Size() == engine::Vec3(0)) {
         engine::Bounds b(transform().position(), engine::Vec3(0));
         const int world = engine::LayerNames::NameToLayer("World");
-        std::vector<engine::Collider*> colliders;
+        static std::vector<engine::Collider*> colliders; // shared scratch
+        colliders.clear();
         gameObject().GetComponentsInChildren<engine::Collider>(colliders, false);
         for (engine::Collider* c : colliders) {
             if (!c->isActiveAndEnabled() || c->gameObject().layer() != world) continue;
@@ -207,11 +208,14 @@ void LevelRoom::SetRoomNumber(int number) {
 
 void LevelRoom::RefreshLayout(int seed) {
     engine::Random::Shared().InitState(seed);
-    std::vector<LayoutSwap*> swaps;
+    // Shared scratch (swapping and toggling start no other refresh).
+    static std::vector<LayoutSwap*> swaps;
+    swaps.clear();
     gameObject().GetComponentsInChildren<LayoutSwap>(swaps, true);
     for (LayoutSwap* s : swaps)
         s->Swap();
-    std::vector<LayoutToggle*> toggles;
+    static std::vector<LayoutToggle*> toggles;
+    toggles.clear();
     gameObject().GetComponentsInChildren<LayoutToggle>(toggles, true);
     for (LayoutToggle* t : toggles)
         t->Toggle();
@@ -290,7 +294,9 @@ engine::Transform* LevelRoom::GetNextPatrolNode(const engine::Transform* lastNod
 }
 
 engine::Vec3 LevelRoom::GetEnemySpawnPoint(IEnemy* forEnemy) {
-    std::vector<EnemySpawnController*> controllers;
+    // Shared scratch: rooms are visited one after another and the list is used before returning.
+    static std::vector<EnemySpawnController*> controllers;
+    controllers.clear();
     gameObject().GetComponentsInChildren<EnemySpawnController>(controllers, false);
     for (EnemySpawnController* c : controllers)
         if (c->isActiveAndEnabled()) return c->GetSpawnPoint(forEnemy);
