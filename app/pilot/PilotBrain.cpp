@@ -109,9 +109,18 @@ PilotIntent PilotBrain::Decide(const PilotView& view) {
 
     if (view.enemyCount > 0) {
         const PilotView::Pickup* health = view.health < kLowHealth ? NearestPickup(view, true) : nullptr;
-        Fight(view,
-              PickTarget(view, lastTarget_, kTargetStickiness, view.time < shunUntil_ ? &shunned_ : nullptr),
-              intent);
+        // A target is held for a moment once picked: choices that flicker with the line of fire
+        // would send the legs two ways on alternate frames and get nowhere.
+        const PilotView::Enemy* target = nullptr;
+        if (view.time < targetHeldUntil_)
+            for (int i = 0; i < view.enemyCount && !target; ++i)
+                if (Length(view.enemies[static_cast<size_t>(i)].position - lastTarget_) < 1.0f)
+                    target = &view.enemies[static_cast<size_t>(i)];
+        if (!target) {
+            target = &PickTarget(view, lastTarget_, kTargetStickiness, view.time < shunUntil_ ? &shunned_ : nullptr);
+            if (Length(target->position - lastTarget_) >= 1.0f) targetHeldUntil_ = view.time + kTargetHold;
+        }
+        Fight(view, *target, intent);
         if (health) intent.move = Toward(view, health->position);
     } else if (const PilotView::Pickup* pickup = view.orbsFlying ? nullptr : NearestPickup(view, false)) {
         intent.move = Toward(view, pickup->position);
@@ -172,20 +181,39 @@ void PilotBrain::Fight(const PilotView& view, const PilotView::Enemy& target, Pi
     const float reach = view.range * 0.85f;
     const float desired = std::clamp(reach * 0.7f, kMinFightDistance + 1.0f, 9.0f);
     const bool empty = view.ammo <= 0 || view.reloading;
-    // Shots that do no harm for a while (cover the line of fire misses, a shielded front) mean a new
-    // angle: walk at the target for a moment as if it were out of sight.
+    // Shots that do no harm for a while (cover the line of fire misses, a shielded front, a gun
+    // raised by a crate at the elbow) mean a new angle. Only time spent firing counts, and a line of
+    // fire that comes and goes does not restart the count: only a hit or another target does.
     const bool sameTarget = Length(target.position - lastTarget_) < 2.0f;
-    if (!sameTarget || target.health < lastTargetHealth_ || !target.visible) harmlessSince_ = view.time;
+    if (!sameTarget || target.health < lastTargetHealth_) harmlessFiring_ = 0;
+    else if (firing_) harmlessFiring_ += static_cast<float>(std::clamp(view.time - lastFight_, 0.0, 0.1));
+    lastFight_ = view.time;
     lastTarget_ = target.position;
     lastTargetHealth_ = target.health;
-    if (view.time - harmlessSince_ >= kHarmlessTime) {
+    if (harmlessFiring_ >= kHarmlessTime) {
+        harmlessFiring_ = 0;
         newAngleUntil_ = view.time + kNewAngleTime;
+        // The new angle: a quarter turn around the target at fighting distance, the other way each
+        // time, so that cover next to it stops being between the two.
+        angleSign_ = -angleSign_;
+        const Vec3 away = Unit(view.position - target.position);
+        const Vec3 side = Vec3(-away.z, 0.0f, away.x) * angleSign_;
+        angleGoal_ = target.position + Unit(away + side * 2.0f) * std::max(kMinFightDistance + 2.0f, target.distance);
         shunned_ = target.position;
         shunUntil_ = view.time + 2.0 * kNewAngleTime;
-        harmlessSince_ = view.time;
     }
-    const bool visible = target.visible && view.time >= newAngleUntil_;
-    if (visible && target.distance <= view.range && !empty) intent.aim = toTarget;
+    // Sight is remembered for a moment: a line of fire that flickers at the edge of cover (the
+    // muzzle swings as the character turns and steps) would otherwise lift and land the aim finger
+    // every other frame, so that it never fires, and swap backing off for closing in just as often.
+    if (target.visible && sameTarget) lastSeen_ = view.time;
+    else if (!sameTarget) lastSeen_ = target.visible ? view.time : -1.0;
+    const bool seen = target.visible || (lastSeen_ >= 0 && view.time - lastSeen_ < kSightMemory);
+    // The walk to a new angle is for the target that took no harm; another one is fought at once.
+    const bool newAngle = view.time < newAngleUntil_ && Length(target.position - shunned_) < 1.0f;
+    const bool visible = seen && !newAngle;
+    if (visible && target.distance <= view.range && !empty) intent.aim = TrimmedAim(view, target, sameTarget);
+    else aimTrim_ = 0;
+    firing_ = intent.aim != Vec3(0.0f);
 
     if (view.time >= nextStrafeSwitch_) {
         strafeSign_ = -strafeSign_;
@@ -201,6 +229,8 @@ void PilotBrain::Fight(const PilotView& view, const PilotView::Enemy& target, Pi
     if (empty || tooClose) {
         // Back off; a wall behind turns the retreat into a sidestep.
         intent.move = blocked_ ? strafe : -toTarget;
+    } else if (newAngle) {
+        intent.move = blocked_ ? strafe : Toward(view, angleGoal_);
     } else if (!visible || target.distance > reach) {
         // Stuck on the way (the mesh leads into something it does not know of): sidestep instead.
         intent.move = blocked_ ? strafe : Toward(view, target.position);
@@ -208,6 +238,25 @@ void PilotBrain::Fight(const PilotView& view, const PilotView::Enemy& target, Pi
         const float pull = std::clamp((target.distance - desired) / desired, -1.0f, 1.0f);
         intent.move = Unit(strafe + toTarget * pull);
     }
+}
+
+Vec3 PilotBrain::TrimmedAim(const PilotView& view, const PilotView::Enemy& target, bool sameTarget) {
+    // Where the stick points is not where the shots go: the muzzle sits off the body's centre, the
+    // body lags the stick and leans toward the way the legs walk. Steer by what the muzzle does:
+    // the angle from its heading to the target is folded into a trim on the stick, a little each
+    // frame, so the shots converge on the target whatever the lean.
+    if (!sameTarget) aimTrim_ = 0;
+    const Vec3 fromMuzzle = Unit(target.position - view.muzzle);
+    const Vec3 toTarget = Unit(target.position - view.position);
+    if (fromMuzzle != Vec3(0.0f) && Length(target.position - view.muzzle) > 0.5f) {
+        const float cross = view.muzzleForward.z * fromMuzzle.x - view.muzzleForward.x * fromMuzzle.z;
+        const float error = std::atan2(cross, Dot(view.muzzleForward, fromMuzzle));
+        aimTrim_ = std::clamp(aimTrim_ + kTrimGain * error, -kMaxTrim, kMaxTrim);
+    }
+    // Turn the direction to the target by the trim (about the vertical, the same sense as error).
+    const Vec3 base = fromMuzzle != Vec3(0.0f) ? fromMuzzle : toTarget;
+    const float c = std::cos(aimTrim_), s = std::sin(aimTrim_);
+    return Unit(Vec3(base.x * c + base.z * s, 0.0f, -base.x * s + base.z * c));
 }
 
 void PilotBrain::TrackProgress(const PilotView& view, bool wantsToMove) {

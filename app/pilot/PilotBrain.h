@@ -5,10 +5,12 @@
 //   2. an incoming projectile whose path passes within kDodgeWidth in the next kDodgeHorizon:
 //      step across its path, away from it;
 //   3. enemies in the room: aim and fire at the nearest (visible ones first; the one fought last
-//      is kept while visible and in range unless another is kTargetStickiness nearer; one that took
-//      no harm is passed over for 2 * kNewAngleTime while another can be shot) when it is in range
-//      and in the line of fire and the magazine is not empty (after kHarmlessTime of fire that does
-//      no damage, walk at it for kNewAngleTime instead); keep between kMinFightDistance and the
+//      is kept while visible and in range unless another is kTargetStickiness nearer, and any new
+//      pick is held for kTargetHold; one that took no harm is passed over for 2 * kNewAngleTime
+//      while another can be shot) when it is in range and in the line of fire (or was, less than
+//      kSightMemory ago) and the magazine is not empty. The stick is trimmed until the muzzle's
+//      heading meets the target. After kHarmlessTime of fire that does no damage, walk a quarter
+//      turn around that target for kNewAngleTime instead. Keep between kMinFightDistance and the
 //      weapon's reach (walking the navigation mesh toward it while out of sight or too far,
 //      sidestepping when stuck on the way, backing off when too near, save one behind cover and
 //      not underfoot, which is walked around; strafing between, turning the other way when
@@ -41,6 +43,10 @@ public:
     static constexpr float kNewAngleTime = 3.0f;     // game seconds spent walking to a new angle
     static constexpr float kSidestepTime = 0.5f;     // game seconds stepped aside when stuck out of a fight
     static constexpr float kTargetStickiness = 3.0f; // units nearer another must be to take over
+    static constexpr float kTrimGain = 0.15f;        // share of the muzzle's error folded into the trim each frame
+    static constexpr float kMaxTrim = 0.8f;          // radians
+    static constexpr float kTargetHold = 1.0f;       // game seconds a newly picked target is kept
+    static constexpr float kSightMemory = 0.4f;      // game seconds a target just seen still counts as in sight
 
     static constexpr std::array<E_PERK, 17> kPerkPreference = {
         E_PERK::DAMAGE,          E_PERK::FIRE_RATE,        E_PERK::HEALTH_CAPACITY, E_PERK::SHIELD_CAPACITY,
@@ -58,6 +64,7 @@ private:
     engine::Vec3 Toward(const PilotView& view, engine::Vec3 goal);
     engine::Vec3 Dodge(const PilotView& view) const;
     void Fight(const PilotView& view, const PilotView::Enemy& target, PilotIntent& intent);
+    engine::Vec3 TrimmedAim(const PilotView& view, const PilotView::Enemy& target, bool sameTarget);
     void TrackProgress(const PilotView& view, bool wantsToMove);
 
     engine::NavPath path_;
@@ -71,10 +78,17 @@ private:
     double panelSince_ = -1;
     engine::Vec3 lastTarget_{0.0f};
     int lastTargetHealth_ = 0;
-    double harmlessSince_ = 0;
+    float harmlessFiring_ = 0; // game seconds of fire at the target since it last took harm
+    double lastFight_ = 0;
+    bool firing_ = false;
     double newAngleUntil_ = -1;
     double nextTap_ = 0;
     double sidestepUntil_ = -1;
     engine::Vec3 shunned_{0.0f}; // where the last target that took no harm stood
     double shunUntil_ = -1;
+    double lastSeen_ = -1; // when the target was last in the line of fire
+    double targetHeldUntil_ = -1;
+    engine::Vec3 angleGoal_{0.0f}; // where the walk to a new angle leads
+    float angleSign_ = 1;
+    float aimTrim_ = 0;    // radians the stick is turned off the target to bring the muzzle onto it
 };

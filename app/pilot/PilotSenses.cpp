@@ -14,6 +14,7 @@
 #include "physics/Collider.h"
 #include "physics/Physics.h"
 #include "physics/RaycastHit.h"
+#include "player/FireEffect.h"
 #include "player/SinglePlayerNetworkedPlayer.h"
 #include "player/Weapon.h"
 #include "progression/HealthObject.h"
@@ -28,6 +29,7 @@
 namespace {
 
 constexpr float kEyeHeight = 1.0f; // units above the feet that shots start at without a muzzle
+constexpr float kArmReach = 1.6f;  // units ahead of the arm an obstacle makes the character raise the gun
 
 engine::Vec3 Flat(engine::Vec3 v) {
     return engine::Vec3(v.x, 0.0f, v.z);
@@ -55,6 +57,17 @@ bool InLineOfFire(engine::Vec3 from, const IEnemy& enemy, engine::Vec3 at) {
     const GeneralAI* body =
         hit.collider ? hit.collider->gameObject().GetComponentInParent<GeneralAI>() : nullptr;
     return body && &body->gameObject() == const_cast<IEnemy&>(enemy).GetGameObject();
+}
+
+// The character raises the gun (and its shots fly nowhere) while an obstacle stands within reach of
+// its arm along the aim: a target behind one that close is not in the line of fire, however clear
+// the line over it looks.
+bool GunWouldRise(engine::Vec3 arm, engine::Vec3 target) {
+    static const engine::LayerMask obstacles = engine::Physics::GetMask({"Obstacles"});
+    const engine::Vec3 d = Flat(target - arm);
+    const float length = std::sqrt(d.x * d.x + d.z * d.z);
+    if (length < 1e-3f) return false;
+    return engine::Physics::Raycast(arm, d / length, std::min(length, kArmReach), obstacles);
 }
 
 void ReadPerkPanel(PilotView& view) {
@@ -115,6 +128,23 @@ void PilotSenses::Read(PilotView& view) {
     engine::Vec3 muzzle = view.position + engine::Vec3(0, kEyeHeight, 0);
     if (Weapon* weapon = player->weapon.Get())
         if (engine::GameObject* m = weapon->muzzle.Get()) muzzle.y = m->transform().position().y;
+    // The next shot's origin and heading, as the fire controller will take them.
+    view.muzzle = muzzle;
+    view.muzzleForward = Flat(player->transform().forward());
+    if (const FireEffect* fire = player->fireEffect.Get(); fire && !fire->attackOrigins.empty()) {
+        const size_t next = static_cast<size_t>(std::clamp<int32_t>(
+            fire->attackOriginIndex, 0, static_cast<int32_t>(fire->attackOrigins.size()) - 1));
+        if (const engine::GameObject* o = fire->attackOrigins[next].Get()) {
+            view.muzzle = o->transform().position();
+            view.muzzleForward = Flat(o->transform().forward());
+        }
+    }
+    if (const float len = FlatDistance(engine::Vec3(0.0f), view.muzzleForward); len > 1e-4f)
+        view.muzzleForward /= len;
+    else
+        view.muzzleForward = engine::Vec3(0, 0, 1);
+    const engine::GameObject* armPivot = player->rightArmPivot.Get();
+    const engine::Vec3 arm = armPivot ? armPivot->transform().position() : muzzle;
     for (IEnemy* enemy : room->enemies) {
         if (view.enemyCount >= PilotView::kMaxEnemies) break;
         if (!enemy || enemy->IsDead()) continue;
@@ -124,7 +154,7 @@ void PilotSenses::Read(PilotView& view) {
         e.position = t->position();
         e.kind = enemy->GetEnemyType();
         e.distance = FlatDistance(view.position, e.position);
-        e.visible = InLineOfFire(muzzle, *enemy, e.position);
+        e.visible = InLineOfFire(muzzle, *enemy, e.position) && !GunWouldRise(arm, e.position);
         if (const GeneralAI* body = enemy->GetGameObject()->GetComponent<GeneralAI>())
             e.health = body->health + static_cast<int>(body->shields);
     }

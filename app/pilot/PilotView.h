@@ -41,6 +41,10 @@ struct PilotView {
     int32_t capacity = 1;
     bool reloading = false;
     float range = 10; // units the weapon reaches
+    // Where the next shot leaves from and the ground direction it will fly (the body turns toward
+    // the aim, but lags it and is pulled toward where the legs walk).
+    engine::Vec3 muzzle{0.0f};
+    engine::Vec3 muzzleForward{0.0f, 0.0f, 1.0f};
 
     // The room.
     bool inRoom = false;

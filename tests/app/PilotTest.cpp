@@ -1,6 +1,7 @@
 // The pilot's decisions from a given view of the game (no navigation mesh: it walks straight), and
 // its fingers: what the controls read back from the drags it makes.
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -94,8 +95,9 @@ TEST(PilotBrain, FightsFromADistanceAndBacksOffWhenEmpty) {
         PilotView v = Fighting();
         v.ammo = c.ammo;
         AddEnemy(v, c.enemy, c.visible);
-        const PilotIntent intent = brain.Decide(v);
         const Vec3 toEnemy = c.enemy / std::sqrt(Dot(c.enemy, c.enemy));
+        v.muzzleForward = toEnemy; // the gun already on the target: no trim
+        const PilotIntent intent = brain.Decide(v);
         EXPECT_EQ(intent.aim != Vec3(0.0f), c.aims) << c.name;
         if (c.aims) {
             EXPECT_NEAR(Dot(intent.aim, toEnemy), 1.0f, 1e-4f) << c.name;
@@ -151,18 +153,26 @@ TEST(PilotBrain, KeepsItsTargetUntilAnotherIsMuchNearerOrItTakesNoHarm) {
         Vec3 second; // where the other one now stands
         bool aimsAtFirst;
     };
+    // A pick is held for kTargetHold whatever happens (a target that leaves the line of fire is
+    // shot at for kSightMemory after it was last seen); after that the rules above choose.
     const std::vector<Case> cases = {
         {"the other a little nearer", Vec3(6.5f, 0, 0), true, Vec3(0, 0, 5), true},
-        {"the other much nearer", Vec3(6.5f, 0, 0), true, Vec3(0, 0, 3), false},
-        {"out of the line of fire", Vec3(6.5f, 0, 0), false, Vec3(0, 0, 7), false},
+        {"the other much nearer for a moment", Vec3(6.5f, 0, 0), true, Vec3(0, 0, 3), true},
+        {"the other much nearer for good", Vec3(6.5f, 0, 0), true, Vec3(0, 0, 3), false},
+        {"out of the line of fire for a moment", Vec3(6.5f, 0, 0), false, Vec3(0, 0, 7), true},
+        {"out of the line of fire for good", Vec3(6.5f, 0, 0), false, Vec3(0, 0, 7), false},
     };
     for (const Case& c : cases) {
         PilotBrain brain;
         PilotView v = Fighting();
         AddEnemy(v, Vec3(6, 0, 0), true);
         AddEnemy(v, Vec3(0, 0, 7), true);
+        v.muzzleForward = Vec3(1, 0, 0);
         ASSERT_GT(brain.Decide(v).aim.x, 0.99f) << c.name;
-        v.time += 0.1;
+        const bool forGood = std::string_view(c.name).ends_with("for good");
+        v.time += forGood ? PilotBrain::kTargetHold + 0.1 : 0.1;
+        const Vec3 expected = c.aimsAtFirst ? c.first : c.second;
+        v.muzzleForward = expected / std::sqrt(Dot(expected, expected));
         v.enemyCount = 0;
         // Sorted by distance, as the senses hand them over.
         const bool firstNearer = Dot(c.first, c.first) < Dot(c.second, c.second);
@@ -173,18 +183,44 @@ TEST(PilotBrain, KeepsItsTargetUntilAnotherIsMuchNearerOrItTakesNoHarm) {
         EXPECT_NEAR(Dot(intent.aim, at / std::sqrt(Dot(at, at))), 1.0f, 1e-4f) << c.name;
     }
 
-    // Fire that does no harm for kHarmlessTime: the other one in the line of fire is walked at
-    // instead (fire held for the new angle's walk).
+    // Fire that does no harm for kHarmlessTime, though the target drops out of the line of fire
+    // now and then: once the other comes into the line of fire, it is fought instead.
     PilotBrain brain;
     PilotView v = Fighting();
     AddEnemy(v, Vec3(6, 0, 0), true);
-    AddEnemy(v, Vec3(0, 0, 8), true);
-    for (int i = 0; i * 0.1 <= PilotBrain::kHarmlessTime + 0.2; ++i) {
+    AddEnemy(v, Vec3(0, 0, 8), false);
+    v.muzzleForward = Vec3(1, 0, 0);
+    for (int i = 1; i * 0.1 <= PilotBrain::kHarmlessTime + 1.0; ++i) {
         v.time = 10 + i * 0.1;
         v.position = Vec3(0, 0, static_cast<float>(i % 2) * 0.4f); // on the move: not stuck
+        v.enemies[0].visible = i % 5 != 0;
         brain.Decide(v);
     }
-    EXPECT_GT(brain.Decide(v).move.z, 0.99f) << "the unharmed one passed over";
+    v.enemies[0].visible = v.enemies[1].visible = true;
+    v.muzzleForward = Vec3(0, 0, 1);
+    EXPECT_GT(brain.Decide(v).aim.z, 0.99f) << "the unharmed one passed over";
+}
+
+// The stick is turned until the muzzle, off the body's centre and lagging the stick, points at the
+// target; and a line of fire that flickers does not lift the finger.
+TEST(PilotBrain, TrimsTheAimUntilTheMuzzleIsOnTargetAndHoldsFireThroughFlicker) {
+    PilotBrain brain;
+    PilotView v = Fighting();
+    AddEnemy(v, Vec3(6, 0, 0), true);
+    v.muzzle = Vec3(0, 1, -0.4f); // the gun hand to the right of the line of fire
+    float heading = 0;           // radians from +x toward -z: where the body points the muzzle
+    for (int i = 0; i < 120; ++i) {
+        v.time = 10 + i / 60.0;
+        v.muzzleForward = Vec3(std::cos(heading), 0, -std::sin(heading));
+        v.enemies[0].visible = i % 3 != 2;
+        const PilotIntent intent = brain.Decide(v);
+        ASSERT_NE(intent.aim, Vec3(0.0f)) << "fire held at frame " << i;
+        // The body follows the stick, 8 degrees short toward the legs' side.
+        heading = std::atan2(-intent.aim.z, intent.aim.x) - 0.14f;
+    }
+    const Vec3 toTarget = v.enemies[0].position - v.muzzle;
+    const float wanted = std::atan2(-toTarget.z, toTarget.x);
+    EXPECT_NEAR(heading, wanted, 0.01f);
 }
 
 TEST(PilotBrain, StepsAsideWhenStuckOnTheWayOut) {
