@@ -187,25 +187,83 @@ const TemplateEntry* TemplateLibrary::Require(std::string_view resourcePath, Dec
 
 GameObject* TemplateLibrary::Instantiate(std::string_view resourcePath, GameObject* parent) {
     const Template* t = Load(resourcePath);
-    Runtime* runtime = Runtime::Current();
-    if (!t || !runtime) return nullptr;
-    return t->Instantiate(*runtime, parent);
+    return t ? Instantiate(*t, parent) : nullptr;
 }
 
 GameObject* TemplateLibrary::Instantiate(std::string_view resourcePath, Vec3 position, Quat rotation,
                                          GameObject* parent) {
     const Template* t = Load(resourcePath);
+    return t ? Instantiate(*t, position, rotation, parent) : nullptr;
+}
+
+GameObject* TemplateLibrary::Instantiate(const Template& t, GameObject* parent) {
     Runtime* runtime = Runtime::Current();
-    if (!t || !runtime) return nullptr;
+    if (!runtime) return nullptr;
+    if (GameObject* ready = TakePrepared(t, parent, nullptr, nullptr)) return ready;
+    return t.Instantiate(*runtime, parent);
+}
+
+GameObject* TemplateLibrary::Instantiate(const Template& t, Vec3 position, Quat rotation, GameObject* parent) {
+    Runtime* runtime = Runtime::Current();
+    if (!runtime) return nullptr;
+    if (GameObject* ready = TakePrepared(t, parent, &position, &rotation)) return ready;
     // Placed before its hooks run, so OnCreate and OnEnable see the final pose.
     runtime->BeginBuild();
-    GameObject* object = t->Instantiate(*runtime, parent);
+    GameObject* object = t.Instantiate(*runtime, parent);
     if (object) object->transform().SetPositionAndRotation(position, rotation);
     runtime->EndBuild(object);
     return object;
 }
 
+void TemplateLibrary::Prepare(const Template* t, int count) {
+    Runtime* runtime = Runtime::Current();
+    if (!t || !runtime || count <= 0) return;
+    GameObject* holder = preparedHolder_.Get();
+    if (!holder || &holder->runtime() != runtime) {
+        holder = runtime->CreateObject("PreparedInstances");
+        holder->SetActive(false);
+        preparedHolder_ = Handle<GameObject>(holder);
+    }
+    std::vector<Handle<GameObject>>& ready = prepared_[t];
+    ready.reserve(ready.size() + static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        runtime->BeginBuild();
+        GameObject* object = t->Instantiate(*runtime, holder);
+        runtime->EndBuild(object);
+        if (object) ready.emplace_back(object);
+    }
+}
+
+size_t TemplateLibrary::PreparedCount(const Template* t) const {
+    const auto it = prepared_.find(t);
+    if (it == prepared_.end()) return 0;
+    size_t n = 0;
+    for (const Handle<GameObject>& h : it->second) n += h ? 1 : 0;
+    return n;
+}
+
+GameObject* TemplateLibrary::TakePrepared(const Template& t, GameObject* parent, const Vec3* position,
+                                          const Quat* rotation) {
+    const auto it = prepared_.find(&t);
+    if (it == prepared_.end()) return nullptr;
+    std::vector<Handle<GameObject>>& ready = it->second;
+    // The oldest first, so that instances wake in the order they were made.
+    while (!ready.empty()) {
+        GameObject* object = ready.front().Get();
+        ready.erase(ready.begin());
+        if (!object || !object->IsAlive()) continue;
+        Runtime& runtime = object->runtime();
+        runtime.BeginBuild();
+        object->SetParent(parent, false);
+        if (position) object->transform().SetPositionAndRotation(*position, *rotation);
+        runtime.EndBuild(object);
+        return object;
+    }
+    return nullptr;
+}
+
 void TemplateLibrary::Clear() {
+    prepared_.clear();
     entries_.clear();
     lastError_.clear();
 }

@@ -8,8 +8,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "content/Template.h"
+#include "core/GameObject.h"
+#include "core/Handle.h"
 #include "math/Types.h"
 
 namespace engine {
@@ -53,6 +56,16 @@ public:
     GameObject* Instantiate(std::string_view resourcePath, GameObject* parent = nullptr);
     // Instantiates with the root placed at a world position and rotation.
     GameObject* Instantiate(std::string_view resourcePath, Vec3 position, Quat rotation, GameObject* parent = nullptr);
+    // The same for a template in hand (one of this library's).
+    GameObject* Instantiate(const Template& t, GameObject* parent = nullptr);
+    GameObject* Instantiate(const Template& t, Vec3 position, Quat rotation, GameObject* parent = nullptr);
+
+    // Instances made ahead of need (a level about to be played prepares what it will create in
+    // play): built now under an inactive holder in the current runtime, so that none of their hooks
+    // runs, and handed out first by Instantiate, which wakes each as a new instance would start
+    // (parented, posed, then created and enabled). Instances lost with their scene are skipped.
+    void Prepare(const Template* t, int count);
+    size_t PreparedCount(const Template* t) const;
 
     // The error of the last failed load ("" when none failed).
     const std::string& lastError() const { return lastError_; }
@@ -70,6 +83,7 @@ public:
 
 private:
     TemplateEntry& Entry(std::string_view resourcePath);
+    GameObject* TakePrepared(const Template& t, GameObject* parent, const Vec3* position, const Quat* rotation);
     const Template* LoadEntry(TemplateEntry& entry, bool scene, const std::string* text);
     void Fail(TemplateEntry& entry, std::string error);
 
@@ -78,6 +92,8 @@ private:
     std::map<std::string, std::unique_ptr<TemplateEntry>, std::less<>> entries_;
     std::string lastError_;
     int depth_ = 0; // nesting of loads in progress
+    std::map<const Template*, std::vector<Handle<GameObject>>> prepared_;
+    Handle<GameObject> preparedHolder_;
 };
 
 } // namespace engine

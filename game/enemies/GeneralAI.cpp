@@ -5,6 +5,7 @@
 
 #include "animation/AnimationController.h"
 #include "content/Template.h"
+#include "content/TemplateLibrary.h"
 #include "core/GameObject.h"
 #include "core/Runtime.h"
 #include "core/Time.h"
@@ -132,7 +133,8 @@ void GeneralAI::SetUpUI() {
     if (enemyUIPrefab.empty()) return;
     const engine::Template* prefab = enemyUIPrefab.Get();
     if (!prefab) return;
-    engine::GameObject* bar = prefab->Instantiate(gameObject().runtime());
+    engine::TemplateLibrary* library = engine::TemplateLibrary::Current();
+    engine::GameObject* bar = library ? library->Instantiate(*prefab) : prefab->Instantiate(gameObject().runtime());
     if (!bar) return;
     engine::GameObject* joint = uiJoint.Get();
     bar->SetParent(joint ? joint : &gameObject(), true);

@@ -1,5 +1,7 @@
 #include "session/PrefabFactory.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "content/Template.h"
@@ -7,6 +9,7 @@
 #include "core/Component.h"
 #include "core/GameObject.h"
 #include "core/Log.h"
+#include "enemies/GeneralAI.h"
 #include "enemies/IEnemy.h"
 #include "math/Random.h"
 #include "math/Rotation.h"
@@ -122,6 +125,27 @@ E_ENEMY_TYPE PrefabFactory::GetHighestDifficultyEnemy(const EnemyDifficulties& t
             bestDifficulty = table.Of(c.type);
         }
     return best;
+}
+
+void PrefabFactory::PrepareEnemies(const std::vector<E_ENEMY_TYPE>& kinds) {
+    engine::TemplateLibrary* library = engine::TemplateLibrary::Current();
+    if (!library) return;
+    for (EnemyEntry& entry : enemies) {
+        IEnemy* proto = EntryEnemy(entry);
+        if (!proto || entry.path.empty()) continue;
+        const int count = static_cast<int>(std::count(kinds.begin(), kinds.end(), proto->GetEnemyType()));
+        if (count == 0) continue;
+        // The first entry of a kind is the one CreateEnemy takes.
+        bool first = true;
+        for (EnemyEntry& earlier : enemies) {
+            if (&earlier == &entry) break;
+            if (IEnemy* e = EntryEnemy(earlier); e && e->GetEnemyType() == proto->GetEnemyType()) first = false;
+        }
+        if (!first) continue;
+        library->Prepare(library->Load(entry.path), count);
+        if (const auto* body = dynamic_cast<const GeneralAI*>(proto); body && !body->enemyUIPrefab.empty())
+            library->Prepare(body->enemyUIPrefab.Get(), count);
+    }
 }
 
 IEnemy* PrefabFactory::CreateEnemy(E_ENEMY_TYPE type, engine::Vec3 position, engine::Quat rotation) {

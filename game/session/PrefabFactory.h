@@ -78,6 +78,9 @@ public:
     // ---- Creation.
     // A new enemy of the kind at the pose (a TURRET always unrotated), owned by the session; nullptr
     // after the error "No prefab path defined for enemy type {0}!" when the kind has no path.
+    // Makes the instances CreateEnemy will hand out for these kinds (and their health bars) ahead
+    // of need: see TemplateLibrary::Prepare.
+    void PrepareEnemies(const std::vector<E_ENEMY_TYPE>& kinds);
     IEnemy* CreateEnemy(E_ENEMY_TYPE type, engine::Vec3 position, engine::Quat rotation);
     engine::GameObject* CreateBodyPrefab(std::string_view id);
     engine::GameObject* CreateWeaponPrefab(std::string_view id);

@@ -208,6 +208,12 @@ engine::Sequence SinglePlayerLevelManager::LevelStart() {
     roomsEntered = 0;
     if (onGenerated) onGenerated(*this);
     if (generateOnly) co_return;
+    // Every enemy of the level is made now, dormant, so that entering a room only wakes them.
+    if (PrefabFactory* factory = PrefabFactory::Instance()) {
+        std::vector<E_ENEMY_TYPE> all;
+        for (const RoomDefinition& d : roomDefinitions) all.insert(all.end(), d.enemies.begin(), d.enemies.end());
+        factory->PrepareEnemies(all);
+    }
     AnalyticsManager::CustomEvent("onGeneratedLevel", {{"nodeID", nodeId}, {"duration", duration()}});
 
     if (engine::NetworkView* view = SessionView()) view->RPC("PlayerReady", engine::RpcTarget::AllBuffered, LocalPlayer());
