@@ -16,6 +16,7 @@
 #include "content/TypeBuilder.h"
 #include "core/Handle.h"
 #include "core/RuntimeSystem.h"
+#include "services/RecyclingAllocator.h"
 #include "services/Singleton.h"
 
 namespace engine {
@@ -77,7 +78,10 @@ private:
         bool tracked = false;
         Entry(T* o, engine::Handle<engine::Component> l) : object(o), life(l), tracked(l.Id().generation != 0) {}
     };
-    template <typename T> using KindMap = std::unordered_map<uint64_t, Entry<T>>;
+    // Entries come and go with every enemy: their nodes are recycled.
+    template <typename T>
+    using KindMap = std::unordered_map<uint64_t, Entry<T>, std::hash<uint64_t>, std::equal_to<uint64_t>,
+                                       RecyclingAllocator<std::pair<const uint64_t, Entry<T>>>>;
 
     // The per-kind maps ("dict" of the design): one typed map per kind in use.
     struct Dict {

@@ -27,6 +27,7 @@ public:
 
     static void Describe(engine::TypeBuilder<ImpactEffect>& t);
     std::string_view TypeName() const override { return "ImpactEffect"; }
+    ImpactEffect() { particleSystems.reserve(4); } // pooled instances are made before play
 
     void PreDestroy() override;
     // Every particle system of the object and its children, inactive ones included; gathered once.

@@ -32,7 +32,7 @@ class LevelRoom;
 
 class GeneralAI : public engine::Component, public IEnemy, public IAttacker {
 public:
-    GeneralAI() = default;
+    GeneralAI() { colliders_.reserve(8); } // made before play; filled when it first wakes
 
     // The remote calls of the body; called once by the content registration.
     static void RegisterRemoteCalls();

@@ -13,7 +13,11 @@ class SimpleFSM : public engine::Component {
 public:
     class State {
     public:
-        explicit State(std::string_view stateName) : name(stateName) {}
+        // Room for a state's usual jobs from the start: states are made with their enemy, before play.
+        explicit State(std::string_view stateName) : name(stateName) {
+            jobs.reserve(4);
+            killing_.reserve(4);
+        }
         // Appends; the state keeps the job until ClearJobs.
         void AddJob(std::shared_ptr<Job> job);
         // Kills every job in list order, then forgets them.

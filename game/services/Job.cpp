@@ -2,41 +2,11 @@
 
 #include "core/Log.h"
 #include "services/CoroutineManager.h"
+#include "services/RecyclingAllocator.h"
 
-namespace {
 
 // Jobs come and go with every state change of every enemy: their blocks (job and shared count
-// together) are kept on a free list and reused, so a warm game makes jobs without the heap.
-template <typename T> struct RecyclingAllocator {
-    using value_type = T;
-    RecyclingAllocator() = default;
-    template <typename U> RecyclingAllocator(const RecyclingAllocator<U>&) {}
-
-    struct Node {
-        Node* next;
-    };
-    static_assert(sizeof(T) >= sizeof(Node));
-    static inline Node* free = nullptr;
-
-    T* allocate(size_t n) {
-        if (n == 1 && free) {
-            Node* node = free;
-            free = node->next;
-            return reinterpret_cast<T*>(node);
-        }
-        return std::allocator<T>().allocate(n);
-    }
-    void deallocate(T* p, size_t n) {
-        if (n != 1) return std::allocator<T>().deallocate(p, n);
-        Node* node = reinterpret_cast<Node*>(p);
-        node->next = free;
-        free = node;
-    }
-    template <typename U> bool operator==(const RecyclingAllocator<U>&) const { return true; }
-};
-
-} // namespace
-
+// together) are recycled.
 std::shared_ptr<Job> Job::Make(engine::Sequence sequence, bool start) {
     auto job = std::allocate_shared<Job>(RecyclingAllocator<Job>(), Private{}, std::move(sequence));
     if (start) job->Start();

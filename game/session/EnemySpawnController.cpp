@@ -9,6 +9,14 @@
 #include "math/Rotation.h"
 #include "session/NavMeshHandler.h"
 
+void EnemySpawnController::OnCreate() {
+    // Made with the level: room for every marker and the room's enemies before play.
+    const size_t markers = gameObject().childCount();
+    for (auto* list : {&availableSpawns, &availableSpawns_turret}) list->reserve(markers);
+    for (auto* list : {&weights, &weights_turret}) list->reserve(markers);
+    spawnedEnemies.reserve(32);
+}
+
 void EnemySpawnController::OnEnable() {
     availableSpawns.clear();
     weights.clear();

@@ -32,5 +32,6 @@ public:
     engine::Vec3 GetSpawnPoint(IEnemy* forEnemy);
 
 protected:
+    void OnCreate() override;
     void OnEnable() override;
 };

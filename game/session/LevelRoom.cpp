@@ -61,6 +61,9 @@ bool ColliderBox(engine::Collider& c, engine::Bounds& out) {
 } // namespace
 
 void LevelRoom::OnCreate() {
+    // Rooms are created with the level; enemies register while it is played.
+    enemies.reserve(32);
+    enemyObjects_.reserve(32);
     engine::GameObject* bounds = nullptr;
     for (size_t i = 0; i < gameObject().childCount(); ++i)
         if (gameObject().child(i)->name() == "CameraBounds") {
