@@ -64,6 +64,7 @@ void LevelRoom::OnCreate() {
     // Rooms are created with the level; enemies register while it is played.
     enemies.reserve(32);
     enemyObjects_.reserve(32);
+    leaving_.reserve(32);
     engine::GameObject* bounds = nullptr;
     for (size_t i = 0; i < gameObject().childCount(); ++i)
         if (gameObject().child(i)->name() == "CameraBounds") {
@@ -109,8 +110,10 @@ void LevelRoom::Batch() {
 
 void LevelRoom::Hide() {
     gameObject().SetActive(false);
-    // Clear first: a destroyed enemy deregisters on its way out.
-    std::vector<engine::Handle<engine::GameObject>> leaving;
+    // Clear first: a destroyed enemy deregisters on its way out. The two lists trade places, so
+    // both keep their room.
+    std::vector<engine::Handle<engine::GameObject>> nested;
+    std::vector<engine::Handle<engine::GameObject>>& leaving = leaving_.empty() ? leaving_ : nested;
     leaving.swap(enemyObjects_);
     enemies.clear();
     totalDifficulty = 0;
@@ -121,6 +124,7 @@ void LevelRoom::Hide() {
         if (net && obj->GetComponent<engine::NetworkView>()) net->Destroy(obj);
         else engine::Runtime::Destroy(obj);
     }
+    leaving.clear();
     enemyObjects_.clear();
     StopAllSequences();
 }

@@ -109,4 +109,5 @@ protected:
 private:
     engine::Bounds bounds_;
     std::vector<engine::Handle<engine::GameObject>> enemyObjects_; // parallel to enemies
+    std::vector<engine::Handle<engine::GameObject>> leaving_;      // Hide's list of enemies to destroy
 };
