@@ -1,11 +1,9 @@
 #include "navigation/NavigationWorld.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <limits>
-#include <thread>
 
 #include "core/Log.h"
 #include "navigation/internal/NavAgentPool.h"
@@ -125,41 +123,14 @@ bool NavigationWorld::Build(const NavBuildInput& input) {
         }
 
     DropMeshes();
-    // The areas are built side by side, each from the same read-only input; their results (and
-    // the lines they log) are then taken in area order, as if they had been built one by one.
-    struct AreaBuild {
-        nav::BuiltMesh built;
-        bool ok = false;
-        double milliseconds = 0.0;
-        LogCapture::Lines lines;
-    };
-    std::vector<AreaBuild> builds(areas_.size());
-    auto buildArea = [&](size_t a) {
-        LogCapture capture;
-        const auto areaStart = std::chrono::steady_clock::now();
-        builds[a].ok = nav::NavMeshBuilder::Build(input, areas_[a], builds[a].built);
-        builds[a].milliseconds = MillisecondsSince(areaStart);
-        builds[a].lines = capture.Take();
-    };
-    {
-        const size_t workers = std::min<size_t>(areas_.size(), std::max(1u, std::thread::hardware_concurrency()));
-        std::atomic<size_t> next{0};
-        auto work = [&] {
-            for (size_t a; (a = next.fetch_add(1)) < builds.size();) buildArea(a);
-        };
-        std::vector<std::thread> threads;
-        for (size_t i = 1; i < workers; ++i) threads.emplace_back(work);
-        work();
-        for (std::thread& t : threads) t.join();
-    }
-
+    // Each area's tiles are built side by side (see NavMeshBuilder); the areas follow one another.
     bool any = false;
     for (size_t a = 0; a < areas_.size(); ++a) {
-        nav::BuiltMesh& built = builds[a].built;
-        Log::WriteAll(builds[a].lines);
+        const auto areaStart = std::chrono::steady_clock::now();
+        nav::BuiltMesh built;
         NavAreaBuildStats areaStats;
         areaStats.name = areas_[a].name;
-        if (!builds[a].ok) {
+        if (!nav::NavMeshBuilder::Build(input, areas_[a], built)) {
             DropMeshes();
             return false;
         }
@@ -175,7 +146,7 @@ bool NavigationWorld::Build(const NavBuildInput& input) {
         }
         areaStats.polygons = built.polygons;
         areaStats.tiles = built.tiles;
-        areaStats.milliseconds = builds[a].milliseconds;
+        areaStats.milliseconds = MillisecondsSince(areaStart);
         stats_.areas.push_back(std::move(areaStats));
     }
     if (!any) {

@@ -1,8 +1,10 @@
 #include "navigation/internal/NavMeshBuilder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include <DetourNavMeshBuilder.h>
@@ -159,6 +161,19 @@ bool BuildTile(rcContext& ctx, const AreaGeometry& g, const rcConfig& base, cons
     return true;
 }
 
+// Runs job(0) .. job(count - 1) over the machine's cores (the calling thread takes part).
+template <typename F> void ParallelFor(size_t count, F&& job) {
+    const size_t workers = std::min<size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < count;) job(i);
+    };
+    std::vector<std::thread> threads;
+    for (size_t i = 1; i < workers; ++i) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+}
+
 int Log2Ceil(unsigned v) {
     int bits = 0;
     while ((1u << bits) < v) ++bits;
@@ -223,30 +238,58 @@ bool NavMeshBuilder::Build(const NavBuildInput& input, const NavAreaSettings& ar
         return false;
     }
 
-    rcContext ctx(false);
-    for (int ty = 0; ty < tilesY; ++ty) {
-        for (int tx = 0; tx < tilesX; ++tx) {
-            unsigned char* data = nullptr;
-            int size = 0, polys = 0;
-            if (!BuildTile(ctx, g, cfg, area, tx, ty, data, size, polys)) {
-                Log::ErrorF("navigation area {}: building tile ({}, {}) failed", area.name, tx, ty);
-                return false;
-            }
-            if (!data) continue;
-            if (polys > mp.maxPolys) {
-                dtFree(data);
-                Log::ErrorF("navigation area {}: tile ({}, {}) has {} polygons, over the limit of {}", area.name, tx,
-                            ty, polys, mp.maxPolys);
-                return false;
-            }
-            if (dtStatusFailed(mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
-                dtFree(data);
-                Log::ErrorF("navigation area {}: could not add tile ({}, {})", area.name, tx, ty);
-                return false;
-            }
-            out.polygons += polys;
-            ++out.tiles;
+    // Tiles are independent: they are built side by side, then added in row order as if built one
+    // by one (the same tile slots, the same polygon references), with the lines each one logged.
+    struct TileBuild {
+        unsigned char* data = nullptr;
+        int size = 0;
+        int polys = 0;
+        bool ok = false;
+        LogCapture::Lines lines;
+    };
+    std::vector<TileBuild> tiles(static_cast<size_t>(tilesX) * static_cast<size_t>(tilesY));
+    ParallelFor(tiles.size(), [&](size_t i) {
+        LogCapture capture;
+        rcContext ctx(false);
+        TileBuild& t = tiles[i];
+        t.ok = BuildTile(ctx, g, cfg, area, static_cast<int>(i) % tilesX, static_cast<int>(i) / tilesX, t.data,
+                         t.size, t.polys);
+        t.lines = capture.Take();
+    });
+    bool failed = false;
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        TileBuild& t = tiles[i];
+        if (failed) {
+            if (t.data) dtFree(t.data);
+            continue;
         }
+        const int tx = static_cast<int>(i) % tilesX, ty = static_cast<int>(i) / tilesX;
+        Log::WriteAll(t.lines);
+        if (!t.ok) {
+            Log::ErrorF("navigation area {}: building tile ({}, {}) failed", area.name, tx, ty);
+            failed = true;
+            continue;
+        }
+        if (!t.data) continue;
+        if (t.polys > mp.maxPolys) {
+            dtFree(t.data);
+            Log::ErrorF("navigation area {}: tile ({}, {}) has {} polygons, over the limit of {}", area.name, tx, ty,
+                        t.polys, mp.maxPolys);
+            failed = true;
+            continue;
+        }
+        if (dtStatusFailed(mesh->addTile(t.data, t.size, DT_TILE_FREE_DATA, 0, nullptr))) {
+            dtFree(t.data);
+            Log::ErrorF("navigation area {}: could not add tile ({}, {})", area.name, tx, ty);
+            failed = true;
+            continue;
+        }
+        out.polygons += t.polys;
+        ++out.tiles;
+    }
+    if (failed) {
+        out = {};
+        return false;
     }
     if (out.tiles > 0) out.mesh = std::move(mesh);
     return true;
