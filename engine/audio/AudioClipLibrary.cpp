@@ -9,6 +9,7 @@
 #include "audio/ClipSynthesizer.h"
 #include "audio/SoundDefinitionParser.h"
 #include "core/Log.h"
+#include "core/ParallelFor.h"
 #include "core/TextFile.h"
 
 namespace engine {
@@ -45,9 +46,31 @@ int AudioClipLibrary::LoadDirectory(const std::string& directory) {
         return 0;
     }
     std::sort(files.begin(), files.end());
-    int loaded = 0;
-    for (const fs::path& f : files) loaded += LoadFile(f.string()) ? 1 : 0;
-    return loaded;
+    // Read and parse in order (errors name their file), synthesize side by side, add in order.
+    struct Pending {
+        SoundDefinition definition;
+        std::string name;
+        std::shared_ptr<AudioClip> clip;
+    };
+    std::vector<Pending> pending;
+    for (const fs::path& f : files) {
+        const std::optional<std::string> text = ReadTextFile(f.string());
+        if (!text) {
+            Log::ErrorF("Sound definition {}: cannot be read", f.string());
+            continue;
+        }
+        Pending p;
+        std::string error;
+        if (!SoundDefinitionParser::Parse(*text, f.string(), p.definition, error)) {
+            Log::ErrorF("Sound definition {}", error);
+            continue;
+        }
+        p.name = f.stem().string();
+        pending.push_back(std::move(p));
+    }
+    ParallelFor(pending.size(), [&](size_t i) { pending[i].clip = ClipSynthesizer::Synthesize(pending[i].definition, pending[i].name); });
+    for (Pending& p : pending) Add(std::move(p.clip));
+    return static_cast<int>(pending.size());
 }
 
 void AudioClipLibrary::Add(std::shared_ptr<const AudioClip> clip) {

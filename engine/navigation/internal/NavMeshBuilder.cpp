@@ -1,16 +1,15 @@
 #include "navigation/internal/NavMeshBuilder.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
 #include "core/Log.h"
+#include "core/ParallelFor.h"
 
 namespace engine::nav {
 namespace {
@@ -159,19 +158,6 @@ bool BuildTile(rcContext& ctx, const AreaGeometry& g, const rcConfig& base, cons
     if (!dtCreateNavMeshData(&params, &data, &dataSize)) return false;
     polys = s.pmesh->npolys;
     return true;
-}
-
-// Runs job(0) .. job(count - 1) over the machine's cores (the calling thread takes part).
-template <typename F> void ParallelFor(size_t count, F&& job) {
-    const size_t workers = std::min<size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i; (i = next.fetch_add(1)) < count;) job(i);
-    };
-    std::vector<std::thread> threads;
-    for (size_t i = 1; i < workers; ++i) threads.emplace_back(work);
-    work();
-    for (std::thread& t : threads) t.join();
 }
 
 int Log2Ceil(unsigned v) {
