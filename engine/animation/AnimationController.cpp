@@ -27,6 +27,11 @@ void AnimationController::OnCreate() {
     }
 }
 
+AnimationController::AnimationController() {
+    values_.reserve(32);
+    layers_.reserve(4);
+}
+
 void AnimationController::SetDefinition(const AnimatorControllerDef* def) {
     def_ = def;
     values_.clear();

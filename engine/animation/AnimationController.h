@@ -19,6 +19,8 @@ namespace engine {
 class AnimationController : public Component {
 public:
     std::string_view TypeName() const override { return "AnimationController"; }
+    // Room for a usual controller from the start: characters are often made well before they wake.
+    AnimationController();
 
     // Tunables.
     std::string controller; // resource path of the controller file ("Animation/Jin")

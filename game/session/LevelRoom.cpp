@@ -65,6 +65,7 @@ void LevelRoom::OnCreate() {
     enemies.reserve(32);
     enemyObjects_.reserve(32);
     leaving_.reserve(32);
+    populated_.reserve(32);
     engine::GameObject* bounds = nullptr;
     for (size_t i = 0; i < gameObject().childCount(); ++i)
         if (gameObject().child(i)->name() == "CameraBounds") {
@@ -313,7 +314,8 @@ engine::Vec3 LevelRoom::GetEnemySpawnPoint(IEnemy* forEnemy) {
 engine::Sequence LevelRoom::Populate(std::vector<E_ENEMY_TYPE> planned) {
     co_await engine::Wait::NextFrame();
     PrefabFactory* factory = PrefabFactory::Instance();
-    std::vector<IEnemy*> made;
+    std::vector<IEnemy*>& made = populated_;
+    made.clear();
     if (factory) {
         for (E_ENEMY_TYPE type : planned) {
             const float yaw = engine::Random::Shared().Range(0.0f, 360.0f);
@@ -331,8 +333,12 @@ engine::Sequence LevelRoom::Populate(std::vector<E_ENEMY_TYPE> planned) {
 }
 
 void LevelRoom::GroupEnemies(const std::vector<IEnemy*>& enemiesToGroup) {
-    std::vector<IEnemy*> moved, leaders;
-    std::vector<int> counts(enemiesToGroup.size(), 0);
+    // Scratch shared by all rooms (grouping starts no other grouping).
+    static std::vector<IEnemy*> moved, leaders;
+    static std::vector<int> counts;
+    moved.clear();
+    leaders.clear();
+    counts.assign(enemiesToGroup.size(), 0);
     auto contains = [](const std::vector<IEnemy*>& v, IEnemy* e) { return std::find(v.begin(), v.end(), e) != v.end(); };
     for (IEnemy* e : enemiesToGroup) {
         if (contains(leaders, e)) continue;

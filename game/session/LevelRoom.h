@@ -110,4 +110,5 @@ private:
     engine::Bounds bounds_;
     std::vector<engine::Handle<engine::GameObject>> enemyObjects_; // parallel to enemies
     std::vector<engine::Handle<engine::GameObject>> leaving_;      // Hide's list of enemies to destroy
+    std::vector<IEnemy*> populated_;                               // Populate's list, handed to GroupEnemies
 };
