@@ -154,3 +154,69 @@ TEST(Template, LayersByName) {
 
 } // namespace
 } // namespace testing_support
+
+namespace testing_support {
+namespace {
+
+// Counts its hooks, for instances made ahead of need.
+class Hooked : public engine::Component {
+public:
+    static void Describe(engine::TypeBuilder<Hooked>&) {}
+    int creates = 0, enables = 0, starts = 0;
+    engine::Vec3 createdAt{0.0f};
+
+protected:
+    void OnCreate() override {
+        ++creates;
+        createdAt = transform().position();
+    }
+    void OnEnable() override { ++enables; }
+    void OnStart() override { ++starts; }
+};
+
+} // namespace
+
+TEST(Template, PreparedInstancesSleepUntilHandedOutThenWakeAsNewOnes) {
+    HeadlessWorld world;
+    ContentFixture fx;
+    fx.registry.Register<Hooked>("Hooked");
+    const engine::Template* t =
+        fx.library.LoadFromText("Prefabs/Sleeper", R"({"name": "Sleeper", "components": [{"type": "Hooked"}]})");
+    ASSERT_NE(t, nullptr);
+    fx.library.Prepare(t, 2);
+    EXPECT_EQ(fx.library.PreparedCount(t), 2u);
+    world.Step(3);
+
+    GameObject* parent = world.Create("Parent");
+    GameObject* a = fx.library.Instantiate("Prefabs/Sleeper", Vec3(4, 0, 0), engine::Rotation::Identity(), parent);
+    ASSERT_NE(a, nullptr);
+    auto* hooks = a->GetComponent<Hooked>();
+    EXPECT_EQ(fx.library.PreparedCount(t), 1u);
+    EXPECT_EQ(a->parent(), parent);
+    EXPECT_TRUE(a->activeInHierarchy());
+    EXPECT_EQ(hooks->creates, 1) << "created when handed out, not when prepared";
+    EXPECT_EQ(hooks->enables, 1);
+    EXPECT_EQ(hooks->createdAt, Vec3(4, 0, 0)) << "posed before its hooks run";
+    EXPECT_EQ(hooks->starts, 0);
+    world.Step();
+    EXPECT_EQ(hooks->starts, 1);
+
+    // The second is handed out too; then new ones are made, and prepared ones lost with their
+    // holder are passed over.
+    EXPECT_NE(fx.library.Instantiate(*t), a);
+    EXPECT_EQ(fx.library.PreparedCount(t), 0u);
+    fx.library.Prepare(t, 1);
+    GameObject* holder = nullptr; // inactive, so not found by name
+    world.runtime().ForEachRoot([&](const GameObject& o) {
+        if (o.name() == "PreparedInstances") holder = const_cast<GameObject*>(&o);
+    });
+    ASSERT_NE(holder, nullptr);
+    engine::Runtime::Destroy(holder);
+    world.Step();
+    EXPECT_EQ(fx.library.PreparedCount(t), 0u);
+    GameObject* fresh = fx.library.Instantiate(*t);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->GetComponent<Hooked>()->creates, 1);
+}
+
+} // namespace testing_support

@@ -160,3 +160,39 @@ TEST(DestroyAfter, DestroysItsObjectWhenNotPooled) {
 
 } // namespace
 } // namespace effects_test
+
+namespace effects_test {
+namespace {
+
+// Instances made ahead of need wake when first handed out, start once, before CreatePooled
+// returns, and then cycle as any other.
+TEST(ObjectPool, PrewarmedInstancesStartOnceWhenFirstTaken) {
+    EffectsWorld fx;
+    const engine::Template* orb = fx.Load("Test/Orb", kOrb);
+    const engine::Template* managerTemplate = fx.Load("Test/Pools", R"({"name": "Pools", "components": [
+        {"type": "ObjectPoolManager", "prewarm": [{"prefab": "Test/Orb", "count": 2}]}]})");
+    ASSERT_TRUE(orb && managerTemplate);
+    managerTemplate->Instantiate(fx.world.runtime());
+    ObjectPoolManager* manager = ObjectPoolManager::Instance();
+    ASSERT_EQ(manager->gameObject().name(), "Pools");
+    fx.world.Step();
+    ObjectPool* pool = manager->FindPool(orb);
+    ASSERT_NE(pool, nullptr);
+    ASSERT_EQ(pool->Count(), 2u);
+    GameObject* idle = pool->IdleAt(0);
+    ASSERT_NE(idle, nullptr);
+    EXPECT_FALSE(idle->activeInHierarchy());
+    EXPECT_EQ(idle->GetComponent<StartProbe>()->starts, 0) << "dormant: nothing of it has run";
+
+    GameObject* a = ObjectPoolManager::CreatePooled(orb, {1, 2, 3}, engine::Rotation::Identity());
+    ASSERT_EQ(a, idle);
+    EXPECT_EQ(a->GetComponent<StartProbe>()->starts, 1) << "started at once";
+    fx.world.Step(2);
+    EXPECT_EQ(a->GetComponent<StartProbe>()->starts, 1) << "and not again by the runtime";
+    EXPECT_EQ(pool->Count(), 1u);
+    ObjectPoolManager::DestroyPooled(a);
+    EXPECT_EQ(pool->Count(), 2u) << "handed back like any instance";
+}
+
+} // namespace
+} // namespace effects_test
