@@ -12,6 +12,8 @@ ObjectId ObjectRegistry::Register(Object* object) {
     } else {
         index = static_cast<uint32_t>(slots_.size());
         slots_.emplace_back();
+        // Room for every slot to be free at once, so releasing never allocates.
+        if (free_.capacity() < slots_.capacity()) free_.reserve(slots_.capacity());
     }
     Slot& s = slots_[index];
     s.object = object;
