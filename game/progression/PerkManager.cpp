@@ -36,6 +36,14 @@ void PerkManager::OnSingletonCreate() {
     for (size_t i = 1; i < levelUpIncrements.size(); ++i)
         levelUpIncrements[i] += levelUpIncrements[i - 1];
     WriteReport();
+    // The perks chosen are written into the report when it is read, not at every pick.
+    RunReport::AddComposer(this, [this] { WriteReport(); });
+}
+
+void PerkManager::OnDestroy() {
+    if (Instance() != this) return;
+    WriteReport();
+    RunReport::RemoveComposer(this);
 }
 
 // ---- Experience.
@@ -124,7 +132,6 @@ void PerkManager::ChoosePerk(E_PERK perk) {
     if (SinglePlayerNetworkedPlayer* player = SinglePlayerNetworkedPlayer::myPlayer()) player->ApplyPerk(perk);
     selectedPerks[perk] += 1;
     chosenInOrder.push_back(perk);
-    WriteReport();
 
     if (DoPerkSelect()) return;
     selecting_ = false;

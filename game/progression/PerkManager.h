@@ -93,6 +93,7 @@ public:
 
 protected:
     void OnSingletonCreate() override;
+    void OnDestroy() override;
 
 private:
     void WriteReport() const;

@@ -208,6 +208,7 @@ TEST(PerkOffer, TwoLevelsGiveTwoOffersBeforeTheSelectionEnds) {
     pm->ChoosePerk(E_PERK::FIRE_RATE);
     EXPECT_EQ(pm->PerkCount(E_PERK::FIRE_RATE), 0) << "no offer open: a stray tap is not a pick";
 
+    RunReport::Compose(); // what the report is written with
     const nlohmann::json& report = RunReport::Data();
     EXPECT_EQ(report["perks"], nlohmann::json::array({"DAMAGE", "ENEMY_CHAINING"}));
     EXPECT_EQ(report["level"], 2);
