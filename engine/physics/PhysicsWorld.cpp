@@ -327,6 +327,8 @@ struct PhysicsWorld::Impl {
         bool trigger = false;
         // Pose, shape, layer, trigger flag or enabled state changed since the last Step.
         bool moved = true;
+        // A trigger this Step left alone: nothing that changed reaches it (Step's scratch).
+        bool quiet = false;
 
         btCollisionShape* BtShape() const {
             return shape.type == ShapeType::TriangleMesh ? static_cast<btCollisionShape*>(meshShape.get())
@@ -357,6 +359,10 @@ struct PhysicsWorld::Impl {
     // Slots marked moved since the last Step. A pair of slots neither of which moved keeps the
     // overlap found at the last Step, so static level geometry under a large trigger costs nothing.
     std::vector<uint32_t> movedSlots;
+    struct Box {
+        btVector3 min, max;
+    };
+    std::vector<Box> movedBoxes;
     // The layer matrix of the last Step: a change re-tests every pair.
     LayerCollisionMatrix steppedLayers;
     bool stepped = false;
@@ -582,6 +588,7 @@ ColliderId PhysicsWorld::Create(const ColliderDesc& desc) {
         index = uint32_t(base);
         w.scratchSlots.reserve(w.slots.size());
         w.movedSlots.reserve(w.slots.size());
+        w.movedBoxes.reserve(w.slots.size());
     }
     Impl::Slot& s = *w.slots[index];
     s.shape = desc.shape;
@@ -809,12 +816,32 @@ void PhysicsWorld::Step() {
 
     const bool relayered = !w.stepped || !(w.steppedLayers == w.layerCollisions);
     w.nextPairs.clear();
+    // Where the colliders that changed now are. A trigger that did not change and that none of
+    // them reaches keeps its pairs with the colliders that did not change either, and needs no
+    // walk of the broad phase (a room's bounds, say, over all its walls).
+    w.movedBoxes.clear();
+    for (uint32_t index : w.movedSlots) {
+        const Impl::Slot& s = *w.slots[index];
+        if (!s.live || !s.enabled) continue;
+        btVector3 min, max;
+        s.BtShape()->getAabb(s.object.getWorldTransform(), min, max);
+        const btVector3 slack(0.01f, 0.01f, 0.01f); // well over the touch tolerance
+        w.movedBoxes.push_back({min - slack, max + slack});
+    }
     for (uint32_t t = 0; t < w.slots.size(); ++t) {
-        const Impl::Slot& trigger = *w.slots[t];
+        Impl::Slot& trigger = *w.slots[t];
+        trigger.quiet = false;
         if (!trigger.live || !trigger.enabled || !trigger.trigger) continue;
         const LayerMask touches = w.layerCollisions.MaskFor(trigger.layer);
         btVector3 min, max;
         trigger.BtShape()->getAabb(trigger.object.getWorldTransform(), min, max);
+        if (!trigger.moved && !relayered &&
+            std::none_of(w.movedBoxes.begin(), w.movedBoxes.end(), [&](const Impl::Box& b) {
+                return TestAabbAgainstAabb2(min, max, b.min, b.max);
+            })) {
+            trigger.quiet = true;
+            continue;
+        }
         w.ForEachProxyIn(min, max, [&](btBroadphaseProxy* proxy) {
             const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             const uint32_t o = uint32_t(object->getUserIndex());
@@ -829,6 +856,14 @@ void PhysicsWorld::Step() {
                                       : std::binary_search(w.pairs.begin(), w.pairs.end(), key);
             if (touching) w.nextPairs.push_back(key);
         });
+    }
+    // The quiet triggers' pairs carry over (a partner that changed has left the trigger's reach).
+    for (uint64_t key : w.pairs) {
+        const uint32_t a = uint32_t(key >> 32), b = uint32_t(key);
+        // The pair was found by its lower slot when that is a trigger, else by the other.
+        const uint32_t owner = w.slots[a]->trigger ? a : b;
+        const uint32_t partner = owner == a ? b : a;
+        if (w.slots[owner]->quiet && !w.slots[partner]->moved) w.nextPairs.push_back(key);
     }
     std::sort(w.nextPairs.begin(), w.nextPairs.end());
     for (uint32_t index : w.movedSlots) w.slots[index]->moved = false;

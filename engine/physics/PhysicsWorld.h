@@ -22,7 +22,8 @@
 // collider disabled and enabled again between two steps therefore gets an Exit and a fresh Enter.
 // Two triangle meshes never overlap each other, and a mesh only touches what crosses its surface.
 // A pair in which neither collider changed (pose, shape, layer, trigger flag, enabled) since the last
-// Step keeps that Step's answer without a new narrow-phase test, unless the layer matrix changed.
+// Step keeps that Step's answer without a new narrow-phase test, unless the layer matrix changed;
+// a trigger that no changed collider reaches is not looked at again at all.
 #include <cstdint>
 #include <memory>
 #include <optional>

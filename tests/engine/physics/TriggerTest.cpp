@@ -211,3 +211,24 @@ TEST_F(Triggers, StillPairsFollowEveryKindOfChange) {
         Take();
     }
 }
+
+// A trigger that nothing changing reaches keeps its pairs without a new look; one that something
+// reaches looks again, and the still pairs stay as they were.
+TEST_F(Triggers, StillPairsStayWhileOthersMoveElsewhereOrClose) {
+    Make("Zone", {0, 0, 0}, true);
+    Make("Box", {0.9f, 0, 0}, false);
+    GameObject* mover = Make("Mover", {20, 0, 0}, false);
+    w.world.Step();
+    EXPECT_EQ(Sorted(Take()), (Lines{"Box:enter:Zone", "Zone:enter:Box"}));
+    for (int i = 0; i < 3; ++i) {
+        mover->transform().SetPosition({20.0f + static_cast<float>(i), 0, 0}); // far away
+        w.world.Step();
+        EXPECT_EQ(Sorted(Take()), (Lines{"Box:stay:Zone", "Zone:stay:Box"}));
+    }
+    mover->transform().SetPosition({-0.9f, 0, 0}); // into the zone
+    w.world.Step();
+    EXPECT_EQ(Sorted(Take()), (Lines{"Box:stay:Zone", "Mover:enter:Zone", "Zone:enter:Mover", "Zone:stay:Box"}));
+    mover->transform().SetPosition({-0.8f, 0, 0}); // moving, still inside
+    w.world.Step();
+    EXPECT_EQ(Sorted(Take()), (Lines{"Box:stay:Zone", "Mover:stay:Zone", "Zone:stay:Box", "Zone:stay:Mover"}));
+}
