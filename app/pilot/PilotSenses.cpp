@@ -89,7 +89,24 @@ void ReadPerkPanel(PilotView& view) {
 
 } // namespace
 
+bool PilotSenses::Visible(const IEnemy& enemy, engine::Vec3 muzzle, engine::Vec3 arm, engine::Vec3 at) {
+    Sight* slot = nullptr;
+    for (Sight& s : sights_) {
+        if (s.enemy == &enemy) {
+            if (frame_ - s.frame < kSightFrames) return s.visible;
+            slot = &s;
+            break;
+        }
+        if (!slot || s.frame < slot->frame) slot = &s; // a free or the stalest entry
+    }
+    slot->enemy = &enemy;
+    slot->frame = frame_;
+    slot->visible = InLineOfFire(muzzle, enemy, at) && !GunWouldRise(arm, at);
+    return slot->visible;
+}
+
 void PilotSenses::Read(PilotView& view) {
+    ++frame_;
     view.time = engine::Time::time();
     view.screen = engine::Input::screenSize();
     view.enemyCount = view.projectileCount = view.pickupCount = 0;
@@ -154,7 +171,7 @@ void PilotSenses::Read(PilotView& view) {
         e.position = t->position();
         e.kind = enemy->GetEnemyType();
         e.distance = FlatDistance(view.position, e.position);
-        e.visible = InLineOfFire(muzzle, *enemy, e.position) && !GunWouldRise(arm, e.position);
+        e.visible = Visible(*enemy, muzzle, arm, e.position);
         if (const GeneralAI* body = enemy->GetGameObject()->GetComponent<GeneralAI>())
             e.health = body->health + static_cast<int>(body->shields);
     }

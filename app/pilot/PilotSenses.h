@@ -3,6 +3,7 @@
 // enemies (with line of sight), enemy projectiles and pickups near the character, the exit door and
 // the perk panel. Queries write into fixed buffers; nothing is allocated once warm.
 #include <array>
+#include <cstdint>
 
 #include "pilot/PilotView.h"
 
@@ -10,13 +11,27 @@ namespace engine {
 class Collider;
 }
 
+class IEnemy;
+
 class PilotSenses {
 public:
     static constexpr float kProjectileRadius = 12; // units around the character
     static constexpr float kPickupRadius = 25;     // units around the character
+    // Frames a line of fire is trusted before it is traced again (the brain remembers sight for
+    // longer than this anyway, and tracing every enemy every frame was a tenth of the run).
+    static constexpr uint64_t kSightFrames = 3;
 
     void Read(PilotView& view);
 
 private:
+    struct Sight {
+        const IEnemy* enemy = nullptr;
+        bool visible = false;
+        uint64_t frame = 0;
+    };
+    bool Visible(const IEnemy& enemy, engine::Vec3 muzzle, engine::Vec3 arm, engine::Vec3 at);
+
     std::array<engine::Collider*, 64> hits_{};
+    std::array<Sight, PilotView::kMaxEnemies> sights_{};
+    uint64_t frame_ = 0;
 };
