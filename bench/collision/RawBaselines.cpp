@@ -224,7 +224,9 @@ double RawAgents(const engine::NavBuildInput& input, int agents, long& checksum)
     ap.maxSpeed = 3.5f;
     ap.collisionQueryRange = ap.radius * 12.f;
     ap.pathOptimizationRange = ap.radius * 30.f;
-    ap.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
+    // The same steering as the engine's agents, local avoidance included: the same work.
+    ap.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                     DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
     ap.separationWeight = 2.f;
     for (int i = 0; i < agents; ++i) {
         const float a = 6.2831853f * float(i) / float(agents);

@@ -3,7 +3,8 @@
 //   physics: a step with 50 static boxes, 30 moving capsules and 20 trigger volumes, plus 200
 //            all-hits ray casts and 50 sphere overlaps
 //   navigation build: a 40 x 40 room with 15 obstacles (one area, and the game's four)
-//   agents: 20 agents re-pathing every 0.5 s for 60 s
+//   agents: 20 agents re-pathing every 0.5 s for 60 s (both sides steer alike, local avoidance
+//           between agents included)
 // Prints name=value lines; *_ratio is ours over raw. `--scenario room` runs the shared room scenario
 // instead (BENCH_FRAMES, BENCH_AGENTS, BENCH_BULLETS).
 #include <array>
