@@ -19,13 +19,13 @@ SimulationClock::SimulationClock(size_t capacity) {
 void SimulationClock::OnPollInput(engine::Runtime&) {
     if (allocationCounter) startAllocations_ = allocationCounter();
     startNs_ = NowNs();
-    if (traceFlag && samples_.size() > kWarmupFrames) *traceFlag = true;
+    if (warmFrameHook && samples_.size() > kWarmupFrames) warmFrameHook(true);
 }
 
 void SimulationClock::OnRender(engine::Runtime&) {
     if (startNs_ == 0 || samples_.size() >= samples_.capacity()) return;
     const int64_t end = NowNs();
-    if (traceFlag) *traceFlag = false;
+    if (warmFrameHook) warmFrameHook(false);
     const uint64_t allocations = allocationCounter ? allocationCounter() - startAllocations_ : 0;
     samples_.push_back(static_cast<float>(static_cast<double>(end - startNs_) / 1e6));
     if (allocationCounter && samples_.size() > kWarmupFrames && allocations_.size() < allocations_.capacity())

@@ -27,7 +27,9 @@ public:
     static constexpr size_t kWarmupFrames = 600;
     // Total heap allocations of the process so far; null: not counted.
     static inline uint64_t (*allocationCounter)() = nullptr;
-    static inline bool* traceFlag = nullptr;
+    // Called with true as each simulated frame after the warm-up starts and with false as it ends
+    // (the level benchmark records allocation sites in between); null: not called.
+    static inline void (*warmFrameHook)(bool inFrame) = nullptr;
 
     explicit SimulationClock(size_t capacity = size_t{1} << 18);
 

@@ -2,24 +2,68 @@
 // array and aligned forms reach the plain ones through the library's defaults).
 #include "AllocationCounter.h"
 
+#include <execinfo.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
-#include <execinfo.h>
-#include <cstdio>
-#include <cstring>
 std::atomic<uint64_t> g_allocations{0};
-bool g_traceOn = false;
-namespace { struct Rec { void* f[24]; int n; long count; }; Rec g_recs[4096]; int g_nrec = 0; bool g_in = false;
-} void DumpAllocTrace() { {
-  // sort by count
-  for (int i=0;i<g_nrec;i++) for (int j=i+1;j<g_nrec;j++) if (g_recs[j].count>g_recs[i].count) std::swap(g_recs[i],g_recs[j]);
-  for (int i=0;i<g_nrec;i++) { fprintf(stderr,"=== %ld\n", g_recs[i].count); backtrace_symbols_fd(g_recs[i].f+1, g_recs[i].n-1, 2);} } }
+
+namespace {
+
+// Distinct call stacks of the allocations made while recording, in fixed storage (recording must
+// not allocate through the function it watches).
+constexpr int kMaxFrames = 24;
+constexpr int kMaxSites = 4096;
+struct Site {
+    void* frames[kMaxFrames];
+    int depth;
+    uint64_t count;
+};
+Site g_sites[kMaxSites];
+int g_siteCount = 0;
+bool g_recording = false;
+bool g_inRecord = false; // the stack walk may itself allocate on its first use
+
+void Record() {
+    g_inRecord = true;
+    Site s;
+    s.depth = backtrace(s.frames, kMaxFrames);
+    s.count = 1;
+    int k = 0;
+    for (; k < g_siteCount; ++k)
+        if (g_sites[k].depth == s.depth &&
+            std::memcmp(g_sites[k].frames, s.frames, sizeof(void*) * static_cast<size_t>(s.depth)) == 0) {
+            ++g_sites[k].count;
+            break;
+        }
+    if (k == g_siteCount && g_siteCount < kMaxSites) g_sites[g_siteCount++] = s;
+    g_inRecord = false;
+}
+
+} // namespace
+
+void SetAllocationSiteRecording(bool on) { g_recording = on; }
+
+void PrintAllocationSites(int fd, int most) {
+    std::sort(g_sites, g_sites + g_siteCount, [](const Site& a, const Site& b) { return a.count > b.count; });
+    for (int i = 0; i < g_siteCount && i < most; ++i) {
+        char line[64];
+        const int n = std::snprintf(line, sizeof line, "allocations=%llu\n",
+                                    static_cast<unsigned long long>(g_sites[i].count));
+        if (n > 0 && write(fd, line, static_cast<size_t>(n)) < 0) return;
+        // The first frame is Record itself.
+        backtrace_symbols_fd(g_sites[i].frames + 1, g_sites[i].depth - 1, fd);
+    }
+}
 
 void* operator new(std::size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (g_traceOn && !g_in) { g_in = true; Rec r; r.n = backtrace(r.f, 24); r.count=1; int k=0; for (;k<g_nrec;k++) if (g_recs[k].n==r.n && !memcmp(g_recs[k].f,r.f,sizeof(void*)*r.n)) { g_recs[k].count++; break; }
-      if (k==g_nrec && g_nrec<4096) g_recs[g_nrec++]=r; g_in=false; }
+    if (g_recording && !g_inRecord) Record();
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }

@@ -1,7 +1,12 @@
 #pragma once
 // Every heap allocation of the process (the replaced global operator new counts them), so the
-// simulation's warm frames can be shown to allocate nothing.
+// simulation's warm frames can be shown to allocate nothing; and, to find what still does, the call
+// stacks of the allocations made while recording is on (main thread; fixed storage).
 #include <atomic>
 #include <cstdint>
 
 extern std::atomic<uint64_t> g_allocations;
+
+void SetAllocationSiteRecording(bool on);
+// The `most` most frequent stacks, each as "allocations=N" then one symbol line per frame.
+void PrintAllocationSites(int fd, int most);

@@ -5,9 +5,10 @@
 //   _frame_us_p99 (simulation part of the frame), _allocations_per_frame (mean over the frames
 //   after the warm-up) with _frames_allocating_pct and _allocations_max, _peak_rss_mb, _progress,
 //   _frames
-// as name=value lines. Options: --levels N, --fixed-dt S (default 1/60), --session-name XXXX. A level
-// the pilot has not finished after 72,000 frames (20 game minutes at 1/60 s) stops there and reports
-// progress "none".
+// as name=value lines. Options: --levels N, --fixed-dt S (default 1/60), --session-name XXXX, and
+// --allocation-sites K, which also writes to standard error, per level, the K call stacks that
+// allocated most often in warm frames. A level the pilot has not finished after 72,000 frames (20
+// game minutes at 1/60 s) stops there and reports progress "none".
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,7 +23,6 @@
 #include <nlohmann/json.hpp>
 
 #include "AllocationCounter.h"
-extern bool g_traceOn; void DumpAllocTrace();
 #include "AppOptions.h"
 #include "GameApp.h"
 #include "SimulationClock.h"
@@ -43,6 +43,7 @@ struct BenchOptions {
     int levels = 3;
     std::string fixedDt = "0.016666667";
     std::string sessionName = "BN4C";
+    int allocationSites = 0;
 };
 
 bool ParseArgs(int argc, char** argv, BenchOptions& out) {
@@ -58,6 +59,11 @@ bool ParseArgs(int argc, char** argv, BenchOptions& out) {
             out.fixedDt = argv[++i];
         } else if (arg == "--session-name" && hasValue) {
             out.sessionName = argv[++i];
+        } else if (arg == "--allocation-sites" && hasValue) {
+            char* end = nullptr;
+            const long n = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || n < 1 || n > 4096) return false;
+            out.allocationSites = static_cast<int>(n);
         } else {
             return false;
         }
@@ -83,10 +89,14 @@ bool ParseArgs(int argc, char** argv, BenchOptions& out) {
         std::_Exit(*exit);
     }
     SimulationClock::allocationCounter = &Allocations;
-    if (getenv("TRACE_ALLOC")) SimulationClock::traceFlag = &g_traceOn;
+    if (bench.allocationSites > 0) SimulationClock::warmFrameHook = &SetAllocationSiteRecording;
     GameApp app(options);
     const int code = app.Run();
-    if (getenv("TRACE_ALLOC")) DumpAllocTrace();
+    if (bench.allocationSites > 0) {
+        std::fprintf(stderr, "level%d allocation sites in warm frames:\n", level);
+        std::fflush(stderr);
+        PrintAllocationSites(STDERR_FILENO, bench.allocationSites);
+    }
     std::fflush(nullptr);
     std::_Exit(code);
 }
@@ -107,7 +117,8 @@ double Number(const nlohmann::json& j, const char* a, const char* b = nullptr) {
 int main(int argc, char** argv) {
     BenchOptions bench;
     if (!ParseArgs(argc, argv, bench)) {
-        std::fprintf(stderr, "usage: bench-level [--levels N] [--fixed-dt S] [--session-name XXXX]\n");
+        std::fprintf(stderr,
+                     "usage: bench-level [--levels N] [--fixed-dt S] [--session-name XXXX] [--allocation-sites K]\n");
         return 2;
     }
     const fs::path root = fs::temp_directory_path() / ("bench-level-" + std::to_string(getpid()));
