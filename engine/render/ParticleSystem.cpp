@@ -11,7 +11,8 @@ namespace {
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 }
 
-ParticleSystem::ParticleSystem() : random_(0x5eed) {}
+// Room for a usual effect from the start: pooled effects are made long before they first emit.
+ParticleSystem::ParticleSystem() : random_(0x5eed) { alive_.reserve(64); }
 
 void ParticleSystem::EnsurePool() {
     const auto capacity = static_cast<size_t>(std::clamp(maxParticles, 1, 4096));
