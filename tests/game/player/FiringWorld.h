@@ -12,6 +12,7 @@
 #include "core/Time.h"
 #include "effects/DynamicsManager.h"
 #include "enemies/IEnemy.h"
+#include "game/StubEnemy.h"
 #include "math/Random.h"
 #include "physics/BoxCollider.h"
 #include "physics/LayerMask.h"
@@ -27,7 +28,7 @@ constexpr int kEnemyLayer = 9;
 constexpr int kWallLayer = 10;
 
 // An enemy that records the damage it takes.
-class StandInEnemy : public engine::Component, public IEnemy {
+class StandInEnemy : public StubEnemy {
 public:
     std::vector<int> hits;
     std::vector<bool> crits;
@@ -37,25 +38,10 @@ public:
         return t;
     }
 
-    void Register() override {}
-    void Deregister() override {}
-    engine::NetworkView* GetNetworkView() override { return nullptr; }
     void Damage(const engine::NetPlayer&, int damage, bool crit) override {
         hits.push_back(damage);
         crits.push_back(crit);
     }
-    void Attack(std::string_view) override {}
-    engine::Transform* GetTransform() override { return &transform(); }
-    E_NAV_GROUP GetNavGroup() override { return E_NAV_GROUP{}; }
-    void DoContactDamage(SinglePlayerNetworkedPlayer*, int) override {}
-    engine::GameObject* GetGameObject() override { return &gameObject(); }
-    E_ENEMY_TYPE GetEnemyType() override { return E_ENEMY_TYPE::GRUNT; }
-    float GetDifficulty() override { return 1; }
-    E_ENEMY_TYPE GetGroupEnemyType() override { return E_ENEMY_TYPE::COUNT; }
-    bool DoingIntro() override { return false; }
-    void EndIntro() override {}
-    void DoIntroStuff() override {}
-    bool IsDead() override { return false; }
 };
 
 // The character holding the gun.

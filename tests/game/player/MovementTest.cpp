@@ -4,6 +4,7 @@
 
 #include "core/LayerNames.h"
 #include "enemies/IEnemy.h"
+#include "game/StubEnemy.h"
 #include "math/MathUtil.h"
 #include "navigation/Navigation.h"
 #include "physics/BoxCollider.h"
@@ -18,24 +19,9 @@ using playertest::PlayerWorld;
 namespace {
 
 // A stand-in enemy: a sphere collider on the enemy layer, registered with the collider registry.
-class DummyEnemy : public engine::Component, public IEnemy {
+class DummyEnemy : public StubEnemy {
 public:
     bool dead = false;
-    void Register() override {}
-    void Deregister() override {}
-    engine::NetworkView* GetNetworkView() override { return nullptr; }
-    void Damage(const engine::NetPlayer&, int, bool) override {}
-    void Attack(std::string_view) override {}
-    engine::Transform* GetTransform() override { return &transform(); }
-    E_NAV_GROUP GetNavGroup() override { return E_NAV_GROUP::SMALL; }
-    void DoContactDamage(SinglePlayerNetworkedPlayer*, int) override {}
-    engine::GameObject* GetGameObject() override { return &gameObject(); }
-    E_ENEMY_TYPE GetEnemyType() override { return E_ENEMY_TYPE::GRUNT; }
-    float GetDifficulty() override { return 1; }
-    E_ENEMY_TYPE GetGroupEnemyType() override { return E_ENEMY_TYPE::COUNT; }
-    bool DoingIntro() override { return false; }
-    void EndIntro() override {}
-    void DoIntroStuff() override {}
     bool IsDead() override { return dead; }
 };
 

@@ -9,6 +9,7 @@
 #include "core/LayerNames.h"
 #include "core/Runtime.h"
 #include "enemies/IEnemy.h"
+#include "game/StubEnemy.h"
 #include "physics/BoxCollider.h"
 #include "session/Door.h"
 #include "session/LevelRoom.h"
@@ -25,7 +26,7 @@ inline void InstallLayers() {
     engine::LayerNames::Set(names);
 }
 
-class FakeEnemy : public engine::Component, public IEnemy {
+class FakeEnemy : public StubEnemy {
 public:
     engine::Handle<LevelRoom> room;
     E_ENEMY_TYPE type = E_ENEMY_TYPE::GRUNT;
@@ -38,20 +39,10 @@ public:
     void Deregister() override {
         if (LevelRoom* r = room.Get()) r->DeregisterEnemy(this);
     }
-    engine::NetworkView* GetNetworkView() override { return nullptr; }
-    void Damage(const engine::NetPlayer&, int, bool) override {}
-    void Attack(std::string_view) override {}
-    engine::Transform* GetTransform() override { return &transform(); }
-    E_NAV_GROUP GetNavGroup() override { return E_NAV_GROUP::SMALL; }
-    void DoContactDamage(SinglePlayerNetworkedPlayer*, int) override {}
-    engine::GameObject* GetGameObject() override { return &gameObject(); }
     E_ENEMY_TYPE GetEnemyType() override { return type; }
     float GetDifficulty() override { return difficulty; }
-    E_ENEMY_TYPE GetGroupEnemyType() override { return E_ENEMY_TYPE::COUNT; }
     bool DoingIntro() override { return intro; }
     void EndIntro() override { intro = false; }
-    void DoIntroStuff() override {}
-    bool IsDead() override { return false; }
 
 protected:
     void OnDestroy() override { Deregister(); }
