@@ -29,6 +29,7 @@
 #include "content/ContentProject.h"
 #include "effects/DynamicsManager.h"
 #include "enemies/IEnemy.h"
+#include "game/StubEnemy.h"
 #include "math/Random.h"
 #include "math/Rotation.h"
 #include "physics/BoxCollider.h"
@@ -47,25 +48,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class Target : public engine::Component, public IEnemy {
+class Target : public StubEnemy {
 public:
     int64_t damageTaken = 0;
-    void Register() override {}
-    void Deregister() override {}
-    engine::NetworkView* GetNetworkView() override { return nullptr; }
     void Damage(const engine::NetPlayer&, int damage, bool) override { damageTaken += damage; }
-    void Attack(std::string_view) override {}
-    engine::Transform* GetTransform() override { return &transform(); }
-    E_NAV_GROUP GetNavGroup() override { return E_NAV_GROUP::SMALL; }
-    void DoContactDamage(SinglePlayerNetworkedPlayer*, int) override {}
-    engine::GameObject* GetGameObject() override { return &gameObject(); }
-    E_ENEMY_TYPE GetEnemyType() override { return E_ENEMY_TYPE::GRUNT; }
-    float GetDifficulty() override { return 1; }
-    E_ENEMY_TYPE GetGroupEnemyType() override { return E_ENEMY_TYPE::COUNT; }
-    bool DoingIntro() override { return false; }
-    void EndIntro() override {}
-    void DoIntroStuff() override {}
-    bool IsDead() override { return false; }
 };
 
 class Shooter : public engine::Component, public IAttacker {
