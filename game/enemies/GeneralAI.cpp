@@ -23,6 +23,7 @@
 #include "physics/Collider.h"
 #include "physics/Physics.h"
 #include "services/Util.h"
+#include "session/AttackerKinds.h"
 
 namespace {
 
@@ -125,6 +126,7 @@ void GeneralAI::OnStart() {
         transform().SetPosition(*hit);
     }
     room = EnemyWorld::RoomHandle(EnemyWorld::CurrentRoom());
+    if (engine::NetworkView* view = GetNetworkView()) AttackerKinds::Remember(view->viewId(), enemyType);
     Register();
     EnemyWorld::CountSpawn();
 }
@@ -250,9 +252,14 @@ void GeneralAI::Damage(const engine::NetPlayer& damager, int damage, bool crit) 
         else
             Die(damager);
         if (player) EnemyWorld::SendKilledEnemy(player, enemyType);
-    } else if (player) {
-        if (GeneralAIController* controller = aiController())
-            controller->Damage(player, static_cast<float>(damage));
+    } else {
+        if (damage >= 1 && Now() >= nextHurtSound) {
+            EnemyWorld::PlaySoundAt(hurtSound, transform().position(), 0.7f);
+            nextHurtSound = Now() + 0.2f;
+        }
+        if (player)
+            if (GeneralAIController* controller = aiController())
+                controller->Damage(player, static_cast<float>(damage));
     }
 
     if (shown >= 1) {
@@ -375,6 +382,10 @@ void GeneralAI::SetAnimFloat(std::string_view name, float value) {
         anim->SetFloat(name, value);
     else if (EnemyAnimatorShim* shim = shim_.Get())
         shim->SetFloat(name, value);
+}
+
+void GeneralAI::SetAnimBool(std::string_view name, bool value) {
+    if (engine::AnimationController* anim = animator()) anim->SetBool(name, value);
 }
 
 // ---- Navigation and geometry.
