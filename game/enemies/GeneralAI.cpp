@@ -305,7 +305,10 @@ engine::Sequence GeneralAI::DestroyAfter(float seconds) {
 
 void GeneralAI::PlayDeathSounds() {
     if (deathSounds.empty()) return;
-    const int pick = engine::Random::Shared().Range(0, static_cast<int32_t>(deathSounds.size()));
+    // One clip needs no draw: the shared generator's sequence stays as it was without sounds.
+    const int pick = deathSounds.size() == 1
+                         ? 0
+                         : engine::Random::Shared().Range(0, static_cast<int32_t>(deathSounds.size()));
     EnemyWorld::PlaySoundAt(deathSounds[static_cast<size_t>(pick)], transform().position(), 1.0f);
     if (!extraDeathSoundTimes.empty())
         EnemyWorld::PlaySoundSequence(deathSounds, transform().position(), extraDeathSoundTimes);

@@ -269,7 +269,7 @@ engine::Sequence SinglePlayerLevelManager::LevelStart() {
     if (net && net->currentSession()) sessionName = net->currentSession()->name();
     seed = LevelGenerator::SeedFromName(sessionName);
     if (InArena()) {
-        numRooms = 1;
+        numRooms = 2; // the start room and the arena: "Stage 1/1"
         if (!GenerateArena(seed)) {
             EndLevel(0.0f);
             co_return;
