@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/store/FaultyFileSystem.h"
@@ -16,6 +17,8 @@ using store_test::FaultyFileSystem;
 using store_test::Step;
 
 namespace {
+
+std::string FloatKey(size_t i) { return fmt::format("f{}", i); }
 
 class PreferenceStoreTest : public store_test::TempDir {
 protected:
@@ -39,7 +42,7 @@ TEST_F(PreferenceStoreTest, TypedValuesSurviveASaveAndAReopen) {
         store.SetInt("min", std::numeric_limits<int32_t>::min());
         store.SetString("name", "quote \" backslash \\ newline \n tab \t é");
         store.SetString("broken", std::string("a\xff" "b", 3)); // not UTF-8: must not spoil the file
-        for (size_t i = 0; i < std::size(awkward); ++i) store.SetFloat("f" + std::to_string(i), awkward[i]);
+        for (size_t i = 0; i < std::size(awkward); ++i) store.SetFloat(FloatKey(i), awkward[i]);
         store.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
         store.SetInt("replaced", 1);
         store.SetString("replaced", "now text");
@@ -55,7 +58,7 @@ TEST_F(PreferenceStoreTest, TypedValuesSurviveASaveAndAReopen) {
     EXPECT_EQ(store.GetString("name", ""), "quote \" backslash \\ newline \n tab \t é");
     EXPECT_EQ(store.GetString("broken", ""), "a\xef\xbf\xbd" "b");
     for (size_t i = 0; i < std::size(awkward); ++i) {
-        const float f = store.GetFloat("f" + std::to_string(i), 99);
+        const float f = store.GetFloat(FloatKey(i), 99);
         EXPECT_EQ(f, awkward[i]) << i;
         EXPECT_EQ(std::signbit(f), std::signbit(awkward[i])) << i;
     }
