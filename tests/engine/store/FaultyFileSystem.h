@@ -42,7 +42,8 @@ public:
         return failAt == Step::Link ? -error : FileSystem::Link(a, b);
     }
     int Rename(const std::filesystem::path& a, const std::filesystem::path& b) override {
-        return failAt == Step::Rename ? -error : FileSystem::Rename(a, b);
+        // Only the rename that puts a new file in place (not the one that keeps the backup).
+        return failAt == Step::Rename && a.extension() == ".tmp" ? -error : FileSystem::Rename(a, b);
     }
     int FlushDirectory(const std::filesystem::path& d) override {
         return failAt == Step::FlushDirectory ? -error : FileSystem::FlushDirectory(d);
