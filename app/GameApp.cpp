@@ -32,6 +32,7 @@
 #include "platform/DataDirectory.h"
 #include "render/RenderSystem.h"
 #include "services/RunReport.h"
+#include "store/PreferenceStore.h"
 #include "services/Util.h"
 #include "ui/UiRenderBridge.h"
 #include "ui/UiSystem.h"
@@ -65,6 +66,13 @@ int GameApp::Run() {
         options_.contentDir.empty() ? DefaultContentDirectory() : std::filesystem::path(options_.contentDir);
     const std::filesystem::path dataDir = engine::ResolveDataDirectory(options_.dataDir);
     if (dataDir.empty() || !engine::EnsureDirectory(dataDir)) return 1;
+    // The saved preferences, for the whole run (a second process on the directory runs without saving).
+    engine::PreferenceStore preferences;
+    preferences.Open(dataDir);
+    engine::PreferenceStore::SetCurrent(&preferences);
+    struct ForgetStore {
+        ~ForgetStore() { engine::PreferenceStore::SetCurrent(nullptr); }
+    } forgetStore;
 
     Util::LogLevel = options_.log ? Util::E_LOGLEVEL::ON : Util::E_LOGLEVEL::OFF;
     // Autoplay, recording and replay; a replay sets the session, level, frame time and screen.

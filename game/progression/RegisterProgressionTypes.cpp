@@ -3,11 +3,13 @@
 #include "content/TypeRegistry.h"
 #include "progression/E_HEALTH_MARKER_TYPE.h"
 #include "progression/E_PERK.h"
+#include "progression/GameData.h"
 #include "progression/HealthMarker.h"
 #include "progression/HealthObject.h"
 #include "progression/PerkDebug.h"
 #include "progression/PerkManager.h"
 #include "progression/PerkSelectionUI.h"
+#include "progression/TavPlayerPrefs.h"
 #include "progression/XpBar.h"
 #include "progression/XpObject.h"
 #include "ui/StyleManager.h"
@@ -24,6 +26,8 @@ void RegisterProgressionTypes(engine::TypeRegistry& registry) {
                                                  {"SHIELDS_HEAL", E_HEALTH_MARKER_TYPE::SHIELDS_HEAL},
                                                  {"CRIT_DAMAGE", E_HEALTH_MARKER_TYPE::CRIT_DAMAGE}});
 
+    registry.Register<TavPlayerPrefs>("TavPlayerPrefs");
+    registry.Register<GameData>("GameData");
     registry.Register<XpObject>("XpObject");
     registry.Register<HealthObject>("HealthObject");
     registry.Register<HealthMarker>("HealthMarker");

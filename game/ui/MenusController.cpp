@@ -5,6 +5,8 @@
 #include "core/GameObject.h"
 #include "core/Log.h"
 #include "core/Time.h"
+#include "progression/GameData.h"
+#include "progression/TavPlayerPrefs.h"
 #include "services/AnalyticsManager.h"
 #include "session/SinglePlayerGameController.h"
 
@@ -48,6 +50,9 @@ void MenusController::OpenWorldMapMenu() {
 }
 
 void MenusController::LevelDidEnd(int nodeId, float progress) {
+    GameData::SubmitNodeProgress(nodeId, progress);
+    // Written now: a crash on the way back to the map must not lose a finished level.
+    TavPlayerPrefs::Save();
     if (onLevelResult) onLevelResult(nodeId, progress);
     AnalyticsManager::LevelAttemptOver(nodeId, progress);
     engine::Log::Info(fmt::format("Level ended with progress {} (node {})", progress, nodeId));
