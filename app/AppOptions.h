@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "session/E_ENEMY_TYPE.h"
@@ -33,6 +34,8 @@ struct LaunchOptions {
     std::string recordFile;        // write the run's inputs per frame here (see InputRecording.h)
     std::string replayFile;        // play a recording back instead of live input
     std::string roomScreenshotDir; // a PNG of each room's clearing, room_NN.png
+    // --option NAME=VALUE, in order: game options in force for this run only (validated).
+    std::vector<std::pair<std::string, std::string>> gameOptions;
     // --arena: one room of the level holding these enemies, in order (empty: the whole level).
     std::vector<E_ENEMY_TYPE> arena;
 };
