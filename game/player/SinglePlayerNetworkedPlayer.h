@@ -207,6 +207,8 @@ public:
     void SetUpDualWield();
     void AddHealth(int32_t amount);
     bool IsAlive() const { return hasSpawned && !isDead; }
+    // The target of the ring's rule (aim ring or auto-fire on), or null.
+    IEnemy* AssistPick() { return assistPicker_.target(); }
     void ForceReload();
     void TryReload();
     void ForceShieldRefill() { shields = maxShields; }
