@@ -188,7 +188,8 @@ TEST(SpiderTest, AHitRollsOnlyFromWandering) {
         t.BuildFloor(10);
         auto* player = t.MakePlayer({0, 0, 5});
         Spider s = Spawn<SpiderAI, SpiderAIController>(t, "Spider", {0, 0, 0});
-        t.world.Advance(3.1); // past the first target-change limit
+        s.controller->acquireTargetRange = 1; // only the hit makes the player its target
+        t.world.Advance(3.1);                 // past the first target-change limit
         if (!wandering) s.controller->SetState(&s.controller->unballState);
         s.controller->Damage(player, 1);
         EXPECT_EQ(s.controller->stateName, wandering ? "roll" : "unball") << wandering;
