@@ -48,6 +48,7 @@ LevelLaunch::~LevelLaunch() {
     SinglePlayerLevelManager::onGenerated = nullptr;
     SinglePlayerLevelManager::onLevelEnded = nullptr;
     SinglePlayerLevelManager::generateOnly = false;
+    SinglePlayerLevelManager::arenaEnemies.clear();
     MenusController::onLevelResult = nullptr;
     launchRuntime = nullptr;
 }
@@ -83,6 +84,7 @@ std::optional<int> LevelLaunch::Begin(const std::filesystem::path& contentDir, c
     // A headless level run is one attempt: it ends with the level.
     figures.quitAfterLevel = headless;
     SinglePlayerLevelManager::generateOnly = options_.printLevel;
+    SinglePlayerLevelManager::arenaEnemies = options_.arena;
     SinglePlayerGameController::nextSessionName = options_.sessionName;
     MenusController::onLevelResult = [](int, float) {
         if (figures.quitAfterLevel && launchRuntime) launchRuntime->RequestQuit();
