@@ -76,8 +76,13 @@ std::optional<int> ParseLaunchOptions(int argc, const char* const* argv, LaunchO
         ->type_name("FILE");
     app.add_option("--room-screenshots", options.roomScreenshotDir, "Write a PNG of each room's clearing into DIR")
         ->type_name("DIR");
+    app.add_flag("--no-resume", options.noResume, "Drop a suspended run instead of resuming it");
+    app.add_flag("--print-save", options.printSave, "Print the saved preferences as JSON and exit");
+    app.add_flag("--reset-save", options.resetSave, "Remove the saved progress (store, backup, suspended run) and exit");
     try {
         app.parse(argc, argv);
+        if (options.printSave && options.resetSave)
+            throw CLI::ValidationError("--reset-save", "not with --print-save");
         if (options.autoplay && options.level < 0)
             throw CLI::ValidationError("--autoplay", "needs --level N");
         if (!options.replayFile.empty() && (options.autoplay || !options.touchScript.empty()))

@@ -8,6 +8,7 @@
 // "ReportPlayerTransitioned": NetPlayer player. Sent: "PlayerReady" (all, buffered), "SpawnRPC" and
 // "Transition" (Vec3, Quat) on each character's view, "ReportReadyForTransition" (all).
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "session/EnemyChoice.h"
 #include "session/LevelGenerator.h"
 #include "session/RoomDefinition.h"
+#include "session/SuspendRecord.h"
 
 namespace engine {
 class GameObject;
@@ -123,6 +125,9 @@ public:
     static inline std::string sessionName;
     // Runs the start sequence only up to generation and stops there (--print-level).
     static inline bool generateOnly = false;
+    // A run to pick up where it was suspended: the start sequence of its level and session goes
+    // straight on into the recorded room with the recorded player (then clears it).
+    static inline std::optional<SuspendRecord> resumeFrom;
     // Called once the chain has been generated (the app prints it or records it).
     static inline void (*onGenerated)(SinglePlayerLevelManager&) = nullptr;
     // Called with the progress when EndLevelAsync submits it.
