@@ -197,7 +197,7 @@ int GameApp::Run() {
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         RunReport::Compose();
         modes.FillReport(RunReport::Data());
-        if (!levelLaunch.Finish(frames, wall)) exitCode = 1;
+        if (!levelLaunch.Finish(frames, wall) || levelLaunch.contentFailed()) exitCode = 1;
         if (options_.stats) shell->stats().Print(stdout);
         if (!modes.Finish(std::cout, std::cerr)) exitCode = 1;
     }

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/TemplateLibrary.h"
 #include "core/Log.h"
 #include "core/Runtime.h"
 #include "progression/GameData.h"
@@ -45,9 +46,11 @@ void OnLevelEnded(float progress) { figures.progress = progress; }
 } // namespace
 
 LevelLaunch::~LevelLaunch() {
+    if (watching_) runtime_.RemoveSystem(this);
     SinglePlayerLevelManager::onGenerated = nullptr;
     SinglePlayerLevelManager::onLevelEnded = nullptr;
     SinglePlayerLevelManager::generateOnly = false;
+    SinglePlayerLevelManager::arenaEnemies.clear();
     MenusController::onLevelResult = nullptr;
     launchRuntime = nullptr;
 }
@@ -84,12 +87,29 @@ std::optional<int> LevelLaunch::Begin(const std::filesystem::path& contentDir, c
     // A headless level run is one attempt: it ends with the level.
     figures.quitAfterLevel = headless;
     SinglePlayerLevelManager::generateOnly = options_.printLevel;
+    SinglePlayerLevelManager::arenaEnemies = options_.arena;
     SinglePlayerGameController::nextSessionName = options_.sessionName;
     MenusController::onLevelResult = [](int, float) {
         if (figures.quitAfterLevel && launchRuntime) launchRuntime->RequestQuit();
     };
     menus->PlayPressed(*level);
+    // Without a player to see it, a level that cannot be played would otherwise run on forever.
+    if (headless) {
+        runtime_.AddSystem(this);
+        watching_ = true;
+    }
     return std::nullopt;
+}
+
+void LevelLaunch::OnFrameEnd(engine::Runtime& runtime) {
+    if (contentFailed_) return;
+    const engine::TemplateLibrary* library = engine::TemplateLibrary::Current();
+    const bool templateFailed = library && library->failureCount() > 0;
+    if (!templateFailed && runtime.sceneLoadFailures() == 0) return;
+    contentFailed_ = true;
+    engine::Log::ErrorF("cannot play level {}: {} failed to load (see the error above); the run stops",
+                        options_.level, templateFailed ? "a template" : "a scene");
+    runtime.RequestQuit();
 }
 
 bool LevelLaunch::Finish(uint64_t frames, double wallSeconds) const {

@@ -43,7 +43,8 @@ int ResetSave(const std::filesystem::path& dataDir, const engine::PreferenceStor
 }
 
 std::optional<SuspendRecord> ChooseResume(LaunchOptions& options) {
-    if (options.printLevel || !options.replayFile.empty() || !options.recordFile.empty()) return std::nullopt;
+    if (options.printLevel || !options.replayFile.empty() || !options.recordFile.empty() || !options.arena.empty())
+        return std::nullopt;
     std::optional<SuspendRecord> record = SuspendRecord::Load();
     if (!record) return std::nullopt;
     const auto drop = [&](const std::string& why) {

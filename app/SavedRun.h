@@ -24,8 +24,8 @@ int ResetSave(const std::filesystem::path& dataDir, const engine::PreferenceStor
 
 // The suspended run to resume, if any, with its level and session name put into `options`. A
 // suspended run is resumed when the command line names no level, or its level (and session, if
-// one is named); another --level, or --no-resume, drops it. Recording, replaying and printing a
-// level leave it alone, since they must start from the level's beginning.
+// one is named); another --level, or --no-resume, drops it. Recording, replaying, printing a level
+// and an arena leave it alone, since they must start from the level's beginning.
 std::optional<SuspendRecord> ChooseResume(LaunchOptions& options);
 
 } // namespace SavedRun

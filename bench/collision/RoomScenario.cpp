@@ -74,6 +74,7 @@ int RunRoomScenario(const BenchRoom& room, int frames, int agentCount, int bulle
         engine::GameObject* player = body("Player", Nearest({10, 0, 0}));
         const engine::Collider* playerCollider = player->GetComponent<engine::CapsuleCollider>();
         std::vector<engine::NavAgent*> agents;
+        std::vector<const engine::Collider*> bodies;
         for (int i = 0; i < agentCount; ++i) {
             const float a = 2.f * std::numbers::pi_v<float> * float(i) / float(agentCount);
             engine::GameObject* o = body("Agent", Nearest({16.f * std::cos(a), 0, 16.f * std::sin(a)}));
@@ -84,6 +85,7 @@ int RunRoomScenario(const BenchRoom& room, int frames, int agentCount, int bulle
             agent->height = 1.8f;
             agent->areaMask = 1u;
             agents.push_back(agent);
+            bodies.push_back(o->GetComponent<engine::CapsuleCollider>());
         }
 
         long paths = 0, clear = 0, bulletHits = 0;
@@ -102,19 +104,22 @@ int RunRoomScenario(const BenchRoom& room, int frames, int agentCount, int bulle
                 ++paths;
             }
             nav.Step(kDt);
-            for (const engine::NavAgent* agent : agents) {
-                // Rays start inside their own body, which they therefore do not hit.
-                const Vec3 from = agent->transform().position() + Vec3(0, kEye, 0);
+            for (size_t i = 0; i < agents.size(); ++i) {
+                // Each ray leaves from inside its own body, which it passes over untested.
+                const Vec3 from = agents[i]->transform().position() + Vec3(0, kEye, 0);
                 const Vec3 to = p + Vec3(0, kEye, 0);
                 engine::RaycastHit hit;
-                if (engine::Physics::Raycast(from, to - from, hit, glm::length(to - from) + 1.f) &&
+                if (engine::Physics::Raycast(from, to - from, hit, glm::length(to - from) + 1.f, engine::kAllLayers,
+                                             engine::QueryTriggers::Collide, bodies[i]) &&
                     hit.collider == playerCollider)
                     ++clear;
             }
             const Vec3 muzzle = p + Vec3(0, kEye, 0);
             for (int k = 0; k < bullets; ++k) {
                 const float yaw = float(frame) * 0.37f + float(k) * 2.f * std::numbers::pi_v<float> / float(bullets);
-                bulletHits += engine::Physics::RaycastAll(muzzle, {std::cos(yaw), 0, std::sin(yaw)}, hits, 60.f);
+                bulletHits += engine::Physics::RaycastAll(muzzle, {std::cos(yaw), 0, std::sin(yaw)}, hits, 60.f,
+                                                          engine::kAllLayers, engine::QueryTriggers::Collide,
+                                                          playerCollider);
             }
             times.push_back(NowMicros() - start);
         }

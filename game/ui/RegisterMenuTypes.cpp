@@ -4,6 +4,7 @@
 #include "ui/LayoutSwap.h"
 #include "ui/LayoutToggle.h"
 #include "ui/MenusController.h"
+#include "ui/InterfaceIcons.h"
 #include "ui/TransitionFade.h"
 
 void RegisterMenuTypes(engine::TypeRegistry& registry) {
@@ -11,4 +12,5 @@ void RegisterMenuTypes(engine::TypeRegistry& registry) {
     registry.Register<LayoutSwap>("LayoutSwap");
     registry.Register<LayoutToggle>("LayoutToggle");
     registry.Register<MenusController>("MenusController");
+    InterfaceIcons::Register();
 }

@@ -116,12 +116,14 @@ TEST(Replay, DamagedOrForeignRecordingsAreRefused) {
         const char* expected;
     };
     const std::vector<Case> cases = {
-        {"truncated", valid.substr(0, valid.size() / 2), "not valid JSON"},
+        {"truncated", valid.substr(0, valid.size() / 2), "malformed JSON at line "},
+        {"empty", std::string(valid).replace(valid.find("\"frameCount\": 3"), 15, "\"frameCount\": 0"),
+         "frameCount: 0 is outside [1, "},
         {"version", std::string(valid).replace(valid.find("\"version\": 1"), 12, "\"version\": 7"),
          "version 7"},
         {"session", std::string(valid).replace(valid.find("AB2C"), 4, "ab-c"),
          "not a valid session name"},
-        {"garbage", std::string("\x89PNG\r\n\x1a\n", 8), "not valid JSON"},
+        {"garbage", std::string("\x89PNG\r\n\x1a\n", 8), "malformed JSON at line 1"},
     };
     for (const Case& c : cases) {
         const fs::path file = WorkDir() / (std::string("bad_") + c.name + ".json");

@@ -136,7 +136,7 @@ TEST(InputReplay, MalformedRecordingsAreRefusedWithTheirPlace) {
         std::string expected; // part of the message
     };
     const std::vector<Case> cases = {
-        {"{\"format\": \"breachline-input\", \"version\": ", "not valid JSON"},
+        {"{\"format\": \"breachline-input\", \"version\": ", "malformed JSON at line 1"},
         {"[1, 2]", "(top level)"},
         {R"({"format": "touches", "version": 1})", "not an input recording"},
         {R"({"format": "breachline-input", "version": 2, "frames": []})", "version 2 is not supported"},
