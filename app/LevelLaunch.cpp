@@ -1,7 +1,6 @@
 #include "LevelLaunch.h"
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 
 #include <nlohmann/json.hpp>
@@ -11,6 +10,7 @@
 #include "core/Runtime.h"
 #include "progression/GameData.h"
 #include "services/RunReport.h"
+#include "store/DurableFile.h"
 #include "session/LevelCatalog.h"
 #include "session/LevelGenerator.h"
 #include "session/SinglePlayerGameController.h"
@@ -131,11 +131,11 @@ bool LevelLaunch::Finish(uint64_t frames, double wallSeconds) const {
     report["save"] = {{"levelReached", GameData::GetHighestLevel()},
                       {"nodeProgress", std::move(nodeProgress)},
                       {"soundOn", GameData::GetSoundStatus()}};
-    std::ofstream out(options_.reportFile);
-    if (!out) {
-        engine::Log::Error("--report " + options_.reportFile + ": cannot be written");
+    // Whole or not at all: a kill or a full disk mid-write leaves the last good report in place.
+    if (const engine::DurableWriteResult written = engine::DurableFile::Write(options_.reportFile, report.dump(2) + "\n");
+        !written) {
+        engine::Log::Error("--report: " + written.error);
         return false;
     }
-    out << report.dump(2) << "\n";
-    return static_cast<bool>(out);
+    return true;
 }
