@@ -118,6 +118,9 @@ std::optional<int> ParseLaunchOptions(int argc, const char* const* argv, LaunchO
         ->type_name("FILE");
     app.add_option("--room-screenshots", options.roomScreenshotDir, "Write a PNG of each room's clearing into DIR")
         ->type_name("DIR");
+    app.add_flag("--no-resume", options.noResume, "Drop a suspended run instead of resuming it");
+    app.add_flag("--print-save", options.printSave, "Print the saved preferences as JSON and exit");
+    app.add_flag("--reset-save", options.resetSave, "Remove the saved progress (store, backup, suspended run) and exit");
     std::string arena;
     app.add_option("--arena", arena,
                    "Fight the listed enemies in one room of --level (default 0): KIND:COUNT[,KIND:COUNT...]")
@@ -139,6 +142,8 @@ std::optional<int> ParseLaunchOptions(int argc, const char* const* argv, LaunchO
                 options.gameOptions.emplace_back(entry.substr(0, eq), entry.substr(eq + 1));
             if (!why.empty()) throw CLI::ValidationError("--option", why);
         }
+        if (options.printSave && options.resetSave)
+            throw CLI::ValidationError("--reset-save", "not with --print-save");
         if (!arena.empty() || app.count("--arena") > 0) {
             std::string why;
             if (!ParseArenaList(arena, options.arena, why)) throw CLI::ValidationError("--arena", why);

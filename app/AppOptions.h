@@ -36,6 +36,9 @@ struct LaunchOptions {
     std::string roomScreenshotDir; // a PNG of each room's clearing, room_NN.png
     // --option NAME=VALUE, in order: game options in force for this run only (validated).
     std::vector<std::pair<std::string, std::string>> gameOptions;
+    bool noResume = false;         // drop a suspended run instead of resuming it
+    bool printSave = false;        // print the preference store as JSON and exit
+    bool resetSave = false;        // remove the saved progress and exit
     // --arena: one room of the level holding these enemies, in order (empty: the whole level).
     std::vector<E_ENEMY_TYPE> arena;
 };
