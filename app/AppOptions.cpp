@@ -117,6 +117,11 @@ std::optional<int> ParseLaunchOptions(int argc, const char* const* argv, LaunchO
         ->type_name("FILE");
     app.add_option("--room-screenshots", options.roomScreenshotDir, "Write a PNG of each room's clearing into DIR")
         ->type_name("DIR");
+    app.add_flag("--analytics", options.printAnalytics,
+                 "Print the analytics consent and the queued events as JSON and exit");
+    app.add_option("--analytics-consent", options.analyticsConsent, "Record the answer to the analytics question")
+        ->check(CLI::IsMember({"yes", "no"}))
+        ->type_name("yes|no");
     std::string arena;
     app.add_option("--arena", arena,
                    "Fight the listed enemies in one room of --level (default 0): KIND:COUNT[,KIND:COUNT...]")
