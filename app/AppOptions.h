@@ -35,6 +35,9 @@ struct LaunchOptions {
     std::string roomScreenshotDir; // a PNG of each room's clearing, room_NN.png
     bool printAnalytics = false;   // print the consent and the queued analytics events as JSON and exit
     std::string analyticsConsent;  // "yes" or "no": record the player's answer (empty: leave it)
+    bool noResume = false;         // drop a suspended run instead of resuming it
+    bool printSave = false;        // print the preference store as JSON and exit
+    bool resetSave = false;        // remove the saved progress and exit
     // --arena: one room of the level holding these enemies, in order (empty: the whole level).
     std::vector<E_ENEMY_TYPE> arena;
 };

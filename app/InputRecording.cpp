@@ -12,6 +12,7 @@
 #include "input/KeyCode.h"
 #include "core/JsonText.h"
 #include "core/TextFile.h"
+#include "store/DurableFile.h"
 
 namespace {
 
@@ -265,22 +266,8 @@ std::string InputRecording::ToJson() const {
 }
 
 bool InputRecording::SaveFile(const std::filesystem::path& path, std::string& error) const {
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file << ToJson();
-        file.flush();
-        if (!file) {
-            error = fmt::format("{}: cannot be written", path.string());
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        error = fmt::format("{}: cannot be written ({})", path.string(), ec.message());
-        std::filesystem::remove(temporary, ec);
+    if (const engine::DurableWriteResult written = engine::DurableFile::Write(path, ToJson()); !written) {
+        error = written.error;
         return false;
     }
     return true;
