@@ -36,6 +36,8 @@ struct LaunchOptions {
     std::string roomScreenshotDir; // a PNG of each room's clearing, room_NN.png
     // --option NAME=VALUE, in order: game options in force for this run only (validated).
     std::vector<std::pair<std::string, std::string>> gameOptions;
+    bool printAnalytics = false;   // print the consent and the queued analytics events as JSON and exit
+    std::string analyticsConsent;  // "yes" or "no": record the player's answer (empty: leave it)
     bool noResume = false;         // drop a suspended run instead of resuming it
     bool printSave = false;        // print the preference store as JSON and exit
     bool resetSave = false;        // remove the saved progress and exit
