@@ -2,13 +2,16 @@
 // The pilot's decisions, from a PilotView to a PilotIntent, in this order of concern:
 //   1. the perk panel: tap the slot whose perk ranks best in kPerkPreference (again every second
 //      while the panel stays up);
-//   2. an incoming projectile whose path passes within kDodgeWidth in the next kDodgeHorizon:
-//      step across its path, away from it;
+//   2. an incoming projectile whose path passes within kDodgeWidth in the next kDodgeHorizon, or a
+//      line an attack is about to sweep (a curled spider's roll, an eye bot's warning beam, a
+//      charging turret's barrel, each with its own reach and width): step across it, away from it
+//      (the other way when a wall stops the step);
 //   3. enemies in the room: aim and fire at the nearest (visible ones first; the one fought last
 //      is kept while visible and in range unless another is kTargetStickiness nearer, and any new
 //      pick is held for kTargetHold; one that took no harm is passed over for 2 * kNewAngleTime
 //      while another can be shot) when it is in range and in the line of fire (or was, less than
-//      kSightMemory ago) and the magazine is not empty. The stick is trimmed until the muzzle's
+//      kSightMemory ago) and the magazine is not empty; an immune one (a curled spider) is not
+//      fired at, and another that can be hurt is picked before it. The stick is trimmed until the muzzle's
 //      heading meets the target. After kHarmlessTime of fire that does no damage, walk a quarter
 //      turn around that target for kNewAngleTime instead. Keep between kMinFightDistance and the
 //      weapon's reach (walking the navigation mesh toward it while out of sight or too far,
