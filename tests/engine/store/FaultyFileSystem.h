@@ -1,6 +1,8 @@
 #pragma once
 // A file system that passes every call through to the real one, except the step it is told to fail,
 // which returns the chosen error instead (without doing the call).
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
@@ -56,7 +58,8 @@ protected:
     void SetUp() override {
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
         dir = std::filesystem::temp_directory_path() /
-              (std::string("bl-store-") + info->test_suite_name() + "-" + info->name());
+              (std::string("bl-store-") + info->test_suite_name() + "-" + info->name() + "-" +
+               std::to_string(getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }
