@@ -243,6 +243,11 @@ void PilotBrain::Fight(const PilotView& view, const PilotView::Enemy& target, Pi
         const float pull = std::clamp((target.distance - desired) / desired, -1.0f, 1.0f);
         intent.move = Unit(strafe + toTarget * pull);
     }
+    // Shots that keep missing a target in the line of fire come from a body that never settles: it
+    // leans toward where the legs walk and lags the turns a wall forces on them (a near target
+    // against a wall had the pilot backing, sidestepping and missing for a quarter of a minute).
+    // Standing still lets the muzzle come onto the target; a dodge still moves it.
+    if (firing_ && harmlessFiring_ >= kSettleTime && !empty) intent.move = Vec3(0.0f);
 }
 
 Vec3 PilotBrain::TrimmedAim(const PilotView& view, const PilotView::Enemy& target, bool sameTarget) {

@@ -10,7 +10,8 @@
 //      is kept while visible and in range unless another is kTargetStickiness nearer, and any new
 //      pick is held for kTargetHold; one that took no harm is passed over for 2 * kNewAngleTime
 //      while another can be shot) when it is in range and in the line of fire (or was, less than
-//      kSightMemory ago) and the magazine is not empty; an immune one (a curled spider) is not
+//      kSightMemory ago) and the magazine is not empty (after kSettleTime of fire that does no
+//      harm, standing still so the body can settle its aim); an immune one (a curled spider) is not
 //      fired at, and another that can be hurt is picked before it. The stick is trimmed until the muzzle's
 //      heading meets the target. After kHarmlessTime of fire that does no damage, walk a quarter
 //      turn around that target for kNewAngleTime instead. Keep between kMinFightDistance and the
@@ -43,6 +44,7 @@ public:
     static constexpr float kTapInterval = 1.0f;      // game seconds between taps on the perk panel
     static constexpr float kPanelSettle = 0.6f;      // game seconds the panel shows before the first tap
     static constexpr float kHarmlessTime = 5.0f;     // game seconds of fire without damage before moving
+    static constexpr float kSettleTime = 1.5f;       // game seconds of harmless fire before standing to aim
     static constexpr float kNewAngleTime = 3.0f;     // game seconds spent walking to a new angle
     static constexpr float kSidestepTime = 0.5f;     // game seconds stepped aside when stuck out of a fight
     static constexpr float kTargetStickiness = 3.0f; // units nearer another must be to take over

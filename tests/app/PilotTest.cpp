@@ -215,6 +215,26 @@ TEST(PilotBrain, KeepsItsTargetUntilAnotherIsMuchNearerOrItTakesNoHarm) {
     EXPECT_GT(brain.Decide(v).aim.z, 0.99f) << "the unharmed one passed over";
 }
 
+// Fire that keeps missing a target in the line of fire: the pilot stops walking so its aim settles,
+// and goes back to moving as soon as a shot lands.
+TEST(PilotBrain, StandsToAimWhenItsFireKeepsMissing) {
+    PilotBrain brain;
+    PilotView v = Fighting();
+    AddEnemy(v, Vec3(6, 0, 0), true);
+    v.muzzleForward = Vec3(1, 0, 0);
+    EXPECT_NE(brain.Decide(v).move, Vec3(0.0f)) << "strafes while the shots are new";
+    PilotIntent intent;
+    for (int i = 1; i * 0.1 <= PilotBrain::kSettleTime + 0.2; ++i) {
+        v.time = 10 + i * 0.1;
+        intent = brain.Decide(v);
+    }
+    EXPECT_EQ(intent.move, Vec3(0.0f));
+    EXPECT_NE(intent.aim, Vec3(0.0f));
+    v.time += 0.1;
+    v.enemies[0].health -= 10;
+    EXPECT_NE(brain.Decide(v).move, Vec3(0.0f)) << "a hit: back to moving";
+}
+
 // The stick is turned until the muzzle, off the body's centre and lagging the stick, points at the
 // target; and a line of fire that flickers does not lift the finger.
 TEST(PilotBrain, TrimsTheAimUntilTheMuzzleIsOnTargetAndHoldsFireThroughFlicker) {
