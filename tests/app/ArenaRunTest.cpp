@@ -1,9 +1,8 @@
 // --arena runs of the executable, one kind at a time: a player who stands still at the entry is
 // hurt by that kind within 20 s, and the pilot clears three of them. Frames are 1/30 s to keep the
 // runs short under the sanitizers; the report books every hit to the attacker's kind.
-#include <unistd.h>
-
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -25,7 +24,8 @@ struct ArenaRun {
 };
 
 ArenaRun RunArena(const std::string& kind, const std::string& args) {
-    const fs::path dir = fs::path(testing::TempDir()) / ("arena_run_test-" + std::to_string(getpid())) /
+    // The temporary folder is shared with every other checkout on the machine: one per process.
+    const fs::path dir = fs::path(testing::TempDir()) / ("arena_run_test_" + std::to_string(getpid())) /
                          (kind + std::to_string(args.size()));
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -44,10 +44,6 @@ ArenaRun RunArena(const std::string& kind, const std::string& args) {
     std::ostringstream errText;
     errText << errIn.rdbuf();
     r.err = errText.str();
-    errIn.close();
-    in.close();
-    std::error_code ec;
-    fs::remove_all(dir.parent_path(), ec);
     return r;
 }
 
