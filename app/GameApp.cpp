@@ -11,6 +11,7 @@
 #include "RunModes.h"
 #include "SavedRun.h"
 #include "LevelLaunch.h"
+#include "MenuPacing.h"
 #include "OutputFiles.h"
 #include "animation/AnimatorControllerLibrary.h"
 #include "audio/AudioSystem.h"
@@ -212,6 +213,8 @@ int GameApp::Run() {
     // A headless run without pictures or statistics draws nothing: the null renderer would only count.
     render.SetDrawing(!shell->headless() || shellOptions.offscreen || options_.stats);
     engine::UiRenderBridge uiRender(ui, render);
+    MenuPacing menuPacing(render, input);
+    runtime.AddSystem(&menuPacing);
     runtime.AddSystem(&audio);
     modes.Attach(runtime, input, &render);
 
@@ -255,6 +258,7 @@ int GameApp::Run() {
     network.Detach();
     engine::Network::SetCurrent(nullptr);
     runtime.RemoveSystem(&stopWatcher);
+    runtime.RemoveSystem(&menuPacing);
     runtime.RemoveSystem(&analytics);
     runtime.RemoveSystem(&audio);
     runtime.RemoveSystem(&ui);

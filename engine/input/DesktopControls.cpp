@@ -44,6 +44,13 @@ void DesktopControls::Update(InputState& state) {
     }
 
     const float radius = keyDragRadius * screen.y;
+    if (!sticks) {
+        // Keys work the menu instead: fingers already down lift where they are.
+        if (t.IsDown(kMoveFinger)) t.Up(kMoveFinger);
+        if (t.IsDown(kAimFinger)) t.Up(kAimFinger);
+        rightDragging_ = false;
+        return;
+    }
     Vec2 move = KeyDirection(state, KeyCode::W, KeyCode::S, KeyCode::A, KeyCode::D);
     DriveFinger(t, kMoveFinger, move != Vec2(0.0f), moveBase * screen, move * radius);
 

@@ -20,6 +20,9 @@ public:
     static constexpr int32_t kAimFinger = 1'000'002;
 
     bool enabled = true;
+    // Off while a menu has the keys (arrows move its focus): WASD, the arrows and the right button
+    // then hold no stick fingers; the left button stays a finger.
+    bool sticks = true;
     Vec2 moveBase{0.2f, 0.3f};  // movement stick's landing point, fraction of screen width/height
     Vec2 aimBase{0.8f, 0.3f};   // aim stick's landing point, fraction of screen width/height
     float keyDragRadius = 0.1f; // how far a key drags its finger, fraction of screen height, (0, 0.5]

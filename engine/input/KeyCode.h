@@ -19,6 +19,7 @@ enum class KeyCode : uint8_t {
     Escape, // also the device's back button
     Space,
     Return,
+    Tab, // moves the focus through menus and the perk choice (added last: recordings number keys)
     Count
 };
 

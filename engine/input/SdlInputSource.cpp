@@ -25,6 +25,7 @@ KeyCode MapKey(SDL_Scancode code) {
     case SDL_SCANCODE_SPACE: return KeyCode::Space;
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER: return KeyCode::Return;
+    case SDL_SCANCODE_TAB: return KeyCode::Tab;
     default: return KeyCode::None;
     }
 }

@@ -231,7 +231,7 @@ uint64_t AppShell::Run(Runtime& runtime, RenderSystem& render, const RunOptions&
         runtime.Step(options.fixedFrameTime > 0.0f ? options.fixedFrameTime
                                                    : (frame == 1 ? 1.0f / 60.0f : std::max(wallDt, 1e-4f)));
         const auto stepped = Clock::now();
-        Present();
+        if (render.drewLastFrame()) Present(); // a paced frame keeps the last picture on screen
         const auto presented = Clock::now();
 
         FrameSample sample;

@@ -134,8 +134,19 @@ StaticBatchId RenderSystem::BatchStatic(GameObject& root) {
 
 void RenderSystem::RequestScreenshot(std::filesystem::path path) { screenshotPaths_.push_back(std::move(path)); }
 
-void RenderSystem::OnRender(Runtime&) {
+void RenderSystem::OnRender(Runtime& runtime) {
+    drewLastFrame_ = false;
+    lastRenderMs_ = 0.0f;
     if (!drawing_ && screenshotPaths_.empty()) return;
+    if (frameInterval_ > 0 && screenshotPaths_.empty()) {
+        // A frame with no time (a paused game) is drawn: pacing needs time to pace by.
+        const float dt = runtime.time().deltaTime;
+        sinceDrawn_ += dt;
+        if (dt > 0 && sinceDrawn_ + 1e-5f < frameInterval_) return;
+    }
+    sinceDrawn_ = 0;
+    drewLastFrame_ = true;
+    ++framesDrawn_;
     const auto start = std::chrono::steady_clock::now();
     list_.Clear();
     const Camera camera = CurrentCamera();

@@ -47,6 +47,16 @@ public:
     void SetDrawing(bool drawing) { drawing_ = drawing; }
     bool drawing() const { return drawing_; }
 
+    // Frame pacing: while the interval is above 0, a frame is drawn only once at least that many
+    // seconds of frame time have gone by since the last one drawn (menus draw at most 30 a second
+    // whatever the frame rate, while the simulation keeps stepping every frame). A screenshot
+    // request draws its frame regardless. 0 draws every frame.
+    void SetFrameInterval(float seconds) { frameInterval_ = seconds > 0 ? seconds : 0.0f; }
+    float frameInterval() const { return frameInterval_; }
+    // Whether the last OnRender drew (the shell presents only frames that were drawn).
+    bool drewLastFrame() const { return drewLastFrame_; }
+    uint64_t framesDrawn() const { return framesDrawn_; }
+
     // Size of the image in pixels (the window's drawable size, or the screenshot size).
     void SetViewportSize(Vec2 pixels);
     Vec2 viewportSize() const { return viewportSize_; }
@@ -108,6 +118,10 @@ private:
     uint64_t screenshotFailures_ = 0;
     float lastRenderMs_ = 0.0f;
     bool drawing_ = true;
+    float frameInterval_ = 0;   // seconds; 0 draws every frame
+    float sinceDrawn_ = 0;      // frame seconds since the last frame drawn
+    bool drewLastFrame_ = false;
+    uint64_t framesDrawn_ = 0;
     // BatchStatic's lists, kept so that batching room after room reuses them.
     std::vector<MeshRenderer*> batchRenderers_;
     std::vector<MeshInstance> batchInstances_;

@@ -1,5 +1,7 @@
 #include "progression/PerkSelectionUI.h"
 
+#include "input/Input.h"
+
 #include <algorithm>
 #include <string>
 
@@ -102,8 +104,25 @@ std::string_view PerkSelectionUI::Description(E_PERK perk) {
     return "Nothing left to offer";
 }
 
+void PerkSelectionUI::MoveFocus(int step) {
+    focus = focus < 0 ? (step > 0 ? 0 : 2) : ((focus + step) % 3 + 3) % 3;
+}
+
+void PerkSelectionUI::PickFocused() {
+    const E_PERK slots[3] = {perkA, perkB, perkC};
+    if (shown_ && focus >= 0 && focus < 3) SelectPerk(slots[focus]);
+}
+
 void PerkSelectionUI::OnFrame() {
     if (!shown_) return;
+    using engine::Input;
+    using engine::KeyCode;
+    if (Input::GetKeyDown(KeyCode::Tab) || Input::GetKeyDown(KeyCode::RightArrow)) MoveFocus(1);
+    if (Input::GetKeyDown(KeyCode::LeftArrow)) MoveFocus(-1);
+    if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::Space)) {
+        PickFocused();
+        if (!shown_) return;
+    }
     // The cards rise into place one after another, easing out.
     const auto since = static_cast<float>(engine::Time::time() - presentedAt_);
     for (size_t i = 0; i < cards.size(); ++i) {
@@ -111,7 +130,7 @@ void PerkSelectionUI::OnFrame() {
         if (!card) continue;
         const float u = std::clamp((since - kCardStagger * static_cast<float>(i)) / kCardRise, 0.0f, 1.0f);
         const float ease = 1.0f - (1.0f - u) * (1.0f - u);
-        const float s = 0.8f + 0.2f * ease;
+        const float s = (0.8f + 0.2f * ease) * (static_cast<int>(i) == focus ? kFocusScale : 1.0f);
         card->transform().SetLocalScale(engine::Vec3(s, s, 1.0f));
         card->transform().SetLocalPosition(engine::Vec3(0.0f, -kCardDrop * (1.0f - ease), 0.0f));
     }
@@ -152,6 +171,7 @@ void PerkSelectionUI::PresentPerks(E_PERK a, E_PERK b, E_PERK c) {
     perkB = b;
     perkC = c;
     presentedAt_ = engine::Time::time();
+    focus = -1;
     Show(true);
     if (engine::AnimationController* a2 = anim.Get()) a2->SetTrigger("Enter");
 }

@@ -64,6 +64,13 @@ public:
     void PresentPerks(E_PERK a, E_PERK b, E_PERK c);
     void Show(bool show);
     bool IsShown() const { return shown_; }
+    // Keys (and the pad) work the panel too: Tab or Right moves the focus to the next card, Left to
+    // the previous one, Return or Space picks the focused card. -1 until a key moves it; the focused
+    // card stands out larger.
+    int focus = -1;
+    static constexpr float kFocusScale = 1.1f;
+    void MoveFocus(int step);
+    void PickFocused();
     void SelectPerkA() { SelectPerk(perkA); }
     void SelectPerkB() { SelectPerk(perkB); }
     void SelectPerkC() { SelectPerk(perkC); }

@@ -205,3 +205,45 @@ TEST(RenderSystem, ContributorsAddAfterComponentsAndScreenshotFailsLoudlyWithout
 }
 
 } // namespace
+
+namespace {
+
+TEST(RenderSystem, PacedFramesAreDrawnAtMostOncePerIntervalWhileEveryFrameSteps) {
+    struct Case {
+        const char* name;
+        float frameTime;
+        float interval;
+        uint64_t drawnPerSecond;
+    };
+    const Case cases[] = {{"60 fps unpaced", 1.0f / 60, 0, 60},
+                          {"60 fps paced to 30", 1.0f / 60, 1.0f / 30, 30},
+                          {"30 fps paced to 30", 1.0f / 30, 1.0f / 30, 30},
+                          {"144 fps paced to 30", 1.0f / 144, 1.0f / 30, 29}}; // every fifth of 144: 28.8
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessWorld world(c.frameTime);
+        NullRenderer renderer;
+        RenderSystem system{world.runtime(), renderer};
+        system.SetFrameInterval(c.interval);
+        world.Advance(1.0);
+        const uint64_t steps = world.runtime().time().frameCount;
+        EXPECT_NEAR(static_cast<double>(system.framesDrawn()), static_cast<double>(c.drawnPerSecond), 1.0);
+        EXPECT_NEAR(static_cast<double>(steps), 1.0 / c.frameTime, 1.0); // the simulation never skips
+    }
+}
+
+TEST(RenderSystem, AScreenshotDrawsItsFrameThroughThePacing) {
+    HeadlessWorld world(1.0f / 60);
+    NullRenderer renderer;
+    RenderSystem system{world.runtime(), renderer};
+    system.SetFrameInterval(1.0f / 30);
+    world.Step(2);
+    ASSERT_EQ(system.framesDrawn(), 1u);
+    if (!system.drewLastFrame()) world.Step(); // so the next frame is one pacing would skip
+    world.ExpectError("paced.png"); // the null backend has no pixels to write
+    system.RequestScreenshot(testing::TempDir() + "paced.png");
+    world.Step();
+    EXPECT_TRUE(system.drewLastFrame());
+}
+
+} // namespace

@@ -113,5 +113,33 @@ TEST_F(Panel, TheEntryAnimationPlaysTheHologramsInTierColours) {
     for (const auto& h : panel->holograms) EXPECT_TRUE(h->playing);
 }
 
+TEST_F(Panel, KeysMoveAVisibleFocusAndPickTheFocusedCard) {
+    ASSERT_NE(panel, nullptr);
+    while (pm->perkXP < 10) pm->AddPerkXP(1);
+    ASSERT_TRUE(pm->DoPerkSelect());
+    world.Step(60); // the cards have risen
+    input.desktopControls().sticks = false; // as the app has it while a menu is up
+    auto press = [&](engine::KeyCode key) {
+        script->KeyDown(key);
+        world.Step();
+        script->KeyUp(key);
+        world.Step();
+    };
+    EXPECT_EQ(panel->focus, -1);
+    press(engine::KeyCode::Tab);
+    press(engine::KeyCode::RightArrow);
+    press(engine::KeyCode::RightArrow);
+    press(engine::KeyCode::Tab); // wraps round to the first
+    press(engine::KeyCode::LeftArrow);
+    ASSERT_EQ(panel->focus, 2);
+    EXPECT_GT(panel->cards[2]->transform().localScale().x, panel->cards[1]->transform().localScale().x);
+    const E_PERK third = panel->perkC;
+    press(engine::KeyCode::Return);
+    EXPECT_EQ(pm->chosenInOrder, std::vector<E_PERK>{third});
+    EXPECT_FALSE(panel->IsShown());
+    press(engine::KeyCode::Return); // a closed panel takes no keys
+    EXPECT_EQ(pm->chosenInOrder.size(), 1u);
+}
+
 } // namespace
 } // namespace progression_test
