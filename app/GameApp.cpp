@@ -190,7 +190,10 @@ int GameApp::Run() {
     engine::UiSystem ui;
     runtime.AddSystem(&ui);
     engine::PhysicsSystem physics(runtime);
-    engine::NavigationSystem navigation(runtime);
+    engine::NavWorldSettings navigationSettings;
+    // Built meshes are kept between runs: a level played again starts without building them.
+    navigationSettings.cacheDirectory = dataDir / "navmesh";
+    engine::NavigationSystem navigation(runtime, navigationSettings);
     engine::RenderSystem render(runtime, shell->renderer());
     // A headless run without pictures or statistics draws nothing: the null renderer would only count.
     render.SetDrawing(!shell->headless() || shellOptions.offscreen || options_.stats);
