@@ -5,6 +5,8 @@
 #include "progression/E_PERK.h"
 #include "progression/HealthMarker.h"
 #include "progression/HealthObject.h"
+#include "progression/LevelNode.h"
+#include "progression/WorldMapCharacter.h"
 #include "progression/PerkDebug.h"
 #include "progression/PerkManager.h"
 #include "progression/PerkSelectionUI.h"
@@ -24,6 +26,8 @@ void RegisterProgressionTypes(engine::TypeRegistry& registry) {
                                                  {"SHIELDS_HEAL", E_HEALTH_MARKER_TYPE::SHIELDS_HEAL},
                                                  {"CRIT_DAMAGE", E_HEALTH_MARKER_TYPE::CRIT_DAMAGE}});
 
+    registry.Register<LevelNode>("LevelNode");
+    registry.Register<WorldMapCharacter>("WorldMapCharacter");
     registry.Register<XpObject>("XpObject");
     registry.Register<HealthObject>("HealthObject");
     registry.Register<HealthMarker>("HealthMarker");
