@@ -18,6 +18,7 @@
 #include "progression/WorldMapCharacter.h"
 #include "render/MeshRenderer.h"
 #include "render/ParticleSystem.h"
+#include "services/Util.h"
 #include "session/LevelCatalog.h"
 #include "ui/MenuType.h"
 #include "ui/MenusController.h"
@@ -159,7 +160,7 @@ void LevelNode::SetPercentText(float p) {
     engine::Text* t = textPercent.Get();
     if (!t) return;
     if (p > 0) t->gameObject().SetActive(true);
-    t->SetText(fmt::format("{} %", static_cast<int>(std::ceil(p * 100.0f))));
+    t->SetText(fmt::format("{} %", Util::CeilPercent(p)));
     if (p > kPassedProgress) {
         shrinkPercentTime = engine::Time::time() + kShrinkDelay;
         percentScale = t->transform().localScale();

@@ -7,6 +7,7 @@
 #include "core/GameObject.h"
 #include "effects/SoundManager.h"
 #include "progression/IGameData.h"
+#include "services/Util.h"
 #include "session/SinglePlayerLevelManager.h"
 #include "ui/Text.h"
 
@@ -23,7 +24,7 @@ void MenuDeath::OpenMenu() {
     Menu::OpenMenu();
     const float p = SinglePlayerLevelManager::lastPlayedProgress;
     SetText(level, fmt::format("Level {}", SinglePlayerLevelManager::lastPlayedLevel + 1));
-    SetText(progress, fmt::format("{}% Completed", static_cast<int>(std::ceil(p * 100.0f))));
+    SetText(progress, fmt::format("{}% Completed", Util::CeilPercent(p)));
     if (p < kCompleted) SoundManager::PlaySound2D(gameOverSound, 1.0f);
 }
 
