@@ -27,13 +27,8 @@
 
 namespace {
 constexpr engine::Color kWhite{1, 1, 1, 1};
-// Particles an effect bursts when it has no continuous emission.
-constexpr int kBurst = 24;
-
 void Play(engine::ParticleSystem* ps) {
-    if (!ps) return;
-    ps->Play();
-    if (ps->emissionRate <= 0) ps->Emit(kBurst);
+    if (ps) ps->Play();
 }
 
 // The level catalog of the current content, read once per content folder.

@@ -6,6 +6,7 @@
 #include "progression/HealthMarker.h"
 #include "progression/HealthObject.h"
 #include "progression/LevelNode.h"
+#include "progression/WorldMapCamera.h"
 #include "progression/WorldMapCharacter.h"
 #include "progression/PerkDebug.h"
 #include "progression/PerkManager.h"
@@ -28,6 +29,7 @@ void RegisterProgressionTypes(engine::TypeRegistry& registry) {
 
     registry.Register<LevelNode>("LevelNode");
     registry.Register<WorldMapCharacter>("WorldMapCharacter");
+    registry.Register<WorldMapCamera>("WorldMapCamera");
     registry.Register<XpObject>("XpObject");
     registry.Register<HealthObject>("HealthObject");
     registry.Register<HealthMarker>("HealthMarker");
