@@ -32,6 +32,7 @@ void DescribeRectTransform(TypeBuilder<RectTransform>& t) {
     t.Field("pivot", &RectTransform::pivot);
     t.Field("offsetMin", &RectTransform::offsetMin);
     t.Field("offsetMax", &RectTransform::offsetMax);
+    t.Field("safeArea", &RectTransform::safeArea);
 }
 
 template <typename G> void DescribeGraphic(TypeBuilder<G>& t) {
@@ -43,6 +44,8 @@ void DescribeImage(TypeBuilder<Image>& t) {
     DescribeGraphic(t);
     t.Field("fillMethod", &Image::fillMethod);
     t.Field("fillAmount", &Image::fillAmount);
+    t.Field("sprite", &Image::sprite);
+    t.Field("sliceBorder", &Image::sliceBorder);
 }
 
 void DescribeText(TypeBuilder<Text>& t) {
@@ -76,7 +79,8 @@ void RegisterUiTypes(TypeRegistry& registry) {
                                        {{"Screen", CanvasSpace::Screen}, {"World", CanvasSpace::World}});
     registry.RegisterEnum<CanvasScaling>("CanvasScaling",
                                          {{"ConstantPixelSize", CanvasScaling::ConstantPixelSize},
-                                          {"ScaleWithScreenSize", CanvasScaling::ScaleWithScreenSize}});
+                                          {"ScaleWithScreenSize", CanvasScaling::ScaleWithScreenSize},
+                                          {"Expand", CanvasScaling::Expand}});
     registry.RegisterEnum<FillMethod>("FillMethod", {{"None", FillMethod::None},
                                                      {"Horizontal", FillMethod::Horizontal},
                                                      {"Vertical", FillMethod::Vertical},

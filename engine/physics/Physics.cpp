@@ -30,10 +30,12 @@ int ToHits(PhysicsSystem& system, std::span<const RayHit> found, std::span<Rayca
 } // namespace
 
 bool Physics::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, LayerMask layerMask,
-                      QueryTriggers triggers) {
+                      QueryTriggers triggers, const Collider* ignore) {
     PhysicsSystem* system = ReadySystem();
     RayHit found;
-    if (!system || !system->world().Raycast(origin, direction, maxDistance, layerMask, triggers, &found)) return false;
+    if (!system || !system->world().Raycast(origin, direction, maxDistance, layerMask, triggers, &found,
+                                            ignore ? ignore->id() : ColliderId{}))
+        return false;
     return ToHits(*system, std::span<const RayHit>(&found, 1), std::span<RaycastHit>(&hit, 1)) == 1;
 }
 
@@ -43,11 +45,12 @@ bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask 
 }
 
 int Physics::RaycastAll(Vec3 origin, Vec3 direction, std::span<RaycastHit> results, float maxDistance,
-                        LayerMask layerMask, QueryTriggers triggers) {
+                        LayerMask layerMask, QueryTriggers triggers, const Collider* ignore) {
     PhysicsSystem* system = ReadySystem();
     if (!system || results.empty()) return 0;
     std::span<RayHit> scratch = system->rayScratch(results.size());
-    const int n = system->world().RaycastAll(origin, direction, maxDistance, layerMask, triggers, scratch);
+    const int n = system->world().RaycastAll(origin, direction, maxDistance, layerMask, triggers, scratch,
+                                             ignore ? ignore->id() : ColliderId{});
     return ToHits(*system, scratch.first(size_t(n)), results);
 }
 

@@ -29,14 +29,16 @@ public:
     static int NameToLayer(std::string_view name) { return LayerNames::NameToLayer(name); }
     static LayerMask GetMask(std::initializer_list<std::string_view> names) { return LayerNames::GetMask(names); }
 
+    // `ignore` is a collider the ray passes through untested: the caster's own body, say.
     static bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance = kMaxQueryDistance,
-                        LayerMask layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Collide);
+                        LayerMask layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Collide,
+                        const Collider* ignore = nullptr);
     static bool Raycast(Vec3 origin, Vec3 direction, float maxDistance = kMaxQueryDistance,
                         LayerMask layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Collide);
     // One hit per collider, nearest first; returns how many were written.
     static int RaycastAll(Vec3 origin, Vec3 direction, std::span<RaycastHit> results,
                           float maxDistance = kMaxQueryDistance, LayerMask layerMask = kAllLayers,
-                          QueryTriggers triggers = QueryTriggers::Collide);
+                          QueryTriggers triggers = QueryTriggers::Collide, const Collider* ignore = nullptr);
     static bool Linecast(Vec3 start, Vec3 end, RaycastHit& hit, LayerMask layerMask = kAllLayers,
                          QueryTriggers triggers = QueryTriggers::Collide);
     static bool Linecast(Vec3 start, Vec3 end, LayerMask layerMask = kAllLayers,

@@ -1,5 +1,7 @@
 #include "physics/PhysicsWorld.h"
 
+#include "physics/RayPrimitive.h"
+
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -366,6 +368,7 @@ struct PhysicsWorld::Impl {
     // The layer matrix of the last Step: a change re-tests every pair.
     LayerCollisionMatrix steppedLayers;
     bool stepped = false;
+    bool closedFormRays = true;
 
     // Query scratch, grown when colliders are created so that queries never allocate.
     mutable btNodeStack nodeStack;
@@ -560,6 +563,62 @@ struct PhysicsWorld::Impl {
             return m_closestHitFraction;
         }
     };
+
+    // Walks the broad phase's candidates along a ray: filtered and `ignore` dropped first, then a
+    // closed-form test for primitives, the general cast (through `general`) for the rest.
+    struct RayVisitor : btBroadphaseRayCallback {
+        const Impl* world = nullptr;
+        LayerMask mask = kAllLayers;
+        QueryTriggers triggers = QueryTriggers::Collide;
+        uint32_t ignore = UINT32_MAX;
+        HitCollector* collector = nullptr;
+        RayCallback* general = nullptr;
+        CastSetup cast;
+        btTransform from, to;
+        float limit = kMaxQueryDistance * 2; // nothing farther can be kept
+
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            const auto index = uint32_t(object->getUserIndex());
+            if (index == ignore) return true;
+            const Slot& slot = *world->slots[index];
+            if (!world->Passes(slot, mask, triggers)) return true;
+            if (world->closedFormRays && slot.shape.type != ShapeType::TriangleMesh) {
+                if (std::optional<RayEntry> entry = Enter(*object)) {
+                    // As for the general cast: an entry at the very start is a ray leaving the solid.
+                    if (entry->distance <= kStartFraction * cast.length) return true;
+                    RayHit hit;
+                    hit.collider = world->IdOf(index);
+                    hit.distance = entry->distance;
+                    hit.point = cast.from + cast.dir * hit.distance;
+                    hit.normal = FacingCaster(entry->normal, cast.dir);
+                    limit = collector->Add(hit);
+                }
+                return true;
+            }
+            general->m_closestHitFraction = std::min(btScalar(1), btScalar(limit / cast.length));
+            btCollisionWorld::rayTestSingle(from, to, object, object->getCollisionShape(), object->getWorldTransform(),
+                                            *general);
+            limit = std::min(limit, general->m_closestHitFraction * cast.length);
+            return true;
+        }
+
+        std::optional<RayEntry> Enter(const btCollisionObject& object) const {
+            const std::optional<Primitive> p = PrimitiveOf(object);
+            if (!p) return std::nullopt;
+            switch (p->kind) {
+            case Primitive::Sphere: return RaySphere(cast.from, cast.dir, cast.length, FromBt(p->a), float(p->radius));
+            case Primitive::Capsule:
+                return RayCapsule(cast.from, cast.dir, cast.length, FromBt(p->a), FromBt(p->b), float(p->radius));
+            case Primitive::Box: {
+                const btQuaternion q = p->frame.getRotation();
+                return RayBox(cast.from, cast.dir, cast.length, FromBt(p->frame.getOrigin()),
+                              Quat(float(q.w()), float(q.x()), float(q.y()), float(q.z())), FromBt(p->half));
+            }
+            }
+            return std::nullopt;
+        }
+    };
 };
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
@@ -715,32 +774,52 @@ std::optional<Aabb> PhysicsWorld::Bounds(ColliderId id) const {
 int PhysicsWorld::ColliderCount() const { return impl_->liveCount; }
 
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask layerMask,
-                           QueryTriggers triggers, RayHit* hit) const {
+                           QueryTriggers triggers, RayHit* hit, ColliderId ignore) const {
     RayHit nearest;
-    if (RaycastAll(origin, direction, maxDistance, layerMask, triggers, std::span<RayHit>(&nearest, 1)) == 0)
+    if (RaycastAll(origin, direction, maxDistance, layerMask, triggers, std::span<RayHit>(&nearest, 1), ignore) == 0)
         return false;
     if (hit) *hit = nearest;
     return true;
 }
 
 int PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, LayerMask layerMask,
-                             QueryTriggers triggers, std::span<RayHit> buffer) const {
+                             QueryTriggers triggers, std::span<RayHit> buffer, ColliderId ignore) const {
     const CastSetup cast = MakeCast(origin, direction, maxDistance);
     if (!cast.valid || buffer.empty() || layerMask == 0) return 0;
     HitCollector collector(buffer);
-    Impl::RayCallback cb;
-    cb.world = impl_.get();
-    cb.mask = layerMask;
-    cb.triggers = triggers;
-    cb.collector = &collector;
-    cb.cast = cast;
-    impl_->world.rayTest(ToBt(cast.from), ToBt(cast.from + cast.dir * cast.length), cb);
+    Impl::RayCallback general;
+    general.world = impl_.get();
+    general.mask = layerMask;
+    general.triggers = triggers;
+    general.collector = &collector;
+    general.cast = cast;
+
+    Impl::RayVisitor visitor;
+    visitor.world = impl_.get();
+    visitor.mask = layerMask;
+    visitor.triggers = triggers;
+    if (impl_->Find(ignore)) visitor.ignore = ignore.index;
+    visitor.collector = &collector;
+    visitor.general = &general;
+    visitor.cast = cast;
+    const btVector3 from = ToBt(cast.from), to = ToBt(cast.from + cast.dir * cast.length);
+    visitor.from = btTransform(btQuaternion::getIdentity(), from);
+    visitor.to = btTransform(btQuaternion::getIdentity(), to);
+    for (int i = 0; i < 3; ++i) {
+        visitor.m_rayDirectionInverse[i] = cast.dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / cast.dir[i];
+        visitor.m_signs[i] = visitor.m_rayDirectionInverse[i] < 0 ? 1u : 0u;
+    }
+    visitor.m_lambda_max = cast.length;
+    impl_->broadphase.rayTest(from, to, visitor);
     return collector.count();
 }
 
-bool PhysicsWorld::Linecast(Vec3 start, Vec3 end, LayerMask layerMask, QueryTriggers triggers, RayHit* hit) const {
-    return Raycast(start, end - start, glm::length(end - start), layerMask, triggers, hit);
+bool PhysicsWorld::Linecast(Vec3 start, Vec3 end, LayerMask layerMask, QueryTriggers triggers, RayHit* hit,
+                            ColliderId ignore) const {
+    return Raycast(start, end - start, glm::length(end - start), layerMask, triggers, hit, ignore);
 }
+
+void PhysicsWorld::UseClosedFormRayTests(bool on) { impl_->closedFormRays = on; }
 
 bool PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, LayerMask layerMask,
                               QueryTriggers triggers, RayHit* hit) const {

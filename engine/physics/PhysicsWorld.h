@@ -78,15 +78,21 @@ public:
     // Live colliders, enabled or not.
     int ColliderCount() const;
 
-    // Nearest collider the ray hits within maxDistance.
+    // Nearest collider the ray hits within maxDistance. `ignore` (say, the caster's own body) is passed
+    // over before any test against it.
     bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask layerMask, QueryTriggers triggers,
-                 RayHit* hit) const;
+                 RayHit* hit, ColliderId ignore = {}) const;
     // Every collider the ray crosses, one hit each at its entry point, nearest first. Returns the count
     // written; when more are hit than buffer holds, the nearest are kept.
     int RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, LayerMask layerMask, QueryTriggers triggers,
-                   std::span<RayHit> buffer) const;
+                   std::span<RayHit> buffer, ColliderId ignore = {}) const;
     // Raycast from start to end.
-    bool Linecast(Vec3 start, Vec3 end, LayerMask layerMask, QueryTriggers triggers, RayHit* hit) const;
+    bool Linecast(Vec3 start, Vec3 end, LayerMask layerMask, QueryTriggers triggers, RayHit* hit,
+                  ColliderId ignore = {}) const;
+    // Rays meet boxes, spheres and capsules through closed-form tests (the default) or, when off,
+    // through the library's general convex cast as triangle meshes always do. The two agree within
+    // 1e-4 in distance and normal; off is there to compare them.
+    void UseClosedFormRayTests(bool on);
     // Nearest collider a sphere of radius (units, >= 0) touches when moved from origin along direction.
     bool SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, LayerMask layerMask,
                     QueryTriggers triggers, RayHit* hit) const;

@@ -15,9 +15,26 @@ std::vector<Canvas*>& Registry() {
     static std::vector<Canvas*> canvases;
     return canvases;
 }
+Vec4& Insets() {
+    static Vec4 insets{0.0f};
+    return insets;
+}
 } // namespace
 
 std::span<Canvas* const> Canvas::Enabled() { return Registry(); }
+
+void Canvas::SetSafeInsets(Vec4 pixels) { Insets() = glm::max(pixels, Vec4(0.0f)); }
+Vec4 Canvas::SafeInsets() { return Insets(); }
+
+UiRect Canvas::SafeRect(Vec2 screen) const {
+    UiRect r = RootRect(screen);
+    if (space == CanvasSpace::World) return r;
+    const Vec4 i = Insets() / ScaleFactor(screen);
+    r.min += Vec2(i.x, i.y);
+    r.max -= Vec2(i.z, i.w);
+    r.max = glm::max(r.max, r.min);
+    return r;
+}
 
 // Also on destruction, in case a canvas goes without being disabled first.
 Canvas::~Canvas() { OnDisable(); }
@@ -33,6 +50,8 @@ float Canvas::ScaleFactor(Vec2 screen) const {
     if (scaling == CanvasScaling::ConstantPixelSize || referenceResolution.x <= 0 || referenceResolution.y <= 0 ||
         screen.x <= 0 || screen.y <= 0)
         return pixelScale > 0 ? pixelScale : 1.0f;
+    if (scaling == CanvasScaling::Expand)
+        return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
     // Blend the width and height ratios in log space, so halving one and doubling the other
     // cancels out at a match of 0.5.
     float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);

@@ -14,7 +14,10 @@
 namespace engine {
 
 enum class CanvasSpace : uint8_t { Screen, World };
-enum class CanvasScaling : uint8_t { ConstantPixelSize, ScaleWithScreenSize };
+// ScaleWithScreenSize follows matchWidthOrHeight; Expand scales so that the whole reference
+// resolution fits on the screen, giving the longer side of any other shape more room (portrait
+// phones get a tall canvas as wide as the reference, not a narrow slice of it).
+enum class CanvasScaling : uint8_t { ConstantPixelSize, ScaleWithScreenSize, Expand };
 
 class Canvas : public Component {
 public:
@@ -36,6 +39,13 @@ public:
     float ScaleFactor(Vec2 screen) const;
     // The canvas's own rect in canvas units: the screen (screen canvases) or the panel.
     UiRect RootRect(Vec2 screen) const;
+    // The part of RootRect clear of the display's notches and rounded corners (screen canvases;
+    // world canvases get RootRect).
+    UiRect SafeRect(Vec2 screen) const;
+    // The display's unsafe margins in pixels: left, bottom, right, top. Zero by default.
+    static void SetSafeInsets(Vec4 pixels);
+    static Vec4 SafeInsets();
+
     // Canvas units to world (world canvases).
     Mat4 WorldMatrix() const;
     // Whether another Canvas sits above this one in the tree.

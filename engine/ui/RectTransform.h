@@ -21,6 +21,9 @@ public:
     Vec2 pivot{0.5f, 0.5f};     // fraction of the own rect: the point position and scale refer to
     Vec2 offsetMin{-50.0f, -50.0f}; // canvas units from the anchorMin point to the bottom-left corner
     Vec2 offsetMax{50.0f, 50.0f};   // canvas units from the anchorMax point to the top-right corner
+    // Anchors to the canvas's safe area (Canvas::SafeRect) instead of the parent's rect, so that
+    // what sits at the screen's edges stays clear of notches and rounded corners.
+    bool safeArea = false;
 
     // The same placement in the other usual terms: the size beyond the anchor rect, and the
     // pivot's offset from its anchor point.

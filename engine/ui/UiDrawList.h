@@ -40,6 +40,16 @@ struct UiDrawCommand {
     Vec2 textPivot{0.0f};
     uint32_t textOffset = 0; // into UiDrawList::Text
     uint32_t textLength = 0;
+    // Quads drawn with a sprite of the interface atlas (UiAtlas): its index and the part of the
+    // atlas texture to show; -1 draws flat colour.
+    int32_t sprite = -1;
+    Vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};
+
+    UiDrawCommand& SetSprite(int32_t index, Vec4 atlasUv) {
+        sprite = index;
+        uv = atlasUv;
+        return *this;
+    }
 };
 
 // The commands of one canvas.

@@ -13,9 +13,10 @@ namespace engine {
 namespace {
 
 // The anchored rect, then the object's own local position and scale about the pivot.
-UiRect Place(const GameObject& object, const UiRect& parent) {
+// `safe` is the canvas's safe area, for elements anchored to it.
+UiRect Place(const GameObject& object, const UiRect& parent, const UiRect& safe) {
     const RectTransform* rt = object.GetComponent<RectTransform>();
-    UiRect r = rt ? rt->Anchored(parent) : parent;
+    UiRect r = rt ? rt->Anchored(rt->safeArea ? safe : parent) : parent;
     const Transform& t = object.transform();
     Vec2 pivot = r.PointAt(rt ? rt->pivot : Vec2(0.5f));
     Vec2 scale(t.localScale().x, t.localScale().y);
@@ -55,6 +56,7 @@ void UiLayout::Build(Vec2 screen) {
     for (uint32_t i = 0; i < canvases_.size(); ++i) {
         CanvasEntry& e = canvases_[i];
         e.first = static_cast<uint32_t>(elements_.size());
+        e.safe = e.canvas->SafeRect(screen);
         Walk(e.canvas->gameObject(), e.canvas->RootRect(screen), 1.0f, true, true, i, true);
         e.count = static_cast<uint32_t>(elements_.size()) - e.first;
     }
@@ -65,7 +67,7 @@ void UiLayout::Walk(const GameObject& object, const UiRect& parentRect, float al
     if (!object.IsAlive() || !object.activeInHierarchy()) return;
     if (!isRoot)
         if (const Canvas* nested = object.GetComponent<Canvas>(); nested && !nested->enabled()) return;
-    UiRect rect = isRoot ? parentRect : Place(object, parentRect);
+    UiRect rect = isRoot ? parentRect : Place(object, parentRect, canvases_[canvasIndex].safe);
     if (const CanvasGroup* g = Enabled<CanvasGroup>(object)) {
         alpha *= g->alpha;
         blocks = blocks && g->blocksRaycasts;
@@ -121,7 +123,8 @@ bool UiLayout::RectOf(const GameObject& object, Vec2 screen, UiRect& out) {
     }
     if (!canvas) return false;
     UiRect r = canvas->RootRect(screen);
-    for (size_t i = depth - 1; i-- > 0;) r = Place(*chain[i], r);
+    const UiRect safe = canvas->SafeRect(screen);
+    for (size_t i = depth - 1; i-- > 0;) r = Place(*chain[i], r, safe);
     float scale = canvas->space == CanvasSpace::Screen ? canvas->ScaleFactor(screen) : 1.0f;
     out = UiRect{r.min * scale, r.max * scale};
     return true;

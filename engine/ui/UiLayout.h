@@ -50,6 +50,7 @@ private:
     struct CanvasEntry {
         Canvas* canvas;
         float scale; // output units per canvas unit
+        UiRect safe; // the canvas's safe area, canvas units
         bool input;
         uint32_t first, count; // elements
     };

@@ -1,8 +1,12 @@
 #include "ui/UiRenderBridge.h"
 
+#include <span>
+
 #include "render/Camera.h"
 #include "render/DrawList.h"
 #include "render/RenderSystem.h"
+#include "render/Renderer.h"
+#include "ui/UiAtlas.h"
 #include "ui/UiSystem.h"
 
 namespace engine {
@@ -31,6 +35,7 @@ UiRenderBridge::UiRenderBridge(UiSystem& ui, RenderSystem& render) : ui_(ui), re
 }
 
 UiRenderBridge::~UiRenderBridge() {
+    if (atlasTexture_ != kNoTexture) render_.renderer().DestroyTexture(atlasTexture_);
     render_.RemoveContributor(this);
     ui_.buildOnRender = true;
 }
@@ -55,10 +60,28 @@ void UiRenderBridge::Contribute(DrawList& list, const Camera& camera) {
                 UiElement& e = list.AddUiQuad(c.rect.min * k, c.rect.max * k, c.color);
                 e.fill = ToFill(c.fill);
                 e.fillAmount = c.fillAmount;
+                if (c.sprite >= 0) {
+                    e.texture = AtlasTexture();
+                    e.uv = c.uv;
+                }
             }
         }
         if (canvas.worldSpace) list.EndUiPanel();
     }
+}
+
+TextureId UiRenderBridge::AtlasTexture() {
+    UiAtlas& atlas = UiAtlas::Shared();
+    const uint32_t revision = atlas.revision();
+    if (atlasTexture_ != kNoTexture && revision == atlasRevision_) return atlasTexture_;
+    Renderer& renderer = render_.renderer();
+    if (atlasTexture_ != kNoTexture) renderer.DestroyTexture(atlasTexture_);
+    const RgbaImage& image = atlas.Image();
+    atlasTexture_ = renderer.CreateTexture(
+        image.Width(), image.Height(),
+        std::span<const uint8_t>(image.Data(), static_cast<size_t>(image.Width()) * static_cast<size_t>(image.Height()) * 4));
+    atlasRevision_ = revision;
+    return atlasTexture_;
 }
 
 } // namespace engine

@@ -4,7 +4,10 @@
 // world panels (world canvases), after the scene's components. Screen canvases are laid out in the
 // interface's screen (Input's screen size, the space touches arrive in) and scaled to the viewport,
 // so a window whose drawable size differs from its size in points still lines up with the pointer.
+#include <cstdint>
+
 #include "render/DrawContributor.h"
+#include "render/RenderIds.h"
 
 namespace engine {
 
@@ -22,8 +25,13 @@ public:
     void Contribute(DrawList& list, const Camera& camera) override;
 
 private:
+    // The interface atlas as a texture of the renderer, uploaded again when the atlas changes.
+    TextureId AtlasTexture();
+
     UiSystem& ui_;
     RenderSystem& render_;
+    TextureId atlasTexture_ = kNoTexture;
+    uint32_t atlasRevision_ = 0;
 };
 
 } // namespace engine

@@ -13,6 +13,7 @@
 #include "math/Rotation.h"
 #include "player/SinglePlayerNetworkedPlayer.h"
 #include "player/Weapon.h"
+#include "progression/TavPlayerPrefs.h"
 #include "render/ParticleSystem.h"
 #include "services/Util.h"
 #include "session/PrefabFactory.h"
@@ -123,7 +124,8 @@ void Body::menuMuzzleEffect() {
 }
 
 bool Body::Select() {
-    // The selection is not read back (SelectedBodyId is fixed), so it is kept in memory only.
+    // Stored for the menus; the character is still built from SelectedBodyId, which does not read it.
+    TavPlayerPrefs::SetString("selectedBody", id);
     return IsUnlocked();
 }
 

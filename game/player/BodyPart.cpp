@@ -5,6 +5,7 @@
 #include "core/LayerNames.h"
 #include "core/Time.h"
 #include "player/Body.h"
+#include "progression/TavPlayerPrefs.h"
 #include "services/Util.h"
 
 namespace {
@@ -13,11 +14,19 @@ constexpr const char* kBodyIds[] = {"_Jin"};
 } // namespace
 
 void BodyPart::FirstActive() {
-    // Body parts are not stored yet: every part reads as locked until unlocked in this process.
+    // A part never stored reads as locked.
+    unlocked = TavPlayerPrefs::HasKey(id) && TavPlayerPrefs::GetInt(id, 0) == 1;
 }
 
-void BodyPart::Unlock() { unlocked = true; }
-void BodyPart::Lock() { unlocked = false; }
+void BodyPart::Unlock() {
+    unlocked = true;
+    TavPlayerPrefs::SetInt(id, 1);
+}
+
+void BodyPart::Lock() {
+    unlocked = false;
+    TavPlayerPrefs::SetInt(id, 0);
+}
 
 void BodyPart::StopAnimations() {
     if (auto* anim = gameObject().GetComponentInChildren<engine::AnimationController>(true)) anim->SetEnabled(false);

@@ -1,6 +1,6 @@
 #pragma once
-// An unlockable, selectable cosmetic part with an identifier (its preference key). Every part counts
-// as unlocked; the stored flag is kept for the menus that show it.
+// An unlockable, selectable cosmetic part with an identifier (its preference key: 1 unlocked, 0
+// locked). Every part counts as unlocked; the stored flag is kept for the menus that show it.
 #include <string>
 #include <string_view>
 

@@ -1,5 +1,7 @@
 #include "player/InputManager.h"
 
+#include <algorithm>
+
 #include "core/GameObject.h"
 #include "core/Time.h"
 #include "core/Transform.h"
@@ -26,6 +28,7 @@ void InputManager::Describe(engine::TypeBuilder<InputManager>& t) {
     t.Field("canvasRight", &InputManager::canvasRight);
     t.Field("canvasTop", &InputManager::canvasTop);
     t.Field("canvasWorldScale", &InputManager::canvasWorldScale);
+    t.Field("stickClearance", &InputManager::stickClearance);
 }
 
 void InputManager::ResetShared() {
@@ -134,6 +137,7 @@ void InputManager::TouchStart(int32_t finger, Vec2 pixel) {
         Activate(leftOrigin.Get(), true);
         Activate(leftThumb.Get(), true);
         SetScreenPos(leftOrigin.Get(), n.x, n.y, nullptr, 0);
+        ClearStickBase(leftOrigin.Get(), true);
         SetScreenPos(leftThumb.Get(), n.x, n.y, leftOrigin.Get(), thumbUiRadius);
         moveDragged = false;
     } else if (n.x >= 0.5f && attackIndex == -1) {
@@ -143,6 +147,7 @@ void InputManager::TouchStart(int32_t finger, Vec2 pixel) {
         Activate(rightOrigin.Get(), true);
         Activate(rightThumb.Get(), true);
         SetScreenPos(rightOrigin.Get(), n.x, n.y, nullptr, 0);
+        ClearStickBase(rightOrigin.Get(), false);
         SetScreenPos(rightThumb.Get(), n.x, n.y, rightOrigin.Get(), thumbUiRadius);
         moveDragged = false;
         holdingAttack = true;
@@ -173,6 +178,9 @@ void InputManager::TouchEnd(int32_t finger) {
         curMove_screen = moveStart_screen = Vec3(0.0f);
         SetLocal(leftOrigin.Get(), leftDefaultPos);
         SetLocal(leftThumb.Get(), leftDefaultPos);
+        // A stick shows only while its finger is down.
+        Activate(leftOrigin.Get(), false);
+        Activate(leftThumb.Get(), false);
     } else if (finger == attackIndex) {
         attackIndex = -1;
         curAttack = attackStart = Vec2(0.0f);
@@ -182,8 +190,8 @@ void InputManager::TouchEnd(int32_t finger) {
         holdingAttack = false;
         attackDragged = false;
         lastHoldTime = static_cast<float>(engine::Time::time());
-        Activate(rightOrigin.Get(), true);
-        Activate(rightThumb.Get(), true);
+        Activate(rightOrigin.Get(), false);
+        Activate(rightThumb.Get(), false);
     }
 }
 
@@ -197,23 +205,42 @@ void InputManager::HandleTouch(const engine::Touch& touch) {
     }
 }
 
-void InputManager::KeepRightEdge() {
-    // The reference points are authored for the canvas's reference size; the right edge follows
-    // the actual width so that normalised positions span the whole screen.
-    if (!canvasRight || !canvasOrigin) return;
+void InputManager::KeepEdges() {
+    // The reference points are authored for the canvas's reference size; the right and top edges
+    // follow the actual canvas so that normalised positions span the whole screen at any shape.
+    if (!canvasRight || !canvasOrigin || !canvasTop) return;
     const engine::Canvas* canvas = gameObject().GetComponentInParent<engine::Canvas>();
     if (!canvas || canvas->space != engine::CanvasSpace::Screen) return;
-    const float width = canvas->RootRect(engine::Input::screenSize()).size().x;
+    const Vec2 size = canvas->RootRect(engine::Input::screenSize()).size();
+    const Vec3 o = canvasOrigin->transform().localPosition();
     Vec3 r = canvasRight->transform().localPosition();
-    const float x = canvasOrigin->transform().localPosition().x + width;
-    if (width > 0 && r.x != x) {
-        r.x = x;
+    if (size.x > 0 && r.x != o.x + size.x) {
+        r.x = o.x + size.x;
         canvasRight->transform().SetLocalPosition(r);
+    }
+    Vec3 t = canvasTop->transform().localPosition();
+    if (size.y > 0 && t.y != o.y + size.y) {
+        t.y = o.y + size.y;
+        canvasTop->transform().SetLocalPosition(t);
     }
 }
 
+void InputManager::ClearStickBase(engine::GameObject* base, bool leftHalf) {
+    if (!base || !canvasOrigin || !canvasRight || !canvasTop) return;
+    const Vec3 o = canvasOrigin->transform().localPosition();
+    const float width = canvasRight->transform().localPosition().x - o.x;
+    const float height = canvasTop->transform().localPosition().y - o.y;
+    const float c = stickClearance;
+    if (width < 4 * c || height < 2 * c) return; // too small a screen to keep clear of anything
+    Vec3 p = base->transform().localPosition();
+    const float middle = o.x + 0.5f * width;
+    p.x = leftHalf ? std::clamp(p.x, o.x + c, middle - c) : std::clamp(p.x, middle + c, o.x + width - c);
+    p.y = std::clamp(p.y, o.y + c, o.y + height - c);
+    base->transform().SetLocalPosition(p);
+}
+
 void InputManager::OnFrame() {
-    KeepRightEdge();
+    KeepEdges();
     if (engine::Input::GetKeyDown(engine::KeyCode::R)) OnPressedReload();
     for (const engine::Touch& touch : engine::Input::touches()) HandleTouch(touch);
 }

@@ -37,6 +37,10 @@ public:
     // Canvas units per canvas world unit: our screen canvas lays out in canvas units (720 high), so
     // the knob's reach is thumbUiRadius times this.
     float canvasWorldScale = 100;
+    // Canvas units kept between a stick's base and the screen's middle and edges, so that the two
+    // sticks never cover each other and neither leaves the screen (display only: the stick values
+    // follow the fingers). The base's radius plus the knob's.
+    float stickClearance = 122;
 
     // ---- Instance state.
     int32_t moveIndex = -1, attackIndex = -1;
@@ -89,7 +93,9 @@ private:
     void TouchStart(int32_t finger, engine::Vec2 pixel);
     void TouchMove(int32_t finger, engine::Vec2 pixel);
     void TouchEnd(int32_t finger);
-    void KeepRightEdge();
+    void KeepEdges();
+    // Moves a stick base placed under the finger to where it shows whole on its own half.
+    void ClearStickBase(engine::GameObject* base, bool leftHalf);
     static void Activate(engine::GameObject* o, bool active);
     static void SetLocal(engine::GameObject* o, engine::Vec3 p);
 };

@@ -11,6 +11,7 @@
 #include "math/Rotation.h"
 #include "player/FireEffect.h"
 #include "player/GameCamera.h"
+#include "player/ScreenHud.h"
 #include "ui/Image.h"
 #include "ui/StyleManager.h"
 #include "ui/Text.h"
@@ -58,6 +59,7 @@ void PlayerUI::SetHealthFill(int32_t value, int32_t max) {
     lastMaxHealth = max;
     healthFillTarget = max != 0 ? static_cast<float>(value) / static_cast<float>(max) : 0.0f;
     if (engine::Text* text = healthText.Get()) text->SetText(std::to_string(value));
+    if (ScreenHud* hud = ScreenHud::Current()) hud->ShowHealth(value, max);
 }
 
 void PlayerUI::SetShieldFill(float value, float max) {
@@ -71,6 +73,7 @@ void PlayerUI::SetShieldFill(float value, float max) {
             const engine::Color c = ShieldColor(MathUtil::CeilToInt(max));
             if (!(bar->color == c)) bar->color = c;
         }
+    if (ScreenHud* hud = ScreenHud::Current()) hud->ShowShields(value, max, max > 0 ? ShieldColor(MathUtil::CeilToInt(max)) : engine::Color{});
 }
 
 void PlayerUI::SetAmmoFill(int32_t value, int32_t max, float reloadFill) {
@@ -82,6 +85,7 @@ void PlayerUI::SetAmmoFill(int32_t value, int32_t max, float reloadFill) {
         bar->fillAmount = reloadFill > 0 ? reloadFill : (max != 0 ? static_cast<float>(value) / static_cast<float>(max) : 0.0f);
     if (engine::GameObject* bg = ammoReloadBackground.Get()) bg->SetActive(reloadFill > 0);
     if (engine::Text* text = ammoText.Get()) text->SetText(std::to_string(value));
+    if (ScreenHud* hud = ScreenHud::Current()) hud->ShowAmmo(value, max, reloadFill);
 }
 
 void PlayerUI::DoAmmoWiggle() {

@@ -11,6 +11,7 @@
 #include "player/InputManager.h"
 #include "player/PersistentAudioListener.h"
 #include "player/PlayerUI.h"
+#include "player/ScreenHud.h"
 #include "player/Sex.h"
 #include "player/SinglePlayerNetworkedPlayer.h"
 
@@ -35,6 +36,7 @@ void RegisterPlayerTypes(engine::TypeRegistry& registry) {
     registry.Register<GameCamera>("GameCamera");
     registry.Register<AspectRatioCameraHelper>("AspectRatioCameraHelper");
     registry.Register<PlayerUI>("PlayerUI");
+    registry.Register<ScreenHud>("ScreenHud");
     registry.Register<PersistentAudioListener>("PersistentAudioListener");
     SinglePlayerNetworkedPlayer::RegisterRemoteCalls();
 }

@@ -1,9 +1,9 @@
 #pragma once
 // What the world map, the menus and the level end read and change of saved progress: the levels
 // passed, the best progress per level with the one improvement waiting to be shown, the sound
-// flag and the volumes, and the currency counts on display. The saved-progress facade implements
-// it; until one is installed, a process-only book (MemoryGameData) stands in, so the map works in
-// tests and in a run without a store.
+// flag and the volumes, and the currency counts on display. SavedGameData serves it from the
+// preference store once the content has placed GameData; without one a process-only book
+// (MemoryGameData) stands in, so the map works in tests and in content without a store.
 #include <string_view>
 
 class IGameData {

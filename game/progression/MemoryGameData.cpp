@@ -4,15 +4,23 @@
 #include <cmath>
 
 #include "audio/Audio.h"
+#include "progression/GameData.h"
+#include "progression/SavedGameData.h"
 
 namespace {
 MemoryGameData g_fallback;
+SavedGameData g_saved;
 IGameData* g_current = nullptr;
 
 float Volume(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f; }
 } // namespace
 
-IGameData& IGameData::Current() { return g_current ? *g_current : g_fallback; }
+IGameData& IGameData::Current() {
+    if (g_current) return *g_current;
+    // The game's own: the facade over the preference store, once the content has placed it.
+    if (GameData::Instance()) return g_saved;
+    return g_fallback;
+}
 
 void IGameData::Install(IGameData* data) { g_current = data; }
 

@@ -1,16 +1,21 @@
 #include "progression/PerkSelectionUI.h"
 
 #include <algorithm>
+#include <string>
 
 #include "animation/AnimationController.h"
 #include "core/GameObject.h"
+#include "core/Time.h"
+#include "core/Transform.h"
 #include "effects/SoundManager.h"
 #include "progression/PerkManager.h"
 #include "render/ParticleSystem.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
+#include "ui/Image.h"
 #include "ui/InputReceiver.h"
 #include "ui/StyleManager.h"
+#include "ui/TransitionFade.h"
 #include "ui/Text.h"
 
 namespace {
@@ -38,6 +43,10 @@ void PerkSelectionUI::Describe(engine::TypeBuilder<PerkSelectionUI>& t) {
     t.Field("anim", &PerkSelectionUI::anim);
     t.Field("landSound", &PerkSelectionUI::landSound);
     t.Field("openSound", &PerkSelectionUI::openSound);
+    t.Field("icons", &PerkSelectionUI::icons);
+    t.Field("descriptions", &PerkSelectionUI::descriptions);
+    t.Field("ranks", &PerkSelectionUI::ranks);
+    t.Field("cards", &PerkSelectionUI::cards);
 }
 
 void PerkSelectionUI::BindButtons() {
@@ -64,6 +73,50 @@ void PerkSelectionUI::OnStart() {
     if (!shown_) Show(false);
 }
 
+std::string_view PerkSelectionUI::Description(E_PERK perk) {
+    switch (perk) {
+    case E_PERK::SHIELD_CAPACITY: return "More shield points";
+    case E_PERK::WEAPON_SPREAD: return "Extra shots in a fan";
+    case E_PERK::DUAL_WIELD: return "A second gun";
+    case E_PERK::FIRE_RATE: return "Shoot faster";
+    case E_PERK::HEALTH_CAPACITY: return "More health";
+    case E_PERK::DAMAGE: return "Every shot hits harder";
+    case E_PERK::SHIELD_REGEN: return "Shields recharge faster";
+    case E_PERK::HEALTH_LEECH: return "Kills restore health";
+    case E_PERK::RELOAD_SPEED: return "Reload faster";
+    case E_PERK::WEAPON_CAPACITY: return "Bigger magazine";
+    case E_PERK::MOVEMENT_SPEED: return "Move faster";
+    case E_PERK::ENEMY_PIERCING: return "Shots pass through";
+    case E_PERK::ENEMY_CHAINING: return "Shots jump to the next";
+    case E_PERK::WALL_RICOCHET: return "Shots bounce off walls";
+    case E_PERK::WEAPON_BURN: return "Shots set on fire";
+    case E_PERK::WEAPON_FREEZE: return "Shots slow enemies";
+    case E_PERK::WEAPON_ELECTRIC: return "Shots shock enemies";
+    case E_PERK::WEAPON_POISON: return "Shots poison enemies";
+    case E_PERK::WEAPON_ENERGY: return "Energy rounds";
+    case E_PERK::WEAPON_CHOKE: return "Tighter aim";
+    case E_PERK::WEAPON_RANGE: return "Shots reach farther";
+    case E_PERK::CRIT_PROBABILITY: return "More critical hits";
+    case E_PERK::COUNT: break;
+    }
+    return "Nothing left to offer";
+}
+
+void PerkSelectionUI::OnFrame() {
+    if (!shown_) return;
+    // The cards rise into place one after another, easing out.
+    const auto since = static_cast<float>(engine::Time::time() - presentedAt_);
+    for (size_t i = 0; i < cards.size(); ++i) {
+        engine::GameObject* card = cards[i].Get();
+        if (!card) continue;
+        const float u = std::clamp((since - kCardStagger * static_cast<float>(i)) / kCardRise, 0.0f, 1.0f);
+        const float ease = 1.0f - (1.0f - u) * (1.0f - u);
+        const float s = 0.8f + 0.2f * ease;
+        card->transform().SetLocalScale(engine::Vec3(s, s, 1.0f));
+        card->transform().SetLocalPosition(engine::Vec3(0.0f, -kCardDrop * (1.0f - ease), 0.0f));
+    }
+}
+
 std::string PerkSelectionUI::Label(E_PERK perk) {
     std::string label(PerkName(perk));
     std::ranges::replace(label, '_', ' ');
@@ -74,15 +127,49 @@ void PerkSelectionUI::PresentPerks(E_PERK a, E_PERK b, E_PERK c) {
     const E_PERK slots[3] = {a, b, c};
     for (size_t i = 0; i < texts.size() && i < 3; ++i)
         if (engine::Text* t = texts[i].Get()) t->SetText(Label(slots[i]));
+    const PerkManager* pm = PerkManager::Instance();
+    const StyleManager* style = StyleManager::Instance();
+    for (size_t i = 0; i < 3; ++i) {
+        const E_PERK perk = slots[i];
+        if (i < icons.size())
+            if (engine::Image* icon = icons[i].Get()) {
+                icon->SetSprite(std::string("Perk_").append(PerkName(perk)));
+                engine::Color tint{0.45f, 0.5f, 0.58f, 1.0f};
+                if (perk != E_PERK::COUNT && style) tint = style->TierColor(pm ? pm->NextPerkLevel(perk) : 0);
+                icon->color = tint;
+            }
+        if (i < descriptions.size())
+            if (engine::Text* d = descriptions[i].Get()) d->SetText(Description(perk));
+        if (i < ranks.size())
+            if (engine::Text* r = ranks[i].Get()) {
+                int taken = 0;
+                if (pm)
+                    if (auto it = pm->selectedPerks.find(perk); it != pm->selectedPerks.end()) taken = it->second;
+                r->SetText(perk == E_PERK::COUNT ? std::string() : taken == 0 ? std::string("NEW") : "RANK " + std::to_string(taken + 1));
+            }
+    }
     perkA = a;
     perkB = b;
     perkC = c;
+    presentedAt_ = engine::Time::time();
     Show(true);
     if (engine::AnimationController* a2 = anim.Get()) a2->SetTrigger("Enter");
 }
 
 void PerkSelectionUI::Show(bool show) {
     shown_ = show;
+    // The room stays in sight behind the panel (dimmed by the panel's own backdrop): the room
+    // transition's white-out steps aside while a choice is up and comes back for the fade out.
+    if (TransitionFade* fade = TransitionFade::Instance())
+        if (engine::Image* white = fade->img.Get()) {
+            if (show && white->enabled() && !fade->fading) {
+                white->SetEnabled(false);
+                hidFade_ = true;
+            } else if (!show && hidFade_) {
+                white->SetEnabled(true);
+                hidFade_ = false;
+            }
+        }
     if (engine::Canvas* c = canvas.Get()) c->SetEnabled(show);
     if (engine::InputReceiver* r = raycaster.Get()) r->SetEnabled(show);
     for (const auto& canister : canisters)

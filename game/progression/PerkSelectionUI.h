@@ -18,6 +18,7 @@ class AnimationController;
 class Button;
 class Canvas;
 class GameObject;
+class Image;
 class InputReceiver;
 class ParticleSystem;
 class Text;
@@ -41,6 +42,16 @@ public:
     // The slot buttons, bound to SelectPerkA/B/C at creation.
     std::vector<engine::Handle<engine::Button>> buttons;
     engine::Handle<engine::AnimationController> anim; // trigger "Enter"
+    // The cards' faces, one per slot (optional): the perk's icon (a sprite of the interface atlas in
+    // the perk's tier colour), a one-line description, and its rank ("NEW", "RANK 2").
+    std::vector<engine::Handle<engine::Image>> icons;
+    std::vector<engine::Handle<engine::Text>> descriptions;
+    std::vector<engine::Handle<engine::Text>> ranks;
+    // The cards, which rise into place one after another when an offer is presented.
+    std::vector<engine::Handle<engine::GameObject>> cards;
+    static constexpr float kCardRise = 0.35f;   // game seconds a card takes to settle
+    static constexpr float kCardStagger = 0.1f; // game seconds between the cards
+    static constexpr float kCardDrop = 60.0f;   // canvas units a card starts below its place
     engine::SoundRef landSound;
     engine::SoundRef openSound;
 
@@ -65,15 +76,20 @@ public:
 
     // The label of a perk: its member name with blanks for "_" ("FIRE RATE", "COUNT").
     static std::string Label(E_PERK perk);
+    // What a perk does, in one short line.
+    static std::string_view Description(E_PERK perk);
 
     bool OnAnimationEvent(const engine::AnimEventDef& event) override;
 
 protected:
     void OnStart() override;
+    void OnFrame() override;
 
 private:
     void BindButtons();
 
     bool shown_ = false;
+    double presentedAt_ = -1000.0; // game time of the last offer
+    bool hidFade_ = false;         // the transition's white-out was set aside for the panel
     bool buttonsBound_ = false;
 };

@@ -3,6 +3,7 @@
 #include "content/TypeRegistry.h"
 #include "progression/E_HEALTH_MARKER_TYPE.h"
 #include "progression/E_PERK.h"
+#include "progression/GameData.h"
 #include "progression/HealthMarker.h"
 #include "progression/HealthObject.h"
 #include "progression/LevelNode.h"
@@ -11,6 +12,7 @@
 #include "progression/PerkDebug.h"
 #include "progression/PerkManager.h"
 #include "progression/PerkSelectionUI.h"
+#include "progression/TavPlayerPrefs.h"
 #include "progression/XpBar.h"
 #include "progression/XpObject.h"
 #include "ui/StyleManager.h"
@@ -27,6 +29,8 @@ void RegisterProgressionTypes(engine::TypeRegistry& registry) {
                                                  {"SHIELDS_HEAL", E_HEALTH_MARKER_TYPE::SHIELDS_HEAL},
                                                  {"CRIT_DAMAGE", E_HEALTH_MARKER_TYPE::CRIT_DAMAGE}});
 
+    registry.Register<TavPlayerPrefs>("TavPlayerPrefs");
+    registry.Register<GameData>("GameData");
     registry.Register<LevelNode>("LevelNode");
     registry.Register<WorldMapCharacter>("WorldMapCharacter");
     registry.Register<WorldMapCamera>("WorldMapCamera");

@@ -34,5 +34,7 @@ void AnalyticsManager::LevelAttemptOver(int level, float progress) {
     CustomEvent("LevelAttemptOver", {{"Level", std::to_string(level)}, {"Progress", fmt::format("{}", progress)}});
 }
 
+void AnalyticsManager::AchievedLevel(int level) { CustomEvent("Level Complete", {{"Level Number", level}}); }
+
 const std::vector<AnalyticsManager::Event>& AnalyticsManager::RecentEvents() { return Events(); }
 void AnalyticsManager::ClearRecentEvents() { Events().clear(); }

@@ -20,6 +20,8 @@ public:
     static void CustomEvent(std::string_view customEventName, nlohmann::json eventData = nullptr);
     static void LevelAttemptStarted(int level);
     static void LevelAttemptOver(int level, float progress);
+    // A world-map level passed; `level` is the number of levels passed before it.
+    static void AchievedLevel(int level);
 
     static const nlohmann::json& baseData();
     // The most recent events, oldest first (at most kKeptEvents).

@@ -10,10 +10,12 @@
 #include "net/Network.h"
 #include "net/SessionOptions.h"
 #include "progression/PerkManager.h"
+#include "progression/TavPlayerPrefs.h"
 #include "services/AnalyticsManager.h"
 #include "services/Util.h"
 #include "session/SinglePlayerLevelManager.h"
 #include "session/SinglePlayerWorldManager.h"
+#include "store/PreferenceStore.h"
 #include "ui/MenusController.h"
 
 namespace {
@@ -198,6 +200,9 @@ void SinglePlayerGameController::InitGameplay() {
 }
 
 void SinglePlayerGameController::ResetGame() {
-    if (clearPreferences) clearPreferences();
+    engine::PreferenceStore& store = engine::PreferenceStore::Current();
+    store.DeleteAll();
+    TavPlayerPrefs::ClearCache(); // pending doubles would bring keys back
+    store.Save();
     if (engine::Runtime* rt = engine::Runtime::Current()) rt->RequestQuit();
 }

@@ -54,8 +54,6 @@ public:
     void InitGameplay();
     // Deletes every saved preference, writes the store and quits. Nothing in the game calls it.
     void ResetGame();
-    // Set by the preference store's owner; ResetGame runs it before quitting.
-    static inline void (*clearPreferences)() = nullptr;
 
     // The session's custom properties for a level, in table order, and the lobby-visible names.
     static engine::PropertyTable BuildRoomCustomProperties(const LevelParameters& level);

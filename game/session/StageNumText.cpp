@@ -11,6 +11,8 @@ void StageNumText::OnStart() {
 }
 
 void StageNumText::UpdateRoomNumText(int curRoom, int maxRoom) {
+    for (const auto& o : firstRoomOnly)
+        if (engine::GameObject* g = o.Get()) g->SetActive(false);
     engine::Text* t = text.Get();
     if (!t) return;
     t->SetText(fmt::format("Stage {}/{}", curRoom, maxRoom));

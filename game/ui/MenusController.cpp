@@ -121,6 +121,8 @@ engine::Sequence MenusController::StartAfterDelay() {
 
 void MenusController::LevelDidEnd(int nodeId, float progress) {
     IGameData::Current().SubmitNodeProgress(nodeId, progress);
+    // Written now: a crash on the way back to the map must not lose a finished level.
+    IGameData::Current().Save();
     if (onLevelResult) onLevelResult(nodeId, progress);
     AnalyticsManager::LevelAttemptOver(nodeId, progress);
     Util::LogFormat("Level ended with progress {} (node {})", progress, nodeId);

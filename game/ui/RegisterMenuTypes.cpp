@@ -15,6 +15,7 @@
 #include "ui/SinColor.h"
 #include "ui/SineAnim.h"
 #include "ui/TextSwitcher.h"
+#include "ui/InterfaceIcons.h"
 #include "ui/TransitionFade.h"
 
 void RegisterMenuTypes(engine::TypeRegistry& registry) {
@@ -52,4 +53,5 @@ void RegisterMenuTypes(engine::TypeRegistry& registry) {
     registry.Register<LayerSwitch>("LayerSwitch");
     registry.Register<GraphicIgnoreRaycast>("GraphicIgnoreRaycast");
     registry.Register<QuitOnEscapeOrBack>("QuitOnEscapeOrBack");
+    InterfaceIcons::Register();
 }

@@ -1,0 +1,412 @@
+#include "store/PreferenceStore.h"
+
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <system_error>
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "core/Log.h"
+#include "store/DurableFile.h"
+
+namespace engine {
+namespace {
+
+PreferenceStore* g_current = nullptr;
+
+constexpr size_t kMaxFileBytes = 16u << 20; // a preference file this big is not one of ours
+
+// Floats are written in their shortest form that reads back to the same float, so that the file
+// says 0.6 and not 0.60000002384185791. JSON has no NaN or infinity; those are written as text.
+void AppendFloat(std::string& out, float f) {
+    if (std::isnan(f)) {
+        out += "\"NaN\"";
+    } else if (std::isinf(f)) {
+        out += f > 0 ? "\"Infinity\"" : "\"-Infinity\"";
+    } else {
+        char buffer[32];
+        const auto r = std::to_chars(buffer, buffer + sizeof buffer, f);
+        out.append(buffer, r.ptr);
+        // Keep it a JSON number that reads as a float, not an int.
+        if (std::string_view(buffer, static_cast<size_t>(r.ptr - buffer)).find_first_of(".eE") == std::string_view::npos)
+            out += ".0";
+    }
+}
+
+void AppendString(std::string& out, std::string_view s) {
+    // Text that is not valid UTF-8 cannot be put into JSON as it is; its bad bytes become U+FFFD
+    // rather than making the whole file unreadable.
+    out += nlohmann::json(std::string(s)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::optional<float> FloatFrom(const nlohmann::json& v) {
+    if (v.is_number()) {
+        const double d = v.get<double>();
+        // Anything up to half a step past the largest float rounds to it (as its shortest text
+        // does); beyond that the value is not a float.
+        constexpr double kLargest = std::numeric_limits<float>::max();
+        constexpr double kHalfStep = 0x1p103;
+        if (!(std::fabs(d) < kLargest + kHalfStep)) return std::nullopt;
+        return std::fabs(d) >= kLargest ? static_cast<float>(std::copysign(kLargest, d)) : static_cast<float>(d);
+    }
+    if (v.is_string()) {
+        const auto& s = v.get_ref<const std::string&>();
+        if (s == "NaN") return std::numeric_limits<float>::quiet_NaN();
+        if (s == "Infinity") return std::numeric_limits<float>::infinity();
+        if (s == "-Infinity") return -std::numeric_limits<float>::infinity();
+    }
+    return std::nullopt;
+}
+
+std::string UtcStamp() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    return fmt::format("{:04}{:02}{:02}-{:02}{:02}{:02}", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+                       tm.tm_min, tm.tm_sec);
+}
+
+// The file's bytes, or nothing with the reason in `why` (empty `why`: the file does not exist).
+std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string& why) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    if (ec || !std::filesystem::exists(status)) {
+        if (ec && ec != std::errc::no_such_file_or_directory) why = ec.message();
+        return std::nullopt;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        why = "it is not a file";
+        return std::nullopt;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        why = fmt::format("it cannot be opened: {}", std::strerror(errno));
+        return std::nullopt;
+    }
+    std::string text;
+    char chunk[8192];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        text.append(chunk, static_cast<size_t>(in.gcount()));
+        if (text.size() > kMaxFileBytes) {
+            why = "it is far too large";
+            return std::nullopt;
+        }
+    }
+    if (in.bad()) {
+        why = "it cannot be read";
+        return std::nullopt;
+    }
+    return text;
+}
+
+} // namespace
+
+PreferenceStore::~PreferenceStore() {
+    if (lockFd_ >= 0) ::close(lockFd_); // closing releases the lock
+    if (g_current == this) g_current = nullptr;
+}
+
+PreferenceStore& PreferenceStore::Current() {
+    static PreferenceStore memoryOnly;
+    return g_current ? *g_current : memoryOnly;
+}
+
+void PreferenceStore::SetCurrent(PreferenceStore* store) { g_current = store; }
+
+const char* PreferenceStore::TypeName(Type type) {
+    switch (type) {
+    case Type::Int: return "int";
+    case Type::Float: return "float";
+    case Type::String: return "string";
+    }
+    return "int";
+}
+
+bool PreferenceStore::Open(const std::filesystem::path& dataDirectory) {
+    file_ = dataDirectory / kFileName;
+    values_.clear();
+    dirty_ = false;
+    canSave_ = true;
+    if (lockFd_ < 0) {
+        const std::filesystem::path lock = dataDirectory / kLockFileName;
+        lockFd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (lockFd_ < 0) {
+            // A directory we cannot write to: saving will fail too, and say so each time.
+            Log::WarningF("preferences: cannot create the lock file '{}': {}", lock.string(), std::strerror(errno));
+        } else if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+            ::close(lockFd_);
+            lockFd_ = -1;
+            canSave_ = false;
+        }
+    }
+    if (!canSave_) {
+        Log::WarningF("preferences: another Breachline is using '{}'; this run will not save its progress",
+                      dataDirectory.string());
+    } else {
+        // No other process writes here, so half-written temporaries are leftovers of a killed run.
+        DurableFile::RemoveStaleTemporaries(file_);
+        DurableFile::RemoveStaleTemporaries(DurableFile::BackupPath(file_));
+    }
+    LoadFile();
+    return canSave_;
+}
+
+void PreferenceStore::LoadFile() {
+    std::string why;
+    const std::optional<std::string> text = ReadFile(file_, why);
+    if (!text) {
+        if (!why.empty()) Recover(why);
+        return; // missing: a fresh store
+    }
+    if (!Parse(*text, values_, why)) Recover(why);
+}
+
+void PreferenceStore::Recover(const std::string& why) {
+    std::string aside;
+    if (canSave_) {
+        // Keep the damaged copy where someone can look at it; the dated name never overwrites
+        // an earlier one.
+        std::filesystem::path target = file_;
+        target += ".damaged-" + UtcStamp();
+        std::error_code ec;
+        for (int n = 2; std::filesystem::exists(target, ec) && n < 100; ++n) {
+            target = file_;
+            target += fmt::format(".damaged-{}-{}", UtcStamp(), n);
+        }
+        std::filesystem::rename(file_, target, ec);
+        aside = ec ? fmt::format("it could not be moved aside ({})", ec.message())
+                   : fmt::format("kept it as '{}'", target.string());
+    } else {
+        aside = "left it in place";
+    }
+
+    const std::filesystem::path backup = DurableFile::BackupPath(file_);
+    std::string backupWhy;
+    Values restored;
+    const std::optional<std::string> backupText = ReadFile(backup, backupWhy);
+    std::string outcome;
+    if (backupText && Parse(*backupText, restored, backupWhy)) {
+        values_ = std::move(restored);
+        dirty_ = true; // the next save puts the restored values back in the main file
+        outcome = fmt::format("loaded the backup '{}'", backup.string());
+    } else {
+        values_.clear();
+        outcome = backupText || !backupWhy.empty() ? fmt::format("the backup is unusable too ({}); starting fresh", backupWhy)
+                                                  : std::string("there is no backup; starting fresh");
+    }
+    Log::WarningF("preferences: '{}' is damaged ({}); {}; {}", file_.string(), why, aside, outcome);
+}
+
+std::optional<PreferenceStore::Type> PreferenceStore::TypeOf(std::string_view key) const {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    return it->second.type;
+}
+
+int32_t PreferenceStore::GetInt(std::string_view key, int32_t defaultValue) const {
+    const auto it = values_.find(key);
+    return it != values_.end() && it->second.type == Type::Int ? it->second.i : defaultValue;
+}
+
+float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
+    const auto it = values_.find(key);
+    return it != values_.end() && it->second.type == Type::Float ? it->second.f : defaultValue;
+}
+
+std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    const auto it = values_.find(key);
+    return std::string(it != values_.end() && it->second.type == Type::String ? std::string_view(it->second.s)
+                                                                                : defaultValue);
+}
+
+PreferenceStore::Value& PreferenceStore::Slot(std::string_view key, bool& created) {
+    auto it = values_.find(key);
+    created = it == values_.end();
+    if (created) it = values_.emplace(std::string(key), Value{}).first;
+    return it->second;
+}
+
+void PreferenceStore::SetInt(std::string_view key, int32_t value) {
+    bool created;
+    Value& v = Slot(key, created);
+    if (created || !(v.type == Type::Int && v.i == value)) dirty_ = true;
+    v.type = Type::Int;
+    v.i = value;
+    v.f = 0;
+    v.s.clear();
+}
+
+void PreferenceStore::SetFloat(std::string_view key, float value) {
+    bool created;
+    Value& v = Slot(key, created);
+    // Bitwise, so that a NaN stored over a NaN is no change, and -0 over 0 is one.
+    if (created || !(v.type == Type::Float && std::memcmp(&v.f, &value, sizeof value) == 0)) dirty_ = true;
+    v.type = Type::Float;
+    v.f = value;
+    v.i = 0;
+    v.s.clear();
+}
+
+void PreferenceStore::SetString(std::string_view key, std::string_view value) {
+    bool created;
+    Value& v = Slot(key, created);
+    if (created || !(v.type == Type::String && v.s == value)) dirty_ = true;
+    v.type = Type::String;
+    v.s.assign(value);
+    v.i = 0;
+    v.f = 0;
+}
+
+void PreferenceStore::DeleteKey(std::string_view key) {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return;
+    values_.erase(it);
+    dirty_ = true;
+}
+
+void PreferenceStore::DeleteAll() {
+    if (!values_.empty()) dirty_ = true;
+    values_.clear();
+}
+
+bool PreferenceStore::Save() {
+    if (file_.empty()) {
+        dirty_ = false;
+        return true;
+    }
+    if (!canSave_) return false; // said once, at load
+    std::error_code ec;
+    if (!dirty_ && std::filesystem::exists(file_, ec)) return true;
+    const DurableWriteResult result = DurableFile::Write(file_, Serialize(values_), {.keepBackup = true});
+    if (!result.warning.empty()) Log::Warning("preferences: " + result.warning);
+    if (!result) {
+        Log::Error("preferences: " + result.error + "; the game goes on with the last saved progress on disk");
+        return false;
+    }
+    dirty_ = false;
+    return true;
+}
+
+std::string PreferenceStore::Serialize(const Values& values) {
+    std::string out;
+    out.reserve(64 + values.size() * 48);
+    out += fmt::format("{{\n  \"format\": {},\n  \"values\": {{", kFormatVersion);
+    bool first = true;
+    for (const auto& [key, v] : values) {
+        out += first ? "\n    " : ",\n    ";
+        first = false;
+        AppendString(out, key);
+        out += ": {\"type\": \"";
+        out += TypeName(v.type);
+        out += "\", \"value\": ";
+        switch (v.type) {
+        case Type::Int: out += fmt::format("{}", v.i); break;
+        case Type::Float: AppendFloat(out, v.f); break;
+        case Type::String: AppendString(out, v.s); break;
+        }
+        out += '}';
+    }
+    out += values.empty() ? "}\n}\n" : "\n  }\n}\n";
+    return out;
+}
+
+bool PreferenceStore::Parse(std::string_view text, Values& out, std::string& why) {
+    if (text.empty()) {
+        why = "the file is empty";
+        return false;
+    }
+    const nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    if (doc.is_discarded()) {
+        why = "it is not complete JSON";
+        return false;
+    }
+    if (!doc.is_object()) {
+        why = "it is not a JSON object";
+        return false;
+    }
+    const auto format = doc.find("format");
+    if (format == doc.end() || !format->is_number_integer()) {
+        why = "it has no format version";
+        return false;
+    }
+    if (format->get<int64_t>() != kFormatVersion) {
+        why = fmt::format("it has format version {}, this build reads {}", format->dump(), kFormatVersion);
+        return false;
+    }
+    const auto values = doc.find("values");
+    if (values == doc.end() || !values->is_object()) {
+        why = "it has no \"values\" object";
+        return false;
+    }
+    Values parsed;
+    for (const auto& [key, entry] : values->items()) {
+        const auto fail = [&](const char* what) {
+            why = fmt::format("the value of \"{}\" {}", key, what);
+            return false;
+        };
+        if (!entry.is_object()) return fail("is not a {type, value} object");
+        const auto type = entry.find("type");
+        const auto value = entry.find("value");
+        if (type == entry.end() || !type->is_string() || value == entry.end()) return fail("lacks its type or value");
+        const std::string& typeName = type->get_ref<const std::string&>();
+        Value v;
+        if (typeName == "int") {
+            if (!value->is_number_integer()) return fail("is not an int");
+            const bool fits = value->is_number_unsigned()
+                                  ? value->get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())
+                                  : value->get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
+                                        value->get<int64_t>() <= std::numeric_limits<int32_t>::max();
+            if (!fits) return fail("is out of the int range");
+            v.type = Type::Int;
+            v.i = static_cast<int32_t>(value->get<int64_t>());
+        } else if (typeName == "float") {
+            const std::optional<float> f = FloatFrom(*value);
+            if (!f) return fail("is not a float");
+            v.type = Type::Float;
+            v.f = *f;
+        } else if (typeName == "string") {
+            if (!value->is_string()) return fail("is not a string");
+            v.type = Type::String;
+            v.s = value->get<std::string>();
+        } else {
+            return fail("has an unknown type");
+        }
+        parsed.insert_or_assign(key, std::move(v));
+    }
+    out = std::move(parsed);
+    return true;
+}
+
+nlohmann::json PreferenceStore::ToJson(const Values& values) {
+    nlohmann::json out = nlohmann::json::object();
+    for (const auto& [key, v] : values) {
+        nlohmann::json value;
+        switch (v.type) {
+        case Type::Int: value = v.i; break;
+        case Type::Float:
+            if (std::isfinite(v.f)) {
+                char buffer[32];
+                const auto r = std::to_chars(buffer, buffer + sizeof buffer, v.f);
+                value = std::strtod(std::string(buffer, r.ptr).c_str(), nullptr);
+            } else {
+                value = std::isnan(v.f) ? "NaN" : v.f > 0 ? "Infinity" : "-Infinity";
+            }
+            break;
+        case Type::String: value = v.s; break;
+        }
+        out[key] = {{"type", TypeName(v.type)}, {"value", std::move(value)}};
+    }
+    return out;
+}
+
+} // namespace engine

@@ -1,0 +1,94 @@
+#pragma once
+// The typed key-value preference store: string keys holding an int, a float or a string, kept in
+// memory and written to disk only when asked (Save). The file is JSON with a format version:
+//
+//   {"format": 1, "values": {"numCoins": {"type": "int", "value": 90}, ...}}
+//
+// Every save goes through the durable writer and keeps the previous generation as a backup. Loading
+// is forgiving: a missing file is a fresh store; a damaged or unreadable one is kept aside under a
+// dated name and the backup is loaded if it is sound (else a fresh store), with one warning line.
+// One process at a time owns a data directory (a lock file); a second one loads the values but
+// runs without saving.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace engine {
+
+class PreferenceStore {
+public:
+    static constexpr int kFormatVersion = 1;
+    static constexpr const char* kFileName = "prefs.json";
+    static constexpr const char* kLockFileName = "prefs.lock";
+
+    enum class Type : uint8_t { Int, Float, String };
+    struct Value {
+        Type type = Type::Int;
+        int32_t i = 0;
+        float f = 0;
+        std::string s;
+        bool operator==(const Value&) const = default;
+    };
+    using Values = std::map<std::string, Value, std::less<>>;
+
+    // An in-memory store: it saves nowhere (Save succeeds and writes nothing) until Open.
+    PreferenceStore() = default;
+    ~PreferenceStore();
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+    // Takes the directory's lock and loads its file as described above. False when another process
+    // holds the lock (the values are loaded all the same, and Save will not write).
+    bool Open(const std::filesystem::path& dataDirectory);
+
+    // A key holding another type than the one asked for reads as the default.
+    int32_t GetInt(std::string_view key, int32_t defaultValue) const;
+    float GetFloat(std::string_view key, float defaultValue) const;
+    std::string GetString(std::string_view key, std::string_view defaultValue) const;
+    void SetInt(std::string_view key, int32_t value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+    bool HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+    std::optional<Type> TypeOf(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+    const Values& values() const { return values_; }
+
+    // Writes the store to disk if anything changed since it was loaded or last saved. False (after
+    // one error line) when the write failed: the file on disk is then exactly as it was.
+    bool Save();
+    // False in the second process on a data directory.
+    bool canSave() const { return canSave_; }
+    bool dirty() const { return dirty_; }
+    const std::filesystem::path& file() const { return file_; }
+
+    // The file's text for these values, and back. Parse leaves `out` alone and says why on failure.
+    static std::string Serialize(const Values& values);
+    static bool Parse(std::string_view text, Values& out, std::string& why);
+    // {key: {"type": ..., "value": ...}}, as the file holds them.
+    static nlohmann::json ToJson(const Values& values);
+    static const char* TypeName(Type type);
+
+    // The store the game reads and writes through; an in-memory one until the app sets its own.
+    static PreferenceStore& Current();
+    static void SetCurrent(PreferenceStore* store);
+
+private:
+    Value& Slot(std::string_view key, bool& created);
+    void LoadFile();
+    void Recover(const std::string& why);
+
+    Values values_;
+    std::filesystem::path file_; // empty: in memory only
+    int lockFd_ = -1;
+    bool canSave_ = true;
+    bool dirty_ = false;
+};
+
+} // namespace engine

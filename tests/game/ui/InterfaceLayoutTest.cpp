@@ -1,0 +1,188 @@
+// The shipped interface laid out at the phone and tablet shapes we support: no two texts of one
+// screen share any space, every text fits its box and the screen, and the sticks stay on screen
+// and clear of each other wherever the fingers land.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "GameTypes.h"
+#include "animation/AnimatorControllerLibrary.h"
+#include "content/ContentProject.h"
+#include "content/TemplateLibrary.h"
+#include "content/TypeRegistry.h"
+#include "core/GameObject.h"
+#include "input/Input.h"
+#include "input/InputState.h"
+#include "input/Touch.h"
+#include "player/InputManager.h"
+#include "progression/PerkSelectionUI.h"
+#include "render/FontAtlas.h"
+#include "support/HeadlessWorld.h"
+#include "ui/Canvas.h"
+#include "ui/UiLayout.h"
+#include "ui/UiSystem.h"
+
+namespace {
+
+using engine::UiDrawCommand;
+using engine::UiRect;
+using engine::Vec2;
+
+struct Shape {
+    Vec2 screen;
+    engine::Vec4 safeInsets; // left, bottom, right, top
+};
+
+// Landscape desktop, a long phone each way round (with its notch and home bar), a tablet.
+const Shape kShapes[] = {{{1280, 720}, {0, 0, 0, 0}},
+                         {{2400, 1080}, {110, 40, 110, 0}},
+                         {{1080, 2400}, {0, 60, 0, 110}},
+                         {{2048, 1536}, {0, 0, 0, 0}}};
+
+class InterfaceWorld {
+public:
+    InterfaceWorld() : library(std::string(BREACHLINE_SOURCE_DIR) + "/content", registry), controllers(library.contentRoot()) {
+        RegisterGameTypes(registry);
+        previous_ = engine::TemplateLibrary::Current();
+        engine::TemplateLibrary::SetCurrent(&library);
+        engine::AnimatorControllerLibrary::SetCurrent(&controllers);
+        engine::ContentProject::LoadLayers(library.contentRoot());
+        engine::Input::SetCurrent(&input);
+        world.runtime().AddSystem(&ui);
+        InputManager::ResetShared();
+        EXPECT_TRUE(font.Load(engine::FontAtlas::kDefaultPath));
+    }
+    ~InterfaceWorld() {
+        world.runtime().RemoveSystem(&ui);
+        engine::Input::SetCurrent(nullptr);
+        engine::Canvas::SetSafeInsets(engine::Vec4(0.0f));
+        engine::TemplateLibrary::SetCurrent(previous_);
+        InputManager::ResetShared();
+    }
+
+    void SetShape(const Shape& s) {
+        input.SetScreenSize(s.screen);
+        ui.SetScreenSize(s.screen);
+        engine::Canvas::SetSafeInsets(s.safeInsets);
+    }
+
+    engine::TypeRegistry registry;
+    engine::TemplateLibrary library;
+    engine::AnimatorControllerLibrary controllers;
+    testing_support::HeadlessWorld world;
+    engine::InputState input;
+    engine::UiSystem ui;
+    engine::FontAtlas font;
+
+private:
+    engine::TemplateLibrary* previous_ = nullptr;
+};
+
+bool Overlap(const UiRect& a, const UiRect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+// Every text of the current screen: inside the screen, fitting its box, sharing no space.
+void ExpectReadable(InterfaceWorld& w, const Shape& shape) {
+    const engine::UiDrawList& list = w.ui.BuildDrawList();
+    std::vector<const UiDrawCommand*> texts;
+    for (const UiDrawCommand& c : list.Commands())
+        if (c.kind == UiDrawCommand::Kind::Text && !list.Text(c).empty() && c.color.a > 0.0f) texts.push_back(&c);
+    ASSERT_FALSE(texts.empty());
+    constexpr float kSlack = 0.5f; // pixels
+    for (const UiDrawCommand* c : texts) {
+        const std::string text(list.Text(*c));
+        SCOPED_TRACE(text);
+        const Vec2 need = w.font.Measure(text, c->fontSize);
+        EXPECT_LE(need.x, c->rect.size().x + kSlack) << "too wide for its box";
+        EXPECT_LE(need.y, c->rect.size().y + kSlack) << "too tall for its box";
+        EXPECT_GE(c->rect.min.x, -kSlack);
+        EXPECT_GE(c->rect.min.y, -kSlack);
+        EXPECT_LE(c->rect.max.x, shape.screen.x + kSlack);
+        EXPECT_LE(c->rect.max.y, shape.screen.y + kSlack);
+        // Legible on a phone held at arm's length: no line under 14 pixels.
+        EXPECT_GE(c->fontSize, 14.0f);
+    }
+    for (size_t i = 0; i < texts.size(); ++i)
+        for (size_t j = i + 1; j < texts.size(); ++j)
+            EXPECT_FALSE(Overlap(texts[i]->rect, texts[j]->rect))
+                << "\"" << list.Text(*texts[i]) << "\" overlaps \"" << list.Text(*texts[j]) << "\"";
+}
+
+TEST(InterfaceLayout, HudTextsFitAndKeepApartAtEveryShape) {
+    InterfaceWorld w;
+    // The heads-up display as a run shows it, with every row present and wide numbers in place.
+    ASSERT_NE(w.library.Instantiate("Prefabs/SinglePlayer/ScreenHud"), nullptr);
+    ASSERT_NE(w.library.Instantiate("Prefabs/SinglePlayer/UI/XpBar"), nullptr);
+    ASSERT_NE(w.library.Instantiate("Prefabs/SinglePlayer/SinglePlayerGameplay"), nullptr);
+    w.world.Step();
+    for (const Shape& s : kShapes) {
+        SCOPED_TRACE(testing::Message() << s.screen.x << "x" << s.screen.y);
+        w.SetShape(s);
+        w.world.Step();
+        ExpectReadable(w, s);
+    }
+}
+
+TEST(InterfaceLayout, PerkCardsFitTheLongestNamesAtEveryShape) {
+    InterfaceWorld w;
+    ASSERT_NE(w.library.Instantiate("Prefabs/SinglePlayer/UI/PerkSelection"), nullptr);
+    w.world.Step();
+    PerkSelectionUI* panel = PerkSelectionUI::Instance();
+    ASSERT_NE(panel, nullptr);
+    panel->PresentPerks(E_PERK::CRIT_PROBABILITY, E_PERK::ENEMY_CHAINING, E_PERK::HEALTH_CAPACITY);
+    w.world.Advance(1.5); // past the cards' entry
+    for (const Shape& s : kShapes) {
+        SCOPED_TRACE(testing::Message() << s.screen.x << "x" << s.screen.y);
+        w.SetShape(s);
+        w.world.Step();
+        ExpectReadable(w, s);
+    }
+}
+
+TEST(InterfaceLayout, SticksStayOnScreenAndApartWhereverFingersLand) {
+    InterfaceWorld w;
+    engine::GameObject* controls = w.library.Instantiate("Prefabs/SinglePlayer/Controls");
+    ASSERT_NE(controls, nullptr);
+    w.world.Step();
+    InputManager* sticks = InputManager::Instance();
+    ASSERT_NE(sticks, nullptr);
+    EXPECT_FALSE(sticks->leftOrigin->activeSelf()) << "no stick shows before a finger lands";
+    // Fingers at the middle line, in corners and at the edges.
+    const Vec2 landings[][2] = {{{0.49f, 0.5f}, {0.5f, 0.5f}},
+                                {{0.0f, 0.0f}, {1.0f, 0.0f}},
+                                {{0.0f, 1.0f}, {1.0f, 1.0f}},
+                                {{0.3f, 0.02f}, {0.52f, 0.03f}}};
+    for (const Shape& s : kShapes) {
+        w.SetShape(s);
+        w.world.Step(); // the canvas references follow the shape
+        for (const auto& l : landings) {
+            SCOPED_TRACE(testing::Message() << s.screen.x << "x" << s.screen.y << " at " << l[0].x << "," << l[0].y);
+            sticks->HandleTouch(engine::Touch{1, l[0] * s.screen, {}, engine::TouchPhase::Began});
+            sticks->HandleTouch(engine::Touch{2, l[1] * s.screen, {}, engine::TouchPhase::Began});
+            // Knobs pulled hard towards each other.
+            sticks->HandleTouch(engine::Touch{1, Vec2(0.49f, l[0].y) * s.screen, {}, engine::TouchPhase::Moved});
+            sticks->HandleTouch(engine::Touch{2, Vec2(0.5f, l[1].y) * s.screen, {}, engine::TouchPhase::Moved});
+            UiRect rects[4];
+            engine::GameObject* parts[4] = {sticks->leftOrigin.Get(), sticks->leftThumb.Get(), sticks->rightOrigin.Get(),
+                                            sticks->rightThumb.Get()};
+            for (int i = 0; i < 4; ++i) {
+                ASSERT_TRUE(parts[i]->activeSelf());
+                ASSERT_TRUE(engine::UiLayout::RectOf(*parts[i], s.screen, rects[i]));
+                EXPECT_GE(rects[i].min.x, 0.0f);
+                EXPECT_GE(rects[i].min.y, 0.0f);
+                EXPECT_LE(rects[i].max.x, s.screen.x);
+                EXPECT_LE(rects[i].max.y, s.screen.y);
+            }
+            for (int a : {0, 1})
+                for (int b : {2, 3}) EXPECT_FALSE(Overlap(rects[a], rects[b])) << "left part " << a << " meets right part " << b;
+            sticks->HandleTouch(engine::Touch{1, l[0] * s.screen, {}, engine::TouchPhase::Ended});
+            sticks->HandleTouch(engine::Touch{2, l[1] * s.screen, {}, engine::TouchPhase::Ended});
+            EXPECT_FALSE(parts[0]->activeSelf());
+            EXPECT_FALSE(parts[2]->activeSelf()) << "a stick goes away with its finger";
+        }
+    }
+}
+
+} // namespace
