@@ -8,8 +8,9 @@
 bool MenuPacing::MenuShown() {
     const PerkSelectionUI* perks = PerkSelectionUI::Instance();
     if (perks && perks->IsShown()) return true;
+    if (MenusController::Paused()) return true;
     const MenusController* menus = MenusController::Instance();
-    return menus && (menus->loadingOpen || menus->deathMenuOpen || menus->worldMapOpen);
+    return menus && menus->curMenuType != MenuType::LENGTH; // LENGTH: no menu, a level is playing
 }
 
 void MenuPacing::OnPollInput(engine::Runtime&) {

@@ -139,8 +139,8 @@ void RenderSystem::OnRender(Runtime& runtime) {
     lastRenderMs_ = 0.0f;
     if (!drawing_ && screenshotPaths_.empty()) return;
     if (frameInterval_ > 0 && screenshotPaths_.empty()) {
-        // A frame with no time (a paused game) is drawn: pacing needs time to pace by.
-        const float dt = runtime.time().deltaTime;
+        // Interface time, which goes on while the game is paused; a frame without any is drawn.
+        const float dt = runtime.time().unscaledDeltaTime;
         sinceDrawn_ += dt;
         if (dt > 0 && sinceDrawn_ + 1e-5f < frameInterval_) return;
     }
