@@ -13,6 +13,15 @@ if(BREACHLINE_SANITIZE)
     target_link_options(bl_settings INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 
+if(BREACHLINE_FUZZ)
+    # Every library is instrumented for coverage and checked by AddressSanitizer; the fuzz targets
+    # link libFuzzer's driver themselves. The undefined-behaviour checks stay out: with coverage
+    # they break clang 14's coroutine code generation. The ci preset replays every corpus input
+    # under both sanitizers instead.
+    target_compile_options(bl_settings INTERFACE -fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer)
+    target_link_options(bl_settings INTERFACE -fsanitize=address)
+endif()
+
 # bl_engine_module(name SOURCES ... DEPS ...): a library under engine/<name>. Engine code sees only
 # engine/ on its include path, so it cannot reach game headers.
 function(bl_engine_module name)

@@ -349,7 +349,10 @@ bool PreferenceStore::Parse(std::string_view text, Values& out, std::string& why
         return false;
     }
     Values parsed;
-    for (const auto& [key, entry] : values->items()) {
+    for (const auto& item : values->items()) {
+        // Named, not bound: a lambda may not capture a structured binding before C++20's clang 16.
+        const std::string& key = item.key();
+        const nlohmann::json& entry = item.value();
         const auto fail = [&](const char* what) {
             why = fmt::format("the value of \"{}\" {}", key, what);
             return false;
