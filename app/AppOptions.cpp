@@ -120,12 +120,17 @@ std::optional<int> ParseLaunchOptions(int argc, const char* const* argv, LaunchO
         ->type_name("FILE");
     app.add_option("--room-screenshots", options.roomScreenshotDir, "Write a PNG of each room's clearing into DIR")
         ->type_name("DIR");
+    app.add_flag("--no-resume", options.noResume, "Drop a suspended run instead of resuming it");
+    app.add_flag("--print-save", options.printSave, "Print the saved preferences as JSON and exit");
+    app.add_flag("--reset-save", options.resetSave, "Remove the saved progress (store, backup, suspended run) and exit");
     std::string arena;
     app.add_option("--arena", arena,
                    "Fight the listed enemies in one room of --level (default 0): KIND:COUNT[,KIND:COUNT...]")
         ->type_name("LIST");
     try {
         app.parse(argc, argv);
+        if (options.printSave && options.resetSave)
+            throw CLI::ValidationError("--reset-save", "not with --print-save");
         if (!arena.empty() || app.count("--arena") > 0) {
             std::string why;
             if (!ParseArenaList(arena, options.arena, why)) throw CLI::ValidationError("--arena", why);

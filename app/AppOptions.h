@@ -40,6 +40,9 @@ struct LaunchOptions {
     std::string recordFile;        // write the run's inputs per frame here (see InputRecording.h)
     std::string replayFile;        // play a recording back instead of live input
     std::string roomScreenshotDir; // a PNG of each room's clearing, room_NN.png
+    bool noResume = false;         // drop a suspended run instead of resuming it
+    bool printSave = false;        // print the preference store as JSON and exit
+    bool resetSave = false;        // remove the saved progress and exit
     // --arena: one room of the level holding these enemies, in order (empty: the whole level).
     std::vector<E_ENEMY_TYPE> arena;
 };

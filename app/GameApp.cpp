@@ -9,6 +9,7 @@
 
 #include "GameTypes.h"
 #include "RunModes.h"
+#include "SavedRun.h"
 #include "LevelLaunch.h"
 #include "OutputFiles.h"
 #include "animation/AnimatorControllerLibrary.h"
@@ -35,6 +36,7 @@
 #include "services/RunReport.h"
 #include "store/PreferenceStore.h"
 #include "services/Util.h"
+#include "session/SinglePlayerLevelManager.h"
 #include "ui/UiRenderBridge.h"
 #include "ui/UiSystem.h"
 
@@ -79,14 +81,26 @@ int GameApp::Run() {
     preferences.Open(dataDir);
     engine::PreferenceStore::SetCurrent(&preferences);
     struct ForgetStore {
-        ~ForgetStore() { engine::PreferenceStore::SetCurrent(nullptr); }
+        ~ForgetStore() {
+            engine::PreferenceStore::SetCurrent(nullptr);
+            SuspendRecord::directory.clear();
+            SinglePlayerLevelManager::resumeFrom.reset();
+        }
     } forgetStore;
+    if (options_.printSave) {
+        SavedRun::PrintSave(preferences, std::cout);
+        return 0;
+    }
+    if (options_.resetSave) return SavedRun::ResetSave(dataDir, preferences, std::cout, std::cerr);
+    // Suspended runs live beside the store, and only the process that owns the folder touches them.
+    if (preferences.canSave()) SuspendRecord::directory = dataDir;
 
     Util::LogLevel = options_.log ? Util::E_LOGLEVEL::ON : Util::E_LOGLEVEL::OFF;
     // Autoplay, recording and replay; a replay sets the session, level, frame time and screen.
     RunModes modes(options_);
     if (const std::optional<int> exit = modes.Prepare(std::cerr)) return *exit;
     if (!CheckOutputFiles(options_, std::cerr)) return 1;
+    SinglePlayerLevelManager::resumeFrom = SavedRun::ChooseResume(options_);
     std::unique_ptr<engine::TouchScriptPlayer> touchScript;
     if (!options_.touchScript.empty()) {
         engine::TouchScript script;

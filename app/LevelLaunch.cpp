@@ -8,6 +8,7 @@
 #include "content/TemplateLibrary.h"
 #include "core/Log.h"
 #include "core/Runtime.h"
+#include "progression/GameData.h"
 #include "services/RunReport.h"
 #include "store/DurableFile.h"
 #include "session/LevelCatalog.h"
@@ -26,6 +27,7 @@ struct LevelFigures {
     std::optional<float> progress;
     bool quitAfterLevel = false;
     bool printOnly = false;
+    int levelNodes = 0; // level nodes in the catalog, for the saved progress in the report
 };
 LevelFigures figures;
 engine::Runtime* launchRuntime = nullptr;
@@ -60,11 +62,12 @@ std::optional<int> LevelLaunch::Begin(const std::filesystem::path& contentDir, c
     launchRuntime = &runtime_;
     SinglePlayerLevelManager::onGenerated = &OnGenerated;
     SinglePlayerLevelManager::onLevelEnded = &OnLevelEnded;
-    if (options_.level < 0) return std::nullopt;
-
     std::vector<LevelParameters> levels;
     std::string error;
-    if (!LevelCatalog::Load(contentDir, registry, levels, error)) {
+    const bool loaded = LevelCatalog::Load(contentDir, registry, levels, error);
+    if (loaded) figures.levelNodes = static_cast<int>(levels.size());
+    if (options_.level < 0) return std::nullopt;
+    if (!loaded) {
         engine::Log::Error(error);
         return 1;
     }
@@ -122,6 +125,12 @@ bool LevelLaunch::Finish(uint64_t frames, double wallSeconds) const {
     report["simSeconds"] = runtime_.time().time;
     report["wallSeconds"] = wallSeconds;
     report["errors"] = engine::Log::ErrorCount();
+    // The saved progress as the store holds it now (nodes by id, as many as the catalog has).
+    nlohmann::json nodeProgress = nlohmann::json::array();
+    for (int node = 0; node < figures.levelNodes; ++node) nodeProgress.push_back(GameData::GetNodeProgress(node));
+    report["save"] = {{"levelReached", GameData::GetHighestLevel()},
+                      {"nodeProgress", std::move(nodeProgress)},
+                      {"soundOn", GameData::GetSoundStatus()}};
     // Whole or not at all: a kill or a full disk mid-write leaves the last good report in place.
     if (const engine::DurableWriteResult written = engine::DurableFile::Write(options_.reportFile, report.dump(2) + "\n");
         !written) {

@@ -63,6 +63,9 @@ void EyeBotAI::Warn(SinglePlayerNetworkedPlayer* /*target*/) {
 
 engine::Sequence EyeBotAI::Warning() {
     overrideMovement = true;
+    // The bot turns itself toward the target now; its agent would keep turning it along its path.
+    engine::NavAgent* agent = navAgent();
+    if (agent) agent->updateRotation = false;
     engine::NetworkView* view = GetNetworkView();
     if (view && view->viewId() != 0)
         view->RPC("SyncedWarning", engine::RpcTarget::All);
@@ -83,7 +86,10 @@ engine::Sequence EyeBotAI::Warning() {
         co_await engine::Wait::NextFrame();
     }
     overrideMovement = false;
-    if (engine::NavAgent* agent = navAgent()) agent->Warp(transform().position());
+    if ((agent = navAgent())) {
+        agent->updateRotation = true;
+        agent->Warp(transform().position());
+    }
     if (auto* controller = dynamic_cast<EyeBotAIController*>(aiController())) controller->OnFinishedWarning();
 }
 

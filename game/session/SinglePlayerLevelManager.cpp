@@ -300,7 +300,27 @@ engine::Sequence SinglePlayerLevelManager::LevelStart() {
 
     if (SinglePlayerGameController* controller = SinglePlayerGameController::Instance()) controller->DismissLoadingScreen();
     StartRound();
-    if (InArena()) StartSequence(ArenaRound());
+    if (InArena()) {
+        StartSequence(ArenaRound());
+        co_return;
+    }
+    if (resumeFrom) {
+        const SuspendRecord record = *resumeFrom;
+        resumeFrom.reset();
+        if (record.nodeId == nodeId && record.sessionName == sessionName &&
+            record.room < static_cast<int32_t>(roomDefinitions.size())) {
+            engine::Log::InfoF("Resuming level {} (session {}) at room {}: health {}, shields {}, {} perks, experience {}",
+                               nodeId, sessionName, record.room, record.health, record.shields, record.perks.size(),
+                               record.perkXP);
+            record.Apply();
+            roomsEntered = record.room;
+            transitionIndex = record.room - 1;
+            TryTransitionToNextRoom();
+        } else {
+            engine::Log::WarningF("suspended run: level {} (session {}) has no room {}; starting the level afresh",
+                                  record.nodeId, record.sessionName, record.room);
+        }
+    }
 }
 
 void SinglePlayerLevelManager::StartRound() {
@@ -358,6 +378,9 @@ engine::Sequence SinglePlayerLevelManager::DoRoomTransition(engine::Handle<Level
                                                             E_DOOR_DIRECTION exitDirection, int roomNumber,
                                                             std::vector<E_ENEMY_TYPE> enemies) {
     engine::Log::Info("DoRoomTransition");
+    // Before anything of the new room is drawn, so that a resumed run enters it the same way.
+    // (An arena is no run to come back to.)
+    if (!InArena()) SuspendRecord::Write(SuspendRecord::Capture(roomNumber));
     doingRoomTransition = true;
     FollowPlayer::transitioning = true;
     if (SinglePlayerNetworkedPlayer* me = SinglePlayerNetworkedPlayer::myPlayer()) me->movementLocked = true;
@@ -476,6 +499,8 @@ engine::Sequence SinglePlayerLevelManager::EndLevelAsync(float progress) {
     co_await engine::Wait::Seconds(kLeaveDelay);
 
     if ((menus = MenusController::Instance())) menus->LevelDidEnd(nodeId, progress);
+    // Only now that the result is saved: a run killed before this resumes rather than losing it.
+    SuspendRecord::Remove();
     endingLevel = false;
     if (SinglePlayerWorldManager* worlds = SinglePlayerWorldManager::Instance()) worlds->UnloadLevel();
 }

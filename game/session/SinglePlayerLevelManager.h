@@ -8,6 +8,7 @@
 // "ReportPlayerTransitioned": NetPlayer player. Sent: "PlayerReady" (all, buffered), "SpawnRPC" and
 // "Transition" (Vec3, Quat) on each character's view, "ReportReadyForTransition" (all).
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "session/EnemyChoice.h"
 #include "session/LevelGenerator.h"
 #include "session/RoomDefinition.h"
+#include "session/SuspendRecord.h"
 
 namespace engine {
 class GameObject;
@@ -127,6 +129,9 @@ public:
     static inline std::string sessionName;
     // Runs the start sequence only up to generation and stops there (--print-level).
     static inline bool generateOnly = false;
+    // A run to pick up where it was suspended: the start sequence of its level and session goes
+    // straight on into the recorded room with the recorded player (then clears it).
+    static inline std::optional<SuspendRecord> resumeFrom;
     // A test arena in place of the level (tuning and tests): the start room, then one ordinary room
     // with cover holding these enemies; the run ends when they are all dead (progress 1) or the
     // player dies (progress 0). Empty: the level as generated.

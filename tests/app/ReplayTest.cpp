@@ -1,6 +1,8 @@
 // Recording and replay of the input a run reads: a recording played back makes the input state read
 // exactly as it did (touch list, keys, buttons, pointer); recordings survive the file; malformed
 // files and other versions are refused with a message that says where and why.
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -111,7 +113,8 @@ TEST(InputReplay, RecordingSurvivesTheFile) {
     recorded.level = 3;
     recorded.frameTime = 1.0f / 30;
     recorded.screen = Vec2(1920, 1080);
-    const std::filesystem::path path = std::filesystem::path(testing::TempDir()) / "replay_roundtrip.json";
+    const std::filesystem::path path =
+        std::filesystem::path(testing::TempDir()) / ("replay_roundtrip-" + std::to_string(getpid()) + ".json");
     std::string error;
     ASSERT_TRUE(recorded.SaveFile(path, error)) << error;
     InputRecording loaded;
@@ -122,6 +125,7 @@ TEST(InputReplay, RecordingSurvivesTheFile) {
     EXPECT_EQ(loaded.frameTime, 1.0f / 30);
     EXPECT_EQ(loaded.screen, Vec2(1920, 1080));
     EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp"));
+    std::filesystem::remove(path);
 }
 
 TEST(InputReplay, MalformedRecordingsAreRefusedWithTheirPlace) {
