@@ -62,6 +62,7 @@ engine::Sequence BossRoom::FeatureEnemy(IEnemy* enemy, bool /*first*/) {
     if (rig && target) {
         const engine::Vec3 start = rig->transform().position();
         const engine::Vec3 end = target->position();
+        FollowPlayer::cutawayFocus = engine::Handle<engine::GameObject>(&target->gameObject());
         const double swingStart = engine::Time::time();
         const double swingEnd = swingStart + rig->bossIntroDuration;
         engine::Log::Info(fmt::format("Swinging to {}", swingStart));
@@ -74,6 +75,7 @@ engine::Sequence BossRoom::FeatureEnemy(IEnemy* enemy, bool /*first*/) {
     enemy->DoIntroStuff();
     while (enemy->DoingIntro())
         co_await engine::Wait::NextFrame();
+    FollowPlayer::cutawayFocus = {};
 }
 
 engine::Sequence BossRoom::Return(engine::Vec3 cameraEndPos) {
