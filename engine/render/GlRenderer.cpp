@@ -578,12 +578,17 @@ void GlRenderer::Impl::BuildSprites(const DrawList& list) {
     if (font.Loaded()) {
         for (const WorldText& t : list.WorldTexts()) {
             if (glm::dot(t.position - eye, forward) <= camera.nearClip) continue;
-            font.Layout(list.Text(t.textOffset, t.textLength), t.size, t.pivot, [&](const GlyphQuad& g) {
-                const auto at = [&](float x, float y) { return t.position + right * x + up * y; };
-                AddQuad(SpritePass::WorldOverlay, kFontAtlasTexture, kGlyph,
-                        {at(g.min.x, g.min.y), at(g.max.x, g.min.y), at(g.max.x, g.max.y), at(g.min.x, g.max.y)},
-                        Vec4(g.uvMin.x, g.uvMin.y, g.uvMax.x, g.uvMax.y), t.color);
-            });
+            // A dark copy a little down and right first, so that numbers read on light floors too.
+            const Vec3 drop = (right - up) * (0.06f * t.size);
+            const Color shade{0.0f, 0.0f, 0.0f, 0.75f * t.color.a};
+            for (int pass = 0; pass < 2; ++pass)
+                font.Layout(list.Text(t.textOffset, t.textLength), t.size, t.pivot, [&](const GlyphQuad& g) {
+                    const Vec3 o = t.position + (pass == 0 ? drop : Vec3(0.0f));
+                    const auto at = [&](float x, float y) { return o + right * x + up * y; };
+                    AddQuad(SpritePass::WorldOverlay, kFontAtlasTexture, kGlyph,
+                            {at(g.min.x, g.min.y), at(g.max.x, g.min.y), at(g.max.x, g.max.y), at(g.min.x, g.max.y)},
+                            Vec4(g.uvMin.x, g.uvMin.y, g.uvMax.x, g.uvMax.y), pass == 0 ? shade : t.color);
+                });
         }
     }
 

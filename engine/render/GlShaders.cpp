@@ -82,8 +82,11 @@ void main() {
         vec3 d = uCutaway.xyz - uEye;
         float len2 = dot(d, d);
         float t = dot(vWorldPosition - uEye, d) / max(len2, 1e-6);
-        float before = (1.0 - t) * sqrt(len2); // world units in front of the target
-        if (t > 0.0 && before > 0.6) {
+        // Only what stands on the camera's side of the target can hide it: seen from above, a
+        // wall just behind the target's head is nearer the eye and near the line of sight too.
+        vec2 across = normalize(d.xz + vec2(1e-6));
+        float before = dot(uCutaway.xz - vWorldPosition.xz, across); // world units towards the eye
+        if (t > 0.0 && before > 0.5) {
             float r = length(vWorldPosition - (uEye + d * t));
             float see = (1.0 - smoothstep(0.55 * uCutaway.w, uCutaway.w, r)) * 0.8;
             if (Bayer4(gl_FragCoord.xy) < see) discard;

@@ -406,7 +406,7 @@ void SinglePlayerNetworkedPlayer::HitCheck(int32_t damage, Vec3 /*hitPosition*/,
 
     int32_t remaining = damage;
     if (shields > 0) {
-        if (damage >= 1) HealthMarker::Create(markerPos, E_HEALTH_MARKER_TYPE::SHIELDS_DAMAGE, damage);
+        if (damage >= 1) HealthMarker::Create(markerPos, E_HEALTH_MARKER_TYPE::SHIELDS_DAMAGE, damage, true);
         shields -= static_cast<float>(damage);
         if (shields < 0) {
             remaining = MathUtil::RoundToInt(-shields);
@@ -416,7 +416,7 @@ void SinglePlayerNetworkedPlayer::HitCheck(int32_t damage, Vec3 /*hitPosition*/,
         }
     }
     if (remaining > 0) {
-        HealthMarker::Create(markerPos, E_HEALTH_MARKER_TYPE::HEALTH_DAMAGE, remaining);
+        HealthMarker::Create(markerPos, E_HEALTH_MARKER_TYPE::HEALTH_DAMAGE, remaining, true);
         health -= remaining;
         healthTarget -= remaining;
         damageTaken += static_cast<float>(remaining);

@@ -7,6 +7,7 @@
 
 #include "GlTestContext.h"
 #include "core/GameObject.h"
+#include "core/Runtime.h"
 #include "render/BlobShadow.h"
 #include "render/CameraComponent.h"
 #include "render/GlRenderer.h"
@@ -86,6 +87,19 @@ TEST_F(Look, AWallBetweenCameraAndTargetTurnsSeeThroughOnlyWhileTheCutawayIsOn) 
     Shader::SetGlobalVector("_CutawayTarget", Vec4(aim, 2.2f));
     const int seen = RedAround(Capture(), aim);
     EXPECT_GT(seen, 81 / 2) << "most of the target shows through the wall";
+    // A wall just behind the target stays whole, though its top is nearer the eye than the target.
+    GameObject* back = world_.Create("Back");
+    Box("BackWall", back, Vec3(0, 2.0f, 1.3f), Vec3(8, 4, 0.8f), Color{0, 0, 1, 1});
+    StaticBatching::Combine(*back);
+    {
+        const RgbaImage image = Capture();
+        const Vec3 s = system_->CurrentCamera().WorldToScreenPoint(Vec3(0, 3.2f, 0.9f));
+        int holes = 0;
+        for (int y = int(s.y) - 3; y <= int(s.y) + 3; ++y)
+            for (int x = int(s.x) - 3; x <= int(s.x) + 3; ++x) holes += image.At(x, y).b < 100;
+        EXPECT_EQ(holes, 0) << "the wall behind the target shows through";
+    }
+    Runtime::Destroy(back);
     // The target itself never cuts away, however close it is to the line.
     target->transform().SetPosition(Vec3(0, 0.8f, 3));
     Shader::SetGlobalVector("_CutawayTarget", Vec4(Vec3(0, 0.8f, 6), 2.2f));
