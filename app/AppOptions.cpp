@@ -7,6 +7,7 @@
 
 #include "platform/AppShell.h"
 #include "services/Util.h"
+#include "session/EnemyTypeNames.h"
 
 namespace {
 
@@ -21,6 +22,46 @@ CLI::Validator WholeNumber(const char* what) {
 }
 
 } // namespace
+
+bool ParseArenaList(std::string_view text, std::vector<E_ENEMY_TYPE>& enemies, std::string& error) {
+    enemies.clear();
+    if (text.empty()) {
+        error = "expected KIND:COUNT[,KIND:COUNT...], got nothing";
+        return false;
+    }
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t comma = std::min(text.find(',', start), text.size());
+        const std::string_view entry = text.substr(start, comma - start);
+        const size_t colon = entry.find(':');
+        if (colon == std::string_view::npos) {
+            error = "expected KIND:COUNT, got '" + std::string(entry) + "'";
+            return false;
+        }
+        const std::string_view name = entry.substr(0, colon);
+        const std::string_view count = entry.substr(colon + 1);
+        const std::optional<E_ENEMY_TYPE> kind = EnemyTypeFromName(name);
+        if (!kind || *kind == E_ENEMY_TYPE::COUNT) {
+            std::string known;
+            for (int k = 0; k < static_cast<int>(E_ENEMY_TYPE::COUNT); ++k)
+                known += std::string(k ? ", " : "") + ToString(static_cast<E_ENEMY_TYPE>(k));
+            error = "unknown enemy kind '" + std::string(name) + "' (kinds: " + known + ")";
+            return false;
+        }
+        int n = 0;
+        const bool digits = !count.empty() && count.size() <= 3 &&
+                            count.find_first_not_of("0123456789") == std::string_view::npos;
+        if (digits) n = std::stoi(std::string(count));
+        if (!digits || n < 1 || n > kMaxArenaCount) {
+            error = "count of " + std::string(name) + " must be a whole number from 1 to " +
+                    std::to_string(kMaxArenaCount) + ", got '" + std::string(count) + "'";
+            return false;
+        }
+        enemies.insert(enemies.end(), static_cast<size_t>(n), *kind);
+        start = comma + 1;
+    }
+    return true;
+}
 
 std::optional<int> ParseLaunchOptions(int argc, const char* const* argv, LaunchOptions& options, std::ostream& out,
                                       std::ostream& err) {
@@ -76,13 +117,30 @@ std::optional<int> ParseLaunchOptions(int argc, const char* const* argv, LaunchO
         ->type_name("FILE");
     app.add_option("--room-screenshots", options.roomScreenshotDir, "Write a PNG of each room's clearing into DIR")
         ->type_name("DIR");
+    app.add_flag("--no-resume", options.noResume, "Drop a suspended run instead of resuming it");
+    app.add_flag("--print-save", options.printSave, "Print the saved preferences as JSON and exit");
+    app.add_flag("--reset-save", options.resetSave, "Remove the saved progress (store, backup, suspended run) and exit");
+    std::string arena;
+    app.add_option("--arena", arena,
+                   "Fight the listed enemies in one room of --level (default 0): KIND:COUNT[,KIND:COUNT...]")
+        ->type_name("LIST");
     try {
         app.parse(argc, argv);
+        if (options.printSave && options.resetSave)
+            throw CLI::ValidationError("--reset-save", "not with --print-save");
+        if (!arena.empty() || app.count("--arena") > 0) {
+            std::string why;
+            if (!ParseArenaList(arena, options.arena, why)) throw CLI::ValidationError("--arena", why);
+            if (options.level < 0) options.level = 0;
+            if (options.printLevel) throw CLI::ValidationError("--arena", "plays one room: not with --print-level");
+            if (!options.replayFile.empty() || !options.recordFile.empty())
+                throw CLI::ValidationError("--arena", "not with --record or --replay");
+        }
         if (options.autoplay && options.level < 0)
             throw CLI::ValidationError("--autoplay", "needs --level N");
         if (!options.replayFile.empty() && (options.autoplay || !options.touchScript.empty()))
             throw CLI::ValidationError("--replay", "plays recorded input: not with --autoplay or --touch-script");
-        if ((options.printLevel || !options.sessionName.empty()) && options.level < 0)
+        if ((options.printLevel || !options.sessionName.empty()) && options.level < 0 && options.arena.empty())
             throw CLI::ValidationError(options.printLevel ? "--print-level" : "--session-name", "needs --level N");
         if (!every.empty()) {
             std::string k = every[0];

@@ -4,6 +4,10 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "session/E_ENEMY_TYPE.h"
 
 struct LaunchOptions {
     bool headless = false;     // no window, no audio device
@@ -29,7 +33,17 @@ struct LaunchOptions {
     std::string recordFile;        // write the run's inputs per frame here (see InputRecording.h)
     std::string replayFile;        // play a recording back instead of live input
     std::string roomScreenshotDir; // a PNG of each room's clearing, room_NN.png
+    bool noResume = false;         // drop a suspended run instead of resuming it
+    bool printSave = false;        // print the preference store as JSON and exit
+    bool resetSave = false;        // remove the saved progress and exit
+    // --arena: one room of the level holding these enemies, in order (empty: the whole level).
+    std::vector<E_ENEMY_TYPE> arena;
 };
+
+// The enemies of an --arena list, "KIND:COUNT[,KIND:COUNT...]" with kinds by member name and each
+// count in 1..kMaxArenaCount; false with the reason in `error` otherwise.
+inline constexpr int kMaxArenaCount = 20;
+bool ParseArenaList(std::string_view text, std::vector<E_ENEMY_TYPE>& enemies, std::string& error);
 
 // Parses argv. Returns the process exit code when the program should stop at once (0 after --help
 // or --version, 2 after a usage error, the message written to `out` / `err`), or nothing to go on.

@@ -9,7 +9,9 @@
 
 #include "GameTypes.h"
 #include "RunModes.h"
+#include "SavedRun.h"
 #include "LevelLaunch.h"
+#include "OutputFiles.h"
 #include "animation/AnimatorControllerLibrary.h"
 #include "audio/AudioSystem.h"
 #include "audio/NullAudioDevice.h"
@@ -34,20 +36,23 @@
 #include "services/RunReport.h"
 #include "store/PreferenceStore.h"
 #include "services/Util.h"
+#include "session/SinglePlayerLevelManager.h"
 #include "ui/UiRenderBridge.h"
 #include "ui/UiSystem.h"
 
 namespace {
 
-std::atomic<bool> g_stopRequested{false};
+// The signal that asked the run to stop (0: none). Set from the handler, so only a lock-free atomic.
+std::atomic<int> g_stopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
-void OnStopSignal(int) { g_stopRequested = true; }
+void OnStopSignal(int signal) { g_stopSignal = signal; }
 
 // Turns Ctrl-C and SIGTERM into an orderly quit at the start of the next frame.
 class StopSignalWatcher : public engine::RuntimeSystem {
 public:
     void OnPollInput(engine::Runtime& runtime) override {
-        if (g_stopRequested && !runtime.quitRequested()) runtime.RequestQuit();
+        if (g_stopSignal != 0 && !runtime.quitRequested()) runtime.RequestQuit();
     }
 };
 
@@ -62,6 +67,11 @@ bool HaveDisplay() {
 std::filesystem::path GameApp::DefaultContentDirectory() { return std::filesystem::path(BREACHLINE_SOURCE_DIR) / "content"; }
 
 int GameApp::Run() {
+    // From the very start, so that a stop during loading still ends in an orderly way: the run then
+    // plays no frame, writes its report and recording, and exits with the signal's status.
+    g_stopSignal = 0;
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
     const std::filesystem::path contentDir =
         options_.contentDir.empty() ? DefaultContentDirectory() : std::filesystem::path(options_.contentDir);
     const std::filesystem::path dataDir = engine::ResolveDataDirectory(options_.dataDir);
@@ -71,13 +81,26 @@ int GameApp::Run() {
     preferences.Open(dataDir);
     engine::PreferenceStore::SetCurrent(&preferences);
     struct ForgetStore {
-        ~ForgetStore() { engine::PreferenceStore::SetCurrent(nullptr); }
+        ~ForgetStore() {
+            engine::PreferenceStore::SetCurrent(nullptr);
+            SuspendRecord::directory.clear();
+            SinglePlayerLevelManager::resumeFrom.reset();
+        }
     } forgetStore;
+    if (options_.printSave) {
+        SavedRun::PrintSave(preferences, std::cout);
+        return 0;
+    }
+    if (options_.resetSave) return SavedRun::ResetSave(dataDir, preferences, std::cout, std::cerr);
+    // Suspended runs live beside the store, and only the process that owns the folder touches them.
+    if (preferences.canSave()) SuspendRecord::directory = dataDir;
 
     Util::LogLevel = options_.log ? Util::E_LOGLEVEL::ON : Util::E_LOGLEVEL::OFF;
     // Autoplay, recording and replay; a replay sets the session, level, frame time and screen.
     RunModes modes(options_);
     if (const std::optional<int> exit = modes.Prepare(std::cerr)) return *exit;
+    if (!CheckOutputFiles(options_, std::cerr)) return 1;
+    SinglePlayerLevelManager::resumeFrom = SavedRun::ChooseResume(options_);
     std::unique_ptr<engine::TouchScriptPlayer> touchScript;
     if (!options_.touchScript.empty()) {
         engine::TouchScript script;
@@ -170,8 +193,7 @@ int GameApp::Run() {
     } else if (std::optional<int> stop = levelLaunch.Begin(contentDir, registry, headless)) {
         exitCode = *stop;
     } else {
-        std::signal(SIGINT, OnStopSignal);
-        std::signal(SIGTERM, OnStopSignal);
+        if (g_stopSignal != 0) runtime.RequestQuit();
         engine::RunOptions run;
         run.frames = options_.frames;
         run.fixedFrameTime = headless || modes.deterministic() ? options_.fixedDt : 0.0f;
@@ -183,9 +205,10 @@ int GameApp::Run() {
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         RunReport::Compose();
         modes.FillReport(RunReport::Data());
-        if (!levelLaunch.Finish(frames, wall)) exitCode = 1;
+        if (!levelLaunch.Finish(frames, wall) || levelLaunch.contentFailed()) exitCode = 1;
         if (options_.stats) shell->stats().Print(stdout);
         if (!modes.Finish(std::cout, std::cerr)) exitCode = 1;
+        if (render.screenshotFailures() > 0) exitCode = 1;
     }
     modes.Detach(runtime);
     network.Detach();
@@ -197,5 +220,11 @@ int GameApp::Run() {
     registry.SetSoundCatalog({});
     engine::AnimatorControllerLibrary::SetCurrent(nullptr);
     engine::TemplateLibrary::SetCurrent(nullptr);
+    // A stopped run did not finish: the shell's convention, 128 + the signal (130 for SIGINT, 143
+    // for SIGTERM), whatever was written on the way out.
+    if (const int signal = g_stopSignal.load(); signal != 0) {
+        engine::Log::WarningF("stopped by signal {} before the run finished", signal);
+        return 128 + signal;
+    }
     return exitCode;
 }

@@ -10,7 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include "input/KeyCode.h"
+#include "core/JsonText.h"
 #include "core/TextFile.h"
+#include "store/DurableFile.h"
 
 namespace {
 
@@ -104,9 +106,9 @@ bool SameTouches(const std::vector<engine::Touch>& a, const std::vector<engine::
 
 bool InputRecording::Parse(std::string_view text, std::string_view source, InputRecording& out,
                            std::string& error) {
-    const json root = json::parse(text, nullptr, false);
-    if (root.is_discarded()) {
-        error = fmt::format("{}: not valid JSON", source);
+    json root;
+    if (std::string why; !engine::ParseJsonText(text, root, why)) {
+        error = fmt::format("{}: {}", source, why);
         return false;
     }
     try {
@@ -135,7 +137,7 @@ bool InputRecording::Parse(std::string_view text, std::string_view source, Input
         r.screen = engine::Vec2(static_cast<float>(Number(screen[0], "screen[0]", 1, 16384)),
                                 static_cast<float>(Number(screen[1], "screen[1]", 1, 16384)));
         r.frameCount =
-            static_cast<uint64_t>(Whole(Member(root, "", "frameCount"), "frameCount", 0, int64_t{1} << 40));
+            static_cast<uint64_t>(Whole(Member(root, "", "frameCount"), "frameCount", 1, int64_t{1} << 40));
 
         const json& frames = Member(root, "", "frames");
         if (!frames.is_array()) Fail("frames", "expected an array");
@@ -214,9 +216,10 @@ bool InputRecording::Parse(std::string_view text, std::string_view source, Input
 }
 
 bool InputRecording::LoadFile(const std::filesystem::path& path, InputRecording& out, std::string& error) {
-    const std::optional<std::string> text = engine::ReadTextFile(path);
+    std::string why;
+    const std::optional<std::string> text = engine::ReadTextFile(path, &why);
     if (!text) {
-        error = fmt::format("{}: cannot be read", path.string());
+        error = fmt::format("{}: {}", path.string(), why);
         return false;
     }
     return Parse(*text, path.string(), out, error);
@@ -263,22 +266,8 @@ std::string InputRecording::ToJson() const {
 }
 
 bool InputRecording::SaveFile(const std::filesystem::path& path, std::string& error) const {
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file << ToJson();
-        file.flush();
-        if (!file) {
-            error = fmt::format("{}: cannot be written", path.string());
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        error = fmt::format("{}: cannot be written ({})", path.string(), ec.message());
-        std::filesystem::remove(temporary, ec);
+    if (const engine::DurableWriteResult written = engine::DurableFile::Write(path, ToJson()); !written) {
+        error = written.error;
         return false;
     }
     return true;

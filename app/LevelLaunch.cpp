@@ -1,14 +1,16 @@
 #include "LevelLaunch.h"
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 
 #include <nlohmann/json.hpp>
 
+#include "content/TemplateLibrary.h"
 #include "core/Log.h"
 #include "core/Runtime.h"
+#include "progression/GameData.h"
 #include "services/RunReport.h"
+#include "store/DurableFile.h"
 #include "session/LevelCatalog.h"
 #include "session/LevelGenerator.h"
 #include "session/SinglePlayerGameController.h"
@@ -25,6 +27,7 @@ struct LevelFigures {
     std::optional<float> progress;
     bool quitAfterLevel = false;
     bool printOnly = false;
+    int levelNodes = 0; // level nodes in the catalog, for the saved progress in the report
 };
 LevelFigures figures;
 engine::Runtime* launchRuntime = nullptr;
@@ -43,9 +46,11 @@ void OnLevelEnded(float progress) { figures.progress = progress; }
 } // namespace
 
 LevelLaunch::~LevelLaunch() {
+    if (watching_) runtime_.RemoveSystem(this);
     SinglePlayerLevelManager::onGenerated = nullptr;
     SinglePlayerLevelManager::onLevelEnded = nullptr;
     SinglePlayerLevelManager::generateOnly = false;
+    SinglePlayerLevelManager::arenaEnemies.clear();
     MenusController::onLevelResult = nullptr;
     launchRuntime = nullptr;
 }
@@ -57,11 +62,12 @@ std::optional<int> LevelLaunch::Begin(const std::filesystem::path& contentDir, c
     launchRuntime = &runtime_;
     SinglePlayerLevelManager::onGenerated = &OnGenerated;
     SinglePlayerLevelManager::onLevelEnded = &OnLevelEnded;
-    if (options_.level < 0) return std::nullopt;
-
     std::vector<LevelParameters> levels;
     std::string error;
-    if (!LevelCatalog::Load(contentDir, registry, levels, error)) {
+    const bool loaded = LevelCatalog::Load(contentDir, registry, levels, error);
+    if (loaded) figures.levelNodes = static_cast<int>(levels.size());
+    if (options_.level < 0) return std::nullopt;
+    if (!loaded) {
         engine::Log::Error(error);
         return 1;
     }
@@ -81,12 +87,29 @@ std::optional<int> LevelLaunch::Begin(const std::filesystem::path& contentDir, c
     // A headless level run is one attempt: it ends with the level.
     figures.quitAfterLevel = headless;
     SinglePlayerLevelManager::generateOnly = options_.printLevel;
+    SinglePlayerLevelManager::arenaEnemies = options_.arena;
     SinglePlayerGameController::nextSessionName = options_.sessionName;
     MenusController::onLevelResult = [](int, float) {
         if (figures.quitAfterLevel && launchRuntime) launchRuntime->RequestQuit();
     };
     menus->PlayPressed(*level);
+    // Without a player to see it, a level that cannot be played would otherwise run on forever.
+    if (headless) {
+        runtime_.AddSystem(this);
+        watching_ = true;
+    }
     return std::nullopt;
+}
+
+void LevelLaunch::OnFrameEnd(engine::Runtime& runtime) {
+    if (contentFailed_) return;
+    const engine::TemplateLibrary* library = engine::TemplateLibrary::Current();
+    const bool templateFailed = library && library->failureCount() > 0;
+    if (!templateFailed && runtime.sceneLoadFailures() == 0) return;
+    contentFailed_ = true;
+    engine::Log::ErrorF("cannot play level {}: {} failed to load (see the error above); the run stops",
+                        options_.level, templateFailed ? "a template" : "a scene");
+    runtime.RequestQuit();
 }
 
 bool LevelLaunch::Finish(uint64_t frames, double wallSeconds) const {
@@ -102,11 +125,17 @@ bool LevelLaunch::Finish(uint64_t frames, double wallSeconds) const {
     report["simSeconds"] = runtime_.time().time;
     report["wallSeconds"] = wallSeconds;
     report["errors"] = engine::Log::ErrorCount();
-    std::ofstream out(options_.reportFile);
-    if (!out) {
-        engine::Log::Error("--report " + options_.reportFile + ": cannot be written");
+    // The saved progress as the store holds it now (nodes by id, as many as the catalog has).
+    nlohmann::json nodeProgress = nlohmann::json::array();
+    for (int node = 0; node < figures.levelNodes; ++node) nodeProgress.push_back(GameData::GetNodeProgress(node));
+    report["save"] = {{"levelReached", GameData::GetHighestLevel()},
+                      {"nodeProgress", std::move(nodeProgress)},
+                      {"soundOn", GameData::GetSoundStatus()}};
+    // Whole or not at all: a kill or a full disk mid-write leaves the last good report in place.
+    if (const engine::DurableWriteResult written = engine::DurableFile::Write(options_.reportFile, report.dump(2) + "\n");
+        !written) {
+        engine::Log::Error("--report: " + written.error);
         return false;
     }
-    out << report.dump(2) << "\n";
-    return static_cast<bool>(out);
+    return true;
 }

@@ -190,7 +190,7 @@ std::string RunWitness::ComputeHash() const {
 int64_t RunWitness::shotsFired() const {
     const nlohmann::json& report = RunReport::Data();
     if (!report.contains("player") || !report["player"].contains("shotsFired")) return 0;
-    return static_cast<int64_t>(report["player"]["shotsFired"].get<double>());
+    return static_cast<int64_t>(report["player"]["shotsFired"].get<int64_t>());
 }
 
 void RunWitness::FillReport(nlohmann::json& report) const {

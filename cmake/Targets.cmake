@@ -13,6 +13,14 @@ if(BREACHLINE_SANITIZE)
     target_link_options(bl_settings INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 
+if(BREACHLINE_FUZZ)
+    # Every library is instrumented for coverage and checked by the sanitizers; the fuzz targets
+    # link libFuzzer's driver themselves.
+    target_compile_options(bl_settings INTERFACE
+        -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    target_link_options(bl_settings INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all)
+endif()
+
 # bl_engine_module(name SOURCES ... DEPS ...): a library under engine/<name>. Engine code sees only
 # engine/ on its include path, so it cannot reach game headers.
 function(bl_engine_module name)

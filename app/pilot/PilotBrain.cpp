@@ -40,7 +40,9 @@ const PilotView::Enemy& PickTarget(const PilotView& view, Vec3 last, float stick
     for (int pass = 0; pass < 2 && !nearest; ++pass) {
         for (int i = 0; i < view.enemyCount && !nearest; ++i) {
             const PilotView::Enemy& e = view.enemies[static_cast<size_t>(i)];
-            if (e.visible && (pass == 1 || !shunned || Length(e.position - *shunned) >= 1.0f)) nearest = &e;
+            // Shots at an immune one (a curled spider) are wasted while another can be hit.
+            if (e.visible && (pass == 1 || ((!shunned || Length(e.position - *shunned) >= 1.0f) && !e.immune)))
+                nearest = &e;
         }
     }
     if (nearest && shunned && Length(nearest->position - *shunned) >= 1.0f) return *nearest;
@@ -136,7 +138,8 @@ PilotIntent PilotBrain::Decide(const PilotView& view) {
     // step aside for a moment before heading on.
     if (view.enemyCount == 0 && view.time < sidestepUntil_ && intent.move != Vec3(0.0f))
         intent.move = Vec3(-intent.move.z, 0.0f, intent.move.x) * strafeSign_;
-    if (const Vec3 dodge = Dodge(view); dodge != Vec3(0.0f)) intent.move = dodge;
+    // Out of the way of what is coming; a wall on that side turns the step the other way.
+    if (const Vec3 dodge = Dodge(view); dodge != Vec3(0.0f)) intent.move = blocked_ ? -dodge : dodge;
     TrackProgress(view, intent.move != Vec3(0.0f));
     return intent;
 }
@@ -157,15 +160,16 @@ Vec3 PilotBrain::Toward(const PilotView& view, Vec3 goal) {
 
 Vec3 PilotBrain::Dodge(const PilotView& view) const {
     const PilotView::Projectile* threat = nullptr;
-    float threatAlong = kDodgeHorizon;
+    float threatAlong = 1e9f;
     Vec3 lateral(0.0f);
     for (int i = 0; i < view.projectileCount; ++i) {
         const PilotView::Projectile& p = view.projectiles[static_cast<size_t>(i)];
         const Vec3 rel = Flat(view.position - p.position);
         const float along = Dot(rel, p.direction);
-        if (along < 0 || along >= threatAlong) continue;
+        const float reach = p.reach > 0 ? p.reach : kDodgeHorizon;
+        if (along < 0 || along >= reach || along >= threatAlong) continue;
         const Vec3 side = rel - p.direction * along;
-        if (Length(side) >= kDodgeWidth) continue;
+        if (Length(side) >= (p.width > 0 ? p.width : kDodgeWidth)) continue;
         threat = &p;
         threatAlong = along;
         lateral = side;
@@ -211,7 +215,8 @@ void PilotBrain::Fight(const PilotView& view, const PilotView::Enemy& target, Pi
     // The walk to a new angle is for the target that took no harm; another one is fought at once.
     const bool newAngle = view.time < newAngleUntil_ && Length(target.position - shunned_) < 1.0f;
     const bool visible = seen && !newAngle;
-    if (visible && target.distance <= view.range && !empty) intent.aim = TrimmedAim(view, target, sameTarget);
+    if (visible && target.distance <= view.range && !empty && !target.immune)
+        intent.aim = TrimmedAim(view, target, sameTarget);
     else aimTrim_ = 0;
     firing_ = intent.aim != Vec3(0.0f);
 
@@ -238,6 +243,11 @@ void PilotBrain::Fight(const PilotView& view, const PilotView::Enemy& target, Pi
         const float pull = std::clamp((target.distance - desired) / desired, -1.0f, 1.0f);
         intent.move = Unit(strafe + toTarget * pull);
     }
+    // Shots that keep missing a target in the line of fire come from a body that never settles: it
+    // leans toward where the legs walk and lags the turns a wall forces on them (a near target
+    // against a wall had the pilot backing, sidestepping and missing for a quarter of a minute).
+    // Standing still lets the muzzle come onto the target; a dodge still moves it.
+    if (firing_ && harmlessFiring_ >= kSettleTime && !empty) intent.move = Vec3(0.0f);
 }
 
 Vec3 PilotBrain::TrimmedAim(const PilotView& view, const PilotView::Enemy& target, bool sameTarget) {

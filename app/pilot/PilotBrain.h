@@ -2,13 +2,17 @@
 // The pilot's decisions, from a PilotView to a PilotIntent, in this order of concern:
 //   1. the perk panel: tap the slot whose perk ranks best in kPerkPreference (again every second
 //      while the panel stays up);
-//   2. an incoming projectile whose path passes within kDodgeWidth in the next kDodgeHorizon:
-//      step across its path, away from it;
+//   2. an incoming projectile whose path passes within kDodgeWidth in the next kDodgeHorizon, or a
+//      line an attack is about to sweep (a curled spider's roll, an eye bot's warning beam, a
+//      charging turret's barrel, each with its own reach and width): step across it, away from it
+//      (the other way when a wall stops the step);
 //   3. enemies in the room: aim and fire at the nearest (visible ones first; the one fought last
 //      is kept while visible and in range unless another is kTargetStickiness nearer, and any new
 //      pick is held for kTargetHold; one that took no harm is passed over for 2 * kNewAngleTime
 //      while another can be shot) when it is in range and in the line of fire (or was, less than
-//      kSightMemory ago) and the magazine is not empty. The stick is trimmed until the muzzle's
+//      kSightMemory ago) and the magazine is not empty (after kSettleTime of fire that does no
+//      harm, standing still so the body can settle its aim); an immune one (a curled spider) is not
+//      fired at, and another that can be hurt is picked before it. The stick is trimmed until the muzzle's
 //      heading meets the target. After kHarmlessTime of fire that does no damage, walk a quarter
 //      turn around that target for kNewAngleTime instead. Keep between kMinFightDistance and the
 //      weapon's reach (walking the navigation mesh toward it while out of sight or too far,
@@ -40,6 +44,7 @@ public:
     static constexpr float kTapInterval = 1.0f;      // game seconds between taps on the perk panel
     static constexpr float kPanelSettle = 0.6f;      // game seconds the panel shows before the first tap
     static constexpr float kHarmlessTime = 5.0f;     // game seconds of fire without damage before moving
+    static constexpr float kSettleTime = 1.5f;       // game seconds of harmless fire before standing to aim
     static constexpr float kNewAngleTime = 3.0f;     // game seconds spent walking to a new angle
     static constexpr float kSidestepTime = 0.5f;     // game seconds stepped aside when stuck out of a fight
     static constexpr float kTargetStickiness = 3.0f; // units nearer another must be to take over

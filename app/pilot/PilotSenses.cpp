@@ -8,7 +8,10 @@
 #include "core/Transform.h"
 #include "effects/DynamicsManager.h"
 #include "enemies/EnemyProjectile.h"
+#include "enemies/EyeBotAI.h"
 #include "enemies/GeneralAI.h"
+#include "enemies/SpiderAI.h"
+#include "enemies/TurretAI.h"
 #include "enemies/IEnemy.h"
 #include "input/Input.h"
 #include "physics/Collider.h"
@@ -88,6 +91,44 @@ void ReadPerkPanel(PilotView& view) {
 }
 
 } // namespace
+
+void PilotSenses::AddAttackLine(PilotView& view, const GeneralAI& body) {
+    if (view.projectileCount >= PilotView::kMaxProjectiles) return;
+    engine::Vec3 from, toward;
+    float reach = 0, width = 0;
+    if (const auto* spider = dynamic_cast<const SpiderAI*>(&body); spider && spider->inBall) {
+        // Curled: it is about to roll (or rolling) straight to its end point.
+        from = spider->transform().position();
+        toward = spider->rollEnd - from;
+        reach = FlatDistance(from, spider->rollEnd) + 1.5f;
+        width = 1.7f;
+    } else if (const auto* bot = dynamic_cast<const EyeBotAI*>(&body); bot && bot->overrideMovement) {
+        // Warning: the laser will fire along the beam; it tracks, so keep moving across it.
+        const engine::GameObject* m = bot->muzzle.Get();
+        const engine::Transform& t = m ? m->transform() : bot->transform();
+        from = t.position();
+        toward = t.forward();
+        reach = EyeBotAI::kBeamLength;
+        width = 2.0f;
+    } else if (const auto* turret = dynamic_cast<const TurretAI*>(&body); turret && turret->charging) {
+        const engine::GameObject* m = turret->muzzle.Get();
+        const engine::Transform& t = m ? m->transform() : turret->transform();
+        from = t.position();
+        toward = t.forward();
+        reach = 14.0f;
+        width = 1.4f;
+    } else {
+        return;
+    }
+    const engine::Vec3 flat = Flat(toward);
+    const float len = std::sqrt(flat.x * flat.x + flat.z * flat.z);
+    if (len < 1e-4f) return;
+    PilotView::Projectile& p = view.projectiles[static_cast<size_t>(view.projectileCount++)];
+    p.position = from;
+    p.direction = flat / len;
+    p.reach = reach;
+    p.width = width;
+}
 
 bool PilotSenses::Visible(const IEnemy& enemy, engine::Vec3 muzzle, engine::Vec3 arm, engine::Vec3 at) {
     Sight* slot = nullptr;
@@ -172,8 +213,11 @@ void PilotSenses::Read(PilotView& view) {
         e.kind = enemy->GetEnemyType();
         e.distance = FlatDistance(view.position, e.position);
         e.visible = Visible(*enemy, muzzle, arm, e.position);
-        if (const GeneralAI* body = enemy->GetGameObject()->GetComponent<GeneralAI>())
+        if (GeneralAI* body = enemy->GetGameObject()->GetComponent<GeneralAI>()) {
             e.health = body->health + static_cast<int>(body->shields);
+            e.immune = body->DamageReduction() >= 1.0f;
+            AddAttackLine(view, *body);
+        }
     }
     std::sort(view.enemies.begin(), view.enemies.begin() + view.enemyCount,
               [](const PilotView::Enemy& a, const PilotView::Enemy& b) { return a.distance < b.distance; });
@@ -191,6 +235,7 @@ void PilotSenses::Read(PilotView& view) {
         const engine::Vec3 f = Flat(shot->transform().forward());
         const float len = std::sqrt(f.x * f.x + f.z * f.z);
         p.direction = len > 1e-4f ? f / len : engine::Vec3(0.0f);
+        p.reach = p.width = 0;
     }
 
     for (const auto& handle : XpObject::allXP()) {

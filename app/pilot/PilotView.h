@@ -19,10 +19,15 @@ struct PilotView {
         bool visible = false; // a shot from the muzzle would meet it first
         float distance = 0;   // units, on the ground
         int health = 0;       // health plus shields
+        bool immune = false;  // shots do it no harm now (a curled spider)
     };
+    // A shot in flight, or a line an attack is about to sweep: a spider curled to roll, an eye
+    // bot's warning beam, a turret's charging barrel.
     struct Projectile {
         engine::Vec3 position{0.0f};
         engine::Vec3 direction{0.0f}; // unit, on the ground
+        float reach = 0;              // units ahead of position that are in danger; 0: the brain's default
+        float width = 0;              // units either side; 0: the brain's default
     };
     struct Pickup {
         engine::Vec3 position{0.0f};

@@ -16,6 +16,7 @@ void DescribeNavAgent(TypeBuilder<NavAgent>& t) {
     t.Field("stoppingDistance", &NavAgent::stoppingDistance);
     t.Field("radius", &NavAgent::radius);
     t.Field("height", &NavAgent::height);
+    t.Field("avoidance", &NavAgent::avoidance);
     t.Field("areaMask", &NavAgent::areaMask);
     t.Field("updatePosition", &NavAgent::updatePosition);
     t.Field("updateRotation", &NavAgent::updateRotation);
@@ -23,4 +24,10 @@ void DescribeNavAgent(TypeBuilder<NavAgent>& t) {
 
 } // namespace
 
-void RegisterNavigationTypes(TypeRegistry& registry) { registry.Register<NavAgent>("NavAgent", &DescribeNavAgent); }
+void RegisterNavigationTypes(TypeRegistry& registry) {
+    registry.RegisterEnum<NavAvoidance>("NavAvoidance", {{"None", NavAvoidance::None},
+                                                         {"Low", NavAvoidance::Low},
+                                                         {"Medium", NavAvoidance::Medium},
+                                                         {"High", NavAvoidance::High}});
+    registry.Register<NavAgent>("NavAgent", &DescribeNavAgent);
+}

@@ -51,11 +51,11 @@ void DescribeTrailRenderer(TypeBuilder<TrailRenderer>& t) {
     t.Field("startColor", &TrailRenderer::startColor);
     t.Field("endColor", &TrailRenderer::endColor);
     t.Field("emitting", &TrailRenderer::emitting);
-    t.Field("maxPoints", &TrailRenderer::maxPoints);
+    t.Field("maxPoints", &TrailRenderer::maxPoints).Range(2, 1024);
 }
 
 void DescribeParticleSystem(TypeBuilder<ParticleSystem>& t) {
-    t.Field("maxParticles", &ParticleSystem::maxParticles);
+    t.Field("maxParticles", &ParticleSystem::maxParticles).Range(1, 4096);
     t.Field("emissionRate", &ParticleSystem::emissionRate);
     t.Field("startLifetime", &ParticleSystem::startLifetime);
     t.Field("startSpeed", &ParticleSystem::startSpeed);

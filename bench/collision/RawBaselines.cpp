@@ -44,6 +44,9 @@ struct Counting : btCollisionWorld::ContactResultCallback {
     }
 };
 
+
+} // namespace
+
 // The solo-mesh pipeline for one area with the scenario's settings.
 unsigned char* BuildMeshData(const engine::NavBuildInput& in, float radius, float height, float climb, int& size) {
     std::vector<float> verts;
@@ -135,8 +138,6 @@ unsigned char* BuildMeshData(const engine::NavBuildInput& in, float radius, floa
     rcFreePolyMeshDetail(dm);
     return data;
 }
-
-} // namespace
 
 double RawPhysicsStep(const PhysicsWorkload& w, long& checksum) {
     btDefaultCollisionConfiguration config;

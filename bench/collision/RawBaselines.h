@@ -18,6 +18,9 @@ struct PhysicsWorkload {
     engine::Vec3 CapsuleAt(int i, int s) const;
 };
 
+// Detour mesh data for one area of the input (the solo-mesh pipeline); free with dtFree.
+unsigned char* BuildMeshData(const engine::NavBuildInput& in, float radius, float height, float climb, int& size);
+
 // Microseconds per step; checksum gets hits + overlaps + trigger contacts.
 double RawPhysicsStep(const PhysicsWorkload& w, long& checksum);
 // Milliseconds for one area's mesh.

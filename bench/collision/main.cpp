@@ -6,7 +6,8 @@
 //   agents: 20 agents re-pathing every 0.5 s for 60 s (both sides steer alike, local avoidance
 //           between agents included)
 // Prints name=value lines; *_ratio is ours over raw. `--scenario room` runs the shared room scenario
-// instead (BENCH_FRAMES, BENCH_AGENTS, BENCH_BULLETS).
+// instead, both sides frame by frame in turn (BENCH_FRAMES, BENCH_AGENTS, BENCH_BULLETS;
+// `--avoidance none|low|medium|high`, default none). A bad option exits with status 2.
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -168,18 +169,54 @@ double OursAgents(const engine::NavBuildInput& input, int agents, long& checksum
 
 int main(int argc, char** argv) {
     std::string scenario;
+    bench::RoomOptions roomOptions;
+    bool avoidanceGiven = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--scenario") == 0 && i + 1 < argc) scenario = argv[++i];
-        else if (std::strncmp(argv[i], "--scenario=", 11) == 0) scenario = argv[i] + 11;
+        const std::string arg = argv[i];
+        std::string value;
+        auto takes = [&](const char* name) {
+            const std::string prefix = std::string(name) + "=";
+            if (arg == name && i + 1 < argc) {
+                value = argv[++i];
+                return true;
+            }
+            if (arg.rfind(prefix, 0) == 0) {
+                value = arg.substr(prefix.size());
+                return true;
+            }
+            return false;
+        };
+        if (takes("--scenario")) {
+            scenario = value;
+        } else if (takes("--avoidance")) {
+            if (!bench::ParseAvoidance(value, roomOptions.avoidance)) {
+                std::fprintf(stderr, "bench-collision: unknown avoidance '%s' (none, low, medium or high)\n",
+                             value.c_str());
+                return 2;
+            }
+            avoidanceGiven = true;
+        } else {
+            std::fprintf(stderr, "bench-collision: unknown option '%s'\n"
+                                 "usage: bench-collision [--scenario room [--avoidance none|low|medium|high]]\n",
+                         arg.c_str());
+            return 2;
+        }
+    }
+    if (!scenario.empty() && scenario != "room") {
+        std::fprintf(stderr, "bench-collision: unknown scenario '%s' (known: room)\n", scenario.c_str());
+        return 2;
+    }
+    if (avoidanceGiven && scenario.empty()) {
+        std::fprintf(stderr, "bench-collision: --avoidance goes with --scenario room\n");
+        return 2;
     }
     bench::BenchRoom room;
     if (!room.Load(BENCH_ROOM_FILE)) return 1;
-    if (scenario == "room")
-        return bench::RunRoomScenario(room, EnvInt("BENCH_FRAMES", 3000), EnvInt("BENCH_AGENTS", 20),
-                                      EnvInt("BENCH_BULLETS", 5));
-    if (!scenario.empty()) {
-        std::fprintf(stderr, "bench-collision: unknown scenario '%s' (known: room)\n", scenario.c_str());
-        return 2;
+    if (scenario == "room") {
+        roomOptions.frames = EnvInt("BENCH_FRAMES", 3000);
+        roomOptions.agents = EnvInt("BENCH_AGENTS", 20);
+        roomOptions.bullets = EnvInt("BENCH_BULLETS", 5);
+        return bench::RunRoomScenario(room, roomOptions);
     }
 
     const bench::PhysicsWorkload w = MakeWorkload();

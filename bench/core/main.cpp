@@ -3,6 +3,7 @@
 //   10,000 active components receiving the per-frame hook for 1,000 frames, beside a plain loop
 //   over the same number of virtual calls
 //   5,000 sequences each waiting 0.1 s in a loop
+//   the preference store's save of 200 keys against a bare write and flush, and frames without a save
 // Prints name=value lines; frame_overhead_ratio is our frame over the plain loop.
 #include <chrono>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "core/Runtime.h"
 #include "core/Sequence.h"
 #include "AllocationCounter.h"
+#include "StoreBench.h"
 
 
 namespace {
@@ -161,6 +163,7 @@ int main() {
     BenchTemplates(runtime, driver, library);
     BenchFrames(runtime, driver);
     BenchSequences(runtime, driver);
+    BenchStore(runtime, driver);
     engine::Runtime::SetCurrent(nullptr);
     return 0;
 }

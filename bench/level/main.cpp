@@ -5,7 +5,8 @@
 //   _frame_us_p99 (simulation part of the frame), _allocations_per_frame (mean over the frames
 //   after the warm-up) with _frames_allocating_pct and _allocations_max, _peak_rss_mb, _progress,
 //   _frames
-// as name=value lines. Options: --levels N, --fixed-dt S (default 1/60), --session-name XXXX, and
+// as name=value lines. Options: --levels N, --fixed-dt S (default 1/60), --session-name XXXX,
+// --arena KIND:COUNT[,...] (one arena room of the first level instead, its figures under arena_), and
 // --allocation-sites K, which also writes to standard error, per level, the K call stacks that
 // allocated most often in warm frames. A level the pilot has not finished after 72,000 frames (20
 // game minutes at 1/60 s) stops there and reports progress "none".
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -44,6 +46,7 @@ struct BenchOptions {
     std::string fixedDt = "0.016666667";
     std::string sessionName = "BN4C";
     int allocationSites = 0;
+    std::string arena; // --arena LIST: one arena room instead of the levels
 };
 
 bool ParseArgs(int argc, char** argv, BenchOptions& out) {
@@ -59,6 +62,8 @@ bool ParseArgs(int argc, char** argv, BenchOptions& out) {
             out.fixedDt = argv[++i];
         } else if (arg == "--session-name" && hasValue) {
             out.sessionName = argv[++i];
+        } else if (arg == "--arena" && hasValue) {
+            out.arena = argv[++i];
         } else if (arg == "--allocation-sites" && hasValue) {
             char* end = nullptr;
             const long n = std::strtol(argv[++i], &end, 10);
@@ -78,13 +83,17 @@ bool ParseArgs(int argc, char** argv, BenchOptions& out) {
     const std::string levelText = std::to_string(level);
     const std::string dataDir = (dir / "data").string();
     const std::string report = (dir / "report.json").string();
-    const char* args[] = {"breachline", "--headless",          "--deterministic", "--autoplay",
-                          "--level",    levelText.c_str(),     "--session-name",  bench.sessionName.c_str(),
-                          "--fixed-dt", bench.fixedDt.c_str(), "--frames",        "72000",
-                          "--data-dir", dataDir.c_str(),       "--report",        report.c_str()};
+    std::vector<const char*> args = {"breachline", "--headless",          "--deterministic", "--autoplay",
+                                     "--level",    levelText.c_str(),     "--session-name",  bench.sessionName.c_str(),
+                                     "--fixed-dt", bench.fixedDt.c_str(), "--frames",        "72000",
+                                     "--data-dir", dataDir.c_str(),       "--report",        report.c_str()};
+    if (!bench.arena.empty()) {
+        args.push_back("--arena");
+        args.push_back(bench.arena.c_str());
+    }
     LaunchOptions options;
     std::ostringstream out, err;
-    if (auto exit = ParseLaunchOptions(static_cast<int>(std::size(args)), args, options, out, err)) {
+    if (auto exit = ParseLaunchOptions(static_cast<int>(args.size()), args.data(), options, out, err)) {
         std::fputs(err.str().c_str(), stderr);
         std::_Exit(*exit);
     }
@@ -118,14 +127,17 @@ int main(int argc, char** argv) {
     BenchOptions bench;
     if (!ParseArgs(argc, argv, bench)) {
         std::fprintf(stderr,
-                     "usage: bench-level [--levels N] [--fixed-dt S] [--session-name XXXX] [--allocation-sites K]\n");
+                     "usage: bench-level [--levels N] [--fixed-dt S] [--session-name XXXX] [--arena KIND:COUNT,...] "
+                     "[--allocation-sites K]\n");
         return 2;
     }
     const fs::path root = fs::temp_directory_path() / ("bench-level-" + std::to_string(getpid()));
     int failures = 0;
     std::printf("levels=%d\nfixed_dt=%s\n", bench.levels, bench.fixedDt.c_str());
     std::fflush(stdout);
-    for (int level = 0; level < bench.levels; ++level) {
+    // An arena is one run on the first level's rooms, reported under "arena_".
+    const int runs = bench.arena.empty() ? bench.levels : 1;
+    for (int level = 0; level < runs; ++level) {
         const fs::path dir = root / std::to_string(level);
         fs::create_directories(dir);
         const pid_t child = fork();
@@ -137,7 +149,7 @@ int main(int argc, char** argv) {
         int status = 0;
         rusage usage{};
         wait4(child, &status, 0, &usage);
-        const std::string p = "level" + std::to_string(level) + "_";
+        const std::string p = bench.arena.empty() ? "level" + std::to_string(level) + "_" : std::string("arena_");
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !fs::exists(dir / "report.json")) {
             std::printf("%sfailed=1\n", p.c_str());
             ++failures;

@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "core/JsonText.h"
+
 namespace engine {
 
 namespace {
@@ -205,8 +207,11 @@ int AnimatorControllerDef::FindParameter(std::string_view paramName) const {
 
 bool AnimatorControllerDef::Parse(std::string_view text, AnimatorControllerDef& out, std::string& error) {
     Reader r(error);
-    const json j = json::parse(text, nullptr, false);
-    if (j.is_discarded()) return r.Fail("not valid JSON");
+    json j;
+    if (std::string why; !ParseJsonText(text, j, why)) {
+        error = "/: " + why;
+        return false;
+    }
     if (!j.is_object()) return r.Fail("expected an object with \"parameters\" and \"layers\"");
     AnimatorControllerDef def;
     def.name = out.name;
@@ -227,7 +232,7 @@ bool AnimatorControllerDef::Parse(std::string_view text, AnimatorControllerDef& 
                 Reader::Scope ds(r, "default");
                 const json& d = p["default"];
                 if (d.is_boolean()) param.defaultValue = d.get<bool>() ? 1.0f : 0.0f;
-                else if (d.is_number()) param.defaultValue = d.get<float>();
+                else if (d.is_number() && std::fabs(d.get<double>()) <= 3.0e38) param.defaultValue = d.get<float>();
                 else return r.Fail("expected a number or true/false");
             }
             if (def.FindParameter(param.name) >= 0) return r.Fail(fmt::format("parameter '{}' is declared twice", param.name));

@@ -1,8 +1,5 @@
 #include "animation/AnimatorControllerLibrary.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "core/Log.h"
 #include "core/TextFile.h"
 
@@ -34,9 +31,10 @@ const AnimatorControllerDef* AnimatorControllerLibrary::Load(std::string_view re
         entries_[std::string(resourcePath)] = {};
         return nullptr;
     }
-    const std::optional<std::string> text = ReadTextFile(file);
+    std::string why;
+    const std::optional<std::string> text = ReadTextFile(file, &why);
     if (!text) {
-        Log::ErrorF("{}: cannot open the animation controller", file);
+        Log::ErrorF("{}: /: the animation controller {}", file, IsMissingFileReason(why) ? "is missing (no such file)" : why);
         entries_[std::string(resourcePath)] = {};
         return nullptr;
     }

@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "core/JsonText.h"
+
 namespace engine {
 
 namespace {
@@ -143,10 +145,8 @@ float SoundDefinitionParser::ClipLength(const SoundDefinition& definition) {
 bool SoundDefinitionParser::Parse(std::string_view text, std::string_view source, SoundDefinition& out,
                                   std::string& error) {
     json root;
-    try {
-        root = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        error = fmt::format("{}: not valid JSON: {}", source, e.what());
+    if (std::string why; !ParseJsonText(text, root, why)) {
+        error = fmt::format("{}: {}", source, why);
         return false;
     }
     try {

@@ -1,32 +1,25 @@
 #include "content/ContentProject.h"
 
-#include <fstream>
 #include <set>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "content/TemplateLibrary.h"
+#include "core/JsonText.h"
 #include "core/LayerNames.h"
 #include "core/Log.h"
 #include "core/Runtime.h"
+#include "core/TextFile.h"
 
 namespace engine {
 namespace {
 
 bool ReadJson(const std::filesystem::path& file, nlohmann::json& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Log::ErrorF("{}: /: missing file", file.string());
-        return false;
-    }
-    try {
-        out = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        Log::ErrorF("{}: /: malformed JSON: {}", file.string(), e.what());
-        return false;
-    }
-    return true;
+    std::string why;
+    if (ReadJsonFile(file, out, why)) return true;
+    Log::ErrorF("{}: /: {}", file.string(), IsMissingFileReason(why) ? std::string("missing file") : why);
+    return false;
 }
 
 } // namespace
@@ -70,6 +63,10 @@ bool ContentProject::LoadSceneList(const std::filesystem::path& contentRoot, std
     const auto scenes = doc.is_object() ? doc.find("scenes") : doc.end();
     if (!doc.is_object() || scenes == doc.end() || !scenes->is_array()) {
         Log::ErrorF("{}: /scenes: expected an array of scene resource paths", file.string());
+        return false;
+    }
+    if (scenes->empty()) {
+        Log::ErrorF("{}: /scenes: the list is empty; scene 0 is the one the game starts in", file.string());
         return false;
     }
     std::vector<SceneInfo> list;

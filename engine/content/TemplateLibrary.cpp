@@ -14,20 +14,13 @@
 #include "core/GameObject.h"
 #include "core/Log.h"
 #include "core/Runtime.h"
+#include "core/JsonText.h"
 #include "core/TextFile.h"
 
 namespace engine {
 namespace {
 
 TemplateLibrary* g_current = nullptr;
-
-// nlohmann's messages start with "[json.exception.parse_error.101] "; the rest says where and why.
-std::string ParseErrorText(const nlohmann::json::parse_error& e) {
-    std::string text = e.what();
-    if (const size_t close = text.find("] "); text.rfind("[json.exception", 0) == 0 && close != std::string::npos)
-        text = text.substr(close + 2);
-    return "malformed JSON: " + text;
-}
 
 } // namespace
 
@@ -101,7 +94,10 @@ void TemplateLibrary::Fail(TemplateEntry& entry, std::string error) {
     entry.error = std::move(error);
     lastError_ = entry.error;
     // A template that fails while another one loads is reported inside that one's error.
-    if (depth_ == 1) Log::Error(entry.error);
+    if (depth_ == 1) {
+        Log::Error(entry.error);
+        ++failures_;
+    }
 }
 
 const Template* TemplateLibrary::LoadEntry(TemplateEntry& entry, bool scene, const std::string* text) {
@@ -117,21 +113,28 @@ const Template* TemplateLibrary::LoadEntry(TemplateEntry& entry, bool scene, con
         return nullptr;
     }
     std::string data;
+    const char* kind = scene ? "scene" : "template";
     if (text) {
         data = *text;
     } else {
-        std::optional<std::string> read = ReadTextFile(file);
+        std::string why;
+        std::optional<std::string> read = ReadTextFile(file, &why);
         if (!read) {
-            Fail(entry, fmt::format("{}: /: missing {} (no such file)", shown, scene ? "scene" : "template"));
+            Fail(entry, IsMissingFileReason(why) ? fmt::format("{}: /: missing {} (no such file)", shown, kind)
+                                                 : fmt::format("{}: /: the {} file {}", shown, kind, why));
             return nullptr;
         }
         data = std::move(*read);
     }
     nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(data);
-    } catch (const nlohmann::json::parse_error& e) {
-        Fail(entry, fmt::format("{}: /: {}", shown, ParseErrorText(e)));
+    if (std::string why; !ParseJsonText(data, doc, why)) {
+        Fail(entry, fmt::format("{}: /: {}", shown, why));
+        return nullptr;
+    }
+    // Templates copy the templates they name while they load; a chain of them is bounded like the
+    // nesting inside one file.
+    if (depth_ > kMaxTemplateChain) {
+        Fail(entry, fmt::format("{}: /: templates name each other more than {} deep", shown, kMaxTemplateChain));
         return nullptr;
     }
 

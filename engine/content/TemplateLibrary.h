@@ -69,6 +69,8 @@ public:
 
     // The error of the last failed load ("" when none failed).
     const std::string& lastError() const { return lastError_; }
+    // Loads that failed and were logged (a failure inside another load counts once, as that one's).
+    uint64_t failureCount() const { return failures_; }
     // Forgets every cached template (content reload). Outstanding TemplateRefs become stale.
     void Clear();
 
@@ -91,6 +93,9 @@ private:
     const TypeRegistry& registry_;
     std::map<std::string, std::unique_ptr<TemplateEntry>, std::less<>> entries_;
     std::string lastError_;
+    uint64_t failures_ = 0;
+    // Templates loading inside one another (a template naming a template naming ...).
+    static constexpr int kMaxTemplateChain = 32;
     int depth_ = 0; // nesting of loads in progress
     std::map<const Template*, std::vector<Handle<GameObject>>> prepared_;
     Handle<GameObject> preparedHolder_;

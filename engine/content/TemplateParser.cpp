@@ -29,7 +29,7 @@ bool TemplateParser::ParseTemplate(const nlohmann::json& doc, Template& out) {
     if (!doc.is_object()) return FieldCodec::Expected(doc, "an object (the template's root node)", ctx_);
     if (!ParseNode(doc, -1, out)) return false;
     out.roots_.push_back(0);
-    return ResolveRefs(out, false);
+    return CheckDepth(out) && ResolveRefs(out, false);
 }
 
 bool TemplateParser::ParseScene(const nlohmann::json& doc, Template& out) {
@@ -49,7 +49,20 @@ bool TemplateParser::ParseScene(const nlohmann::json& doc, Template& out) {
         out.roots_.push_back(static_cast<int>(out.nodes_.size()));
         if (!ParseNode((*objects)[i], -1, out)) return false;
     }
-    return ResolveRefs(out, true);
+    return CheckDepth(out) && ResolveRefs(out, true);
+}
+
+bool TemplateParser::CheckDepth(const Template& t) {
+    // Nodes are stored parents first, so one pass gives every depth.
+    std::vector<int> depth(t.nodes_.size(), 0);
+    for (size_t i = 0; i < t.nodes_.size(); ++i) {
+        const int parent = t.nodes_[i].parent;
+        depth[i] = parent < 0 ? 0 : depth[static_cast<size_t>(parent)] + 1;
+        if (depth[i] > kMaxObjectDepth)
+            return ctx_.Fail(fmt::format("objects nest more than {} levels deep (with the templates they copy)",
+                                         kMaxObjectDepth));
+    }
+    return true;
 }
 
 bool TemplateParser::ParseNode(const nlohmann::json& j, int parent, Template& t) {

@@ -25,6 +25,10 @@ public:
     bool ParseTemplate(const nlohmann::json& doc, Template& out);
     bool ParseScene(const nlohmann::json& doc, Template& out);
 
+    // Objects under objects, counting those copied from nested templates; the scene tree's
+    // recursive walks stay far from the stack's end.
+    static constexpr int kMaxObjectDepth = 256;
+
 private:
     struct RawRef {
         int node;
@@ -32,6 +36,7 @@ private:
         PendingRef ref;
     };
 
+    bool CheckDepth(const Template& t);
     bool ParseNode(const nlohmann::json& j, int parent, Template& t);
     bool ParseComponents(const nlohmann::json& j, int node, Template& t);
     bool ApplySet(const nlohmann::json& j, int node, Template& t);

@@ -94,9 +94,36 @@ public:
         return Field(std::move(name), static_cast<M T::*>(member));
     }
 
+    // Bounds of the field declared last, a number (or a list of numbers): content outside
+    // [min, max] is refused with the range in the message. Counts and sizes that make the game
+    // build or allocate state their limit here.
+    TypeBuilder& Range(double min, double max) {
+        FieldInfo& field = fields_.back();
+        field.decode = [min, max, decode = std::move(field.decode)](const nlohmann::json& j, void* object,
+                                                                    DecodeContext& ctx) {
+            if (!InRange(j, min, max, ctx)) return false;
+            return decode(j, object, ctx);
+        };
+        return *this;
+    }
+
     std::vector<FieldInfo> Take() { return std::move(fields_); }
 
 private:
+    static bool InRange(const nlohmann::json& j, double min, double max, DecodeContext& ctx) {
+        if (j.is_array()) {
+            for (size_t i = 0; i < j.size(); ++i) {
+                DecodeScope scope(ctx, i);
+                if (!InRange(j[i], min, max, ctx)) return false;
+            }
+            return true;
+        }
+        if (!j.is_number()) return true; // the field's own decoder words the kind error
+        const double v = j.get<double>();
+        if (v >= min && v <= max) return true;
+        return ctx.Fail(fmt::format("{} is outside [{}, {}]", j.dump(), min, max));
+    }
+
     template <typename Target> static std::function<bool(const std::vector<Component*>&)> Accepts() {
         if constexpr (std::is_same_v<Target, GameObject>) {
             return {};

@@ -416,6 +416,7 @@ std::shared_ptr<SceneLoadOperation> Runtime::LoadSceneAsync(int buildIndex) {
     const bool known = std::any_of(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.buildIndex == buildIndex; });
     if (!known) {
         Log::ErrorF("scene with build index {} is not in the scene list", buildIndex);
+        ++sceneLoadFailures_;
         op->isDone = op->failed = true;
         return op;
     }
@@ -450,7 +451,10 @@ void Runtime::CompleteSceneLoad() {
     ++activeSceneId_;
     activeScene_ = op->buildIndex;
     bool ok = info && sceneLoader_ ? sceneLoader_(*this, *info) : (info != nullptr);
-    if (!ok) Log::ErrorF("scene {} (build index {}) failed to load", info ? info->name : "?", op->buildIndex);
+    if (!ok) {
+        Log::ErrorF("scene {} (build index {}) failed to load", info ? info->name : "?", op->buildIndex);
+        ++sceneLoadFailures_;
+    }
     op->failed = !ok;
     op->isDone = true;
     for (RuntimeSystem* s : systems_) s->OnSceneLoaded(*this, op->buildIndex);

@@ -103,6 +103,8 @@ public:
     std::shared_ptr<SceneLoadOperation> LoadSceneAsync(int buildIndex);
     bool LoadScene(int buildIndex); // at once
     int activeSceneIndex() const { return activeScene_; }
+    // Scene loads that failed (unknown build index, or the loader refused the scene's content).
+    uint64_t sceneLoadFailures() const { return sceneLoadFailures_; }
 
     // Application lifecycle, delivered to every live component.
     void SendAppQuit();
@@ -158,6 +160,7 @@ private:
     bool rootsDirty_ = false;
     uint32_t activeSceneId_ = 1;
     int activeScene_ = -1;
+    uint64_t sceneLoadFailures_ = 0;
     std::vector<SceneInfo> scenes_;
     SceneLoader sceneLoader_;
     std::shared_ptr<SceneLoadOperation> pendingLoad_;

@@ -1,4 +1,5 @@
 #include "input/TouchScript.h"
+#include "core/JsonText.h"
 #include "core/TextFile.h"
 
 #include <cmath>
@@ -54,9 +55,9 @@ TouchPhase Phase(const json& entry, const std::string& at) {
 
 bool TouchScript::Parse(std::string_view text, std::string_view source, TouchScript& out,
                         std::string& error) {
-    const json root = json::parse(text, nullptr, false);
-    if (root.is_discarded()) {
-        error = fmt::format("{}: not valid JSON", source);
+    json root;
+    if (std::string why; !ParseJsonText(text, root, why)) {
+        error = fmt::format("{}: {}", source, why);
         return false;
     }
     try {
@@ -113,9 +114,10 @@ bool TouchScript::Parse(std::string_view text, std::string_view source, TouchScr
 }
 
 bool TouchScript::LoadFile(const std::filesystem::path& path, TouchScript& out, std::string& error) {
-    const std::optional<std::string> text = ReadTextFile(path);
+    std::string why;
+    const std::optional<std::string> text = ReadTextFile(path, &why);
     if (!text) {
-        error = fmt::format("{}: cannot be read", path.string());
+        error = fmt::format("{}: {}", path.string(), why);
         return false;
     }
     return Parse(*text, path.string(), out, error);

@@ -15,7 +15,7 @@ NavAgent::~NavAgent() { Leave(); }
 NavigationWorld* NavAgent::world() const { return system_ ? &system_->world() : nullptr; }
 
 AgentParams NavAgent::Params() const {
-    return {radius, height, speed, acceleration, angularSpeed, stoppingDistance};
+    return {radius, height, speed, acceleration, angularSpeed, stoppingDistance, avoidance};
 }
 
 int NavAgent::WantedArea() const { return areaMask ? std::countr_zero(areaMask) : -1; }

@@ -27,6 +27,7 @@ public:
     float stoppingDistance = 0.f;  // metres, >= 0; comes to rest this far (along the path) from the end
     float radius = 0.5f;           // metres, > 0; spacing kept from other agents
     float height = 2.f;            // metres, > 0
+    NavAvoidance avoidance = NavAvoidance::High; // see NavAvoidance
     // Areas the agent may walk (bit i = area i). It walks the mesh of the lowest area in the mask.
     uint32_t areaMask = NavAreaMask(NavAreas::Small);
     bool updatePosition = true; // the agent moves its object

@@ -185,6 +185,19 @@ std::optional<NavHit> NavigationWorld::SamplePosition(Vec3 point, float maxDista
     return best;
 }
 
+std::optional<NavHit> NavigationWorld::Nearest(Vec3 point, uint32_t areaMask) const {
+    std::optional<NavHit> best;
+    if (!Finite(point)) return best;
+    for (size_t a = 0; a < meshes_.size(); ++a) {
+        if (!meshes_[a] || !(areaMask & (1u << a))) continue;
+        Vec3 onMesh;
+        if (!meshes_[a]->Nearest(point, settings_.snapHalfExtents, onMesh)) continue;
+        const float distance = glm::distance(point, onMesh);
+        if (!best || distance < best->distance) best = NavHit{onMesh, distance, int(a)};
+    }
+    return best;
+}
+
 PathStatus NavigationWorld::CalculatePath(Vec3 start, Vec3 end, uint32_t areaMask, NavPath& out) const {
     out.Clear();
     if (!Finite(start) || !Finite(end)) return PathStatus::Invalid;

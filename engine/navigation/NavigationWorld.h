@@ -81,6 +81,8 @@ public:
     // --- Queries (areaMask: bit i = area i; with several areas the nearest result wins) --------
     // Nearest point on a mesh within maxDistance (metres, straight-line) of point.
     std::optional<NavHit> SamplePosition(Vec3 point, float maxDistance, uint32_t areaMask) const;
+    // Nearest point on a mesh inside the snapping box (NavWorldSettings::snapHalfExtents) around point.
+    std::optional<NavHit> Nearest(Vec3 point, uint32_t areaMask) const;
     // Writes the corners from start to end into out and returns its status. With several areas a
     // complete path beats a partial one, then the shorter (or nearer to end) wins.
     PathStatus CalculatePath(Vec3 start, Vec3 end, uint32_t areaMask, NavPath& out) const;

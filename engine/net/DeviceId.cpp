@@ -3,7 +3,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
-#include <fstream>
+#include <optional>
 #include <random>
 #include <string_view>
 #include <system_error>
@@ -16,6 +16,8 @@
 #endif
 
 #include "core/Log.h"
+#include "core/TextFile.h"
+#include "store/DurableFile.h"
 
 namespace engine {
 
@@ -50,52 +52,28 @@ void FillRandom(std::array<uint8_t, kBytes>& out) {
     }
 }
 
-// The file's id, or empty (with the reason in `why`) when it is missing, unreadable or not valid.
-std::string ReadId(const std::filesystem::path& file, std::string& why) {
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return {};
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        why = "cannot be opened";
-        return {};
-    }
-    std::string text(kMaxFileSize + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
-    if (in.bad()) {
-        why = "cannot be read";
-        return {};
-    }
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
-        text.pop_back();
-    if (!DeviceId::IsValid(text)) {
-        why = "does not hold a valid id";
-        return {};
-    }
-    return text;
-}
+enum class IdFile { Valid, Missing, Damaged, Unreadable };
 
-bool WriteId(const std::filesystem::path& file, const std::string& id, std::string& why) {
-    // Written beside the file and renamed over it, so a crash never leaves half an id behind.
-    std::filesystem::path tmp = file;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << id << '\n';
-        out.flush();
-        if (!out) {
-            why = "cannot be written";
-            return false;
+// The file's id in `id`, or why there is none: missing, damaged (not an id: replaced), or unreadable
+// (a permission, a FIFO or a folder in its place: left alone, since it may hold a good id).
+IdFile ReadId(const std::filesystem::path& file, std::string& id, std::string& why) {
+    std::optional<std::string> text = ReadTextFile(file, &why, kMaxFileSize);
+    if (!text) {
+        if (IsMissingFileReason(why)) return IdFile::Missing;
+        // A file longer than any id is not ours: damaged, like any other content that is no id.
+        if (why.rfind("is larger", 0) == 0) {
+            why = "does not hold a valid id";
+            return IdFile::Damaged;
         }
+        return IdFile::Unreadable;
     }
-    std::error_code ec;
-    std::filesystem::rename(tmp, file, ec);
-    if (ec) {
-        why = ec.message();
-        std::filesystem::remove(tmp, ec);
-        return false;
+    while (!text->empty() && (text->back() == '\n' || text->back() == '\r' || text->back() == ' ')) text->pop_back();
+    if (!DeviceId::IsValid(*text)) {
+        why = "does not hold a valid id";
+        return IdFile::Damaged;
     }
-    return true;
+    id = std::move(*text);
+    return IdFile::Valid;
 }
 
 } // namespace
@@ -125,14 +103,22 @@ std::string DeviceId::LoadOrCreate(const std::filesystem::path& dataDir) {
         Log::WarningF("device id: cannot create the data directory '{}': {}", dataDir.string(), ec.message());
 
     std::string why;
-    std::string id = ReadId(file, why);
-    if (!id.empty()) return id;
-    if (!why.empty()) Log::WarningF("device id: '{}' {}; replacing it with a new id", file.string(), why);
-
+    std::string id;
+    switch (ReadId(file, id, why)) {
+    case IdFile::Valid: return id;
+    case IdFile::Unreadable:
+        // Never overwrite what cannot be read: it may be the good id behind a wrong permission.
+        Log::WarningF("device id: '{}' {}; it is left as it is and this run uses an id of its own", file.string(),
+                      why);
+        return Generate();
+    case IdFile::Damaged:
+        Log::WarningF("device id: '{}' {}; replacing it with a new id", file.string(), why);
+        break;
+    case IdFile::Missing: break;
+    }
     id = Generate();
-    why.clear();
-    if (!WriteId(file, id, why))
-        Log::WarningF("device id: '{}' {}; the id lasts only for this run", file.string(), why);
+    if (const DurableWriteResult written = DurableFile::Write(file, id + "\n"); !written)
+        Log::WarningF("device id: {}; the id lasts only for this run", written.error);
     return id;
 }
 

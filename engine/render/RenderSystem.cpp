@@ -155,7 +155,8 @@ void RenderSystem::OnRender(Runtime&) {
     for (size_t i = 0; i < contributors_.size(); ++i) contributors_[i]->Contribute(list_, camera);
 
     renderer_.Render(list_, camera);
-    for (const std::filesystem::path& path : screenshotPaths_) renderer_.WritePng(path);
+    for (const std::filesystem::path& path : screenshotPaths_)
+        if (!renderer_.WritePng(path)) ++screenshotFailures_;
     screenshotPaths_.clear();
     lastRenderMs_ = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
 }

@@ -72,6 +72,8 @@ public:
     // Several requests for one frame each get their file.
     void RequestScreenshot(std::filesystem::path path);
     bool screenshotPending() const { return !screenshotPaths_.empty(); }
+    // Screenshots that could not be written (each logged as an error).
+    uint64_t screenshotFailures() const { return screenshotFailures_; }
 
     // Wall milliseconds of the last OnRender (collecting and submitting).
     float lastRenderMs() const { return lastRenderMs_; }
@@ -103,6 +105,7 @@ private:
     std::vector<DrawContributor*> contributors_;
     std::vector<Batch> batches_;
     std::vector<std::filesystem::path> screenshotPaths_;
+    uint64_t screenshotFailures_ = 0;
     float lastRenderMs_ = 0.0f;
     bool drawing_ = true;
     // BatchStatic's lists, kept so that batching room after room reuses them.

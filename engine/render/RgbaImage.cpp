@@ -1,8 +1,10 @@
 #include "render/RgbaImage.h"
 
 #include <cassert>
+#include <string>
 
 #include "core/Log.h"
+#include "store/DurableFile.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
@@ -31,8 +33,17 @@ bool RgbaImage::WritePng(const std::filesystem::path& path) const {
     // A negative stride walks the rows from the last (the top of the picture) to the first.
     const int stride = width_ * 4;
     const uint8_t* topRow = pixels_.data() + static_cast<size_t>(height_ - 1) * static_cast<size_t>(stride);
-    if (!stbi_write_png(path.c_str(), width_, height_, 4, topRow, -stride)) {
-        Log::ErrorF("cannot write '{}'", path.string());
+    std::string png;
+    const auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, width_, height_, 4, topRow, -stride)) {
+        Log::ErrorF("cannot write '{}': the picture cannot be encoded", path.string());
+        return false;
+    }
+    // Whole or not at all: a full disk leaves no empty picture where an older one was.
+    if (const DurableWriteResult written = DurableFile::Write(path, png); !written) {
+        Log::Error(written.error);
         return false;
     }
     return true;

@@ -349,7 +349,10 @@ bool PreferenceStore::Parse(std::string_view text, Values& out, std::string& why
         return false;
     }
     Values parsed;
-    for (const auto& [key, entry] : values->items()) {
+    for (const auto& item : values->items()) {
+        // Not a structured binding: some compilers cannot capture those in the lambda below.
+        const std::string& key = item.key();
+        const nlohmann::json& entry = item.value();
         const auto fail = [&](const char* what) {
             why = fmt::format("the value of \"{}\" {}", key, what);
             return false;

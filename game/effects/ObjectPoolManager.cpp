@@ -22,7 +22,7 @@ void ObjectPoolManager::Rect::Describe(engine::TypeBuilder<Rect>& t) {
 
 void ObjectPoolManager::Prewarm::Describe(engine::TypeBuilder<Prewarm>& t) {
     t.Field("prefab", &Prewarm::prefab);
-    t.Field("count", &Prewarm::count);
+    t.Field("count", &Prewarm::count).Range(0, 4096); // instances made at level start
 }
 
 void ObjectPoolManager::Describe(engine::TypeBuilder<ObjectPoolManager>& t) {

@@ -32,8 +32,7 @@ namespace {
 
 // Adds one to a top-level number of the run report.
 void CountTop(const char* key) {
-    nlohmann::json& value = RunReport::Data()[key];
-    value = (value.is_number() ? value.get<double>() : 0.0) + 1.0;
+    RunReport::AddTop(key, 1);
 }
 
 } // namespace
@@ -117,6 +116,11 @@ engine::LayerMask EnemyWorld::OccluderMask() {
     return masks ? masks->occluderMask : 0;
 }
 
+engine::LayerMask EnemyWorld::EnemyAttackMask() {
+    DynamicsManager* masks = DynamicsManager::Instance();
+    return masks ? masks->enemyAttackMask : 0;
+}
+
 // ---- Rooms.
 
 LevelRoom* EnemyWorld::CurrentRoom() {
@@ -155,6 +159,16 @@ void EnemyWorld::DeregisterFromRoom(LevelRoom* room, IEnemy* enemy) {
 
 float EnemyWorld::TotalDifficulty(LevelRoom* room) {
     return room ? room->totalDifficulty : 0.0f;
+}
+
+engine::Transform* EnemyWorld::ClosestPatrolNode(engine::Vec3 pos) {
+    const LevelRoom* room = CurrentRoom();
+    return room ? room->GetClosestPatrolNode(pos) : nullptr;
+}
+
+engine::Transform* EnemyWorld::NextPatrolNode(const engine::Transform* node, bool forward) {
+    const LevelRoom* room = CurrentRoom();
+    return room ? room->GetNextPatrolNode(node, forward) : nullptr;
 }
 
 // ---- Navigation.

@@ -54,6 +54,8 @@ public:
     static void DeregisterEnemyCollider(engine::Collider* collider);
     static engine::LayerMask PlayerMask();
     static engine::LayerMask OccluderMask();
+    // What an enemy's instant attacks (the eye bot's laser) can meet: players and what blocks them.
+    static engine::LayerMask EnemyAttackMask();
 
     // ---- Rooms and the level.
     static LevelRoom* CurrentRoom();
@@ -68,6 +70,10 @@ public:
     // Sum of the difficulties of the enemies registered in the room (kept by the room as enemies
     // register; deaths do not lower it, so each kill's share of the orbs stays its share of the room).
     static float TotalDifficulty(LevelRoom* room);
+    // The current room's patrol route (the eye bot's): the node to start from for a body at `pos`,
+    // and the one after `node` in either direction; nullptr when the room has none.
+    static engine::Transform* ClosestPatrolNode(engine::Vec3 pos);
+    static engine::Transform* NextPatrolNode(const engine::Transform* node, bool forward);
 
     // ---- Navigation groups and cover.
     static uint32_t AreaMask(E_NAV_GROUP group);

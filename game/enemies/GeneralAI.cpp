@@ -27,6 +27,7 @@
 #include "physics/SphereCollider.h"
 #include "physics/Physics.h"
 #include "services/Util.h"
+#include "session/AttackerKinds.h"
 
 namespace {
 
@@ -130,6 +131,7 @@ void GeneralAI::OnStart() {
         transform().SetPosition(*hit);
     }
     room = EnemyWorld::RoomHandle(EnemyWorld::CurrentRoom());
+    if (engine::NetworkView* view = GetNetworkView()) AttackerKinds::Remember(view->viewId(), enemyType);
     Register();
     EnemyWorld::CountSpawn();
 }
@@ -272,9 +274,14 @@ void GeneralAI::Damage(const engine::NetPlayer& damager, int damage, bool crit) 
         else
             Die(damager);
         if (player) EnemyWorld::SendKilledEnemy(player, enemyType);
-    } else if (player) {
-        if (GeneralAIController* controller = aiController())
-            controller->Damage(player, static_cast<float>(damage));
+    } else {
+        if (damage >= 1 && Now() >= nextHurtSound) {
+            EnemyWorld::PlaySoundAt(hurtSound, transform().position(), 0.7f);
+            nextHurtSound = Now() + 0.2f;
+        }
+        if (player)
+            if (GeneralAIController* controller = aiController())
+                controller->Damage(player, static_cast<float>(damage));
     }
 
     if (shown >= 1) {
@@ -320,7 +327,10 @@ engine::Sequence GeneralAI::DestroyAfter(float seconds) {
 
 void GeneralAI::PlayDeathSounds() {
     if (deathSounds.empty()) return;
-    const int pick = engine::Random::Shared().Range(0, static_cast<int32_t>(deathSounds.size()));
+    // One clip needs no draw: the shared generator's sequence stays as it was without sounds.
+    const int pick = deathSounds.size() == 1
+                         ? 0
+                         : engine::Random::Shared().Range(0, static_cast<int32_t>(deathSounds.size()));
     EnemyWorld::PlaySoundAt(deathSounds[static_cast<size_t>(pick)], transform().position(), 1.0f);
     if (!extraDeathSoundTimes.empty())
         EnemyWorld::PlaySoundSequence(deathSounds, transform().position(), extraDeathSoundTimes);
@@ -397,6 +407,10 @@ void GeneralAI::SetAnimFloat(std::string_view name, float value) {
         anim->SetFloat(name, value);
     else if (EnemyAnimatorShim* shim = shim_.Get())
         shim->SetFloat(name, value);
+}
+
+void GeneralAI::SetAnimBool(std::string_view name, bool value) {
+    if (engine::AnimationController* anim = animator()) anim->SetBool(name, value);
 }
 
 // ---- Navigation and geometry.

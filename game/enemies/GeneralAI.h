@@ -54,6 +54,7 @@ public:
         t.Field("critHitSound", &GeneralAI::critHitSound);
         t.Field("deathSounds", &GeneralAI::deathSounds);
         t.Field("extraDeathSoundTimes", &GeneralAI::extraDeathSoundTimes);
+        t.Field("hurtSound", &GeneralAI::hurtSound);
     }
     std::string_view TypeName() const override { return "GeneralAI"; }
 
@@ -74,6 +75,7 @@ public:
     engine::SoundRef critHitSound;
     std::vector<engine::SoundRef> deathSounds;
     std::vector<float> extraDeathSoundTimes; // seconds after the first death sound
+    engine::SoundRef hurtSound;              // a hit that takes health and leaves the body alive
 
     // ---- Run-time state.
     engine::Handle<LevelRoom> room;
@@ -91,6 +93,7 @@ public:
     int nearbyLayerMask = -1;      // projectile purge mask; -1 until first used
     std::array<engine::Collider*, 10> nearbyProjectileColliders{};
     bool doingIntro = false;
+    float nextHurtSound = 0; // game seconds: a burst of hits makes one sound, not one per bullet
 
     // ---- Cached lookups (first use).
     engine::NavAgent* navAgent();
@@ -141,6 +144,7 @@ public:
     engine::AnimationController* animator();
     void SetAnimTrigger(std::string_view name);
     void SetAnimFloat(std::string_view name, float value);
+    void SetAnimBool(std::string_view name, bool value);
 
     // ---- Navigation and geometry (world space).
     void SetNavDest(engine::Vec3 point);

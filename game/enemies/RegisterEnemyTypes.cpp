@@ -7,6 +7,13 @@
 #include "enemies/EnemyUI.h"
 #include "enemies/GruntAI.h"
 #include "enemies/GruntAIController.h"
+#include "enemies/EyeBotAI.h"
+#include "enemies/EyeBotAIController.h"
+#include "enemies/SoldierAIController.h"
+#include "enemies/SpiderAI.h"
+#include "enemies/SpiderAIController.h"
+#include "enemies/TurretAI.h"
+#include "enemies/TurretAIController.h"
 #include "enemies/RocketProjectile.h"
 #include "enemies/TriggerShim.h"
 #include "enemies/VolleyProjectile.h"
@@ -36,6 +43,13 @@ void RegisterEnemyTypes(engine::TypeRegistry& registry) {
     registry.Register<SoldierAI>("SoldierAI");
     registry.Register<GruntAI>("GruntAI");
     registry.Register<GruntAIController>("GruntAIController");
+    registry.Register<SoldierAIController>("SoldierAIController");
+    registry.Register<SpiderAI>("SpiderAI");
+    registry.Register<SpiderAIController>("SpiderAIController");
+    registry.Register<EyeBotAI>("EyeBotAI");
+    registry.Register<EyeBotAIController>("EyeBotAIController");
+    registry.Register<TurretAI>("TurretAI");
+    registry.Register<TurretAIController>("TurretAIController");
     registry.Register<EnemyProjectile>("EnemyProjectile");
     registry.Register<RocketProjectile>("RocketProjectile");
     registry.Register<VolleyProjectile>("VolleyProjectile");
@@ -47,4 +61,6 @@ void RegisterEnemyTypes(engine::TypeRegistry& registry) {
 
     GeneralAI::RegisterRemoteCalls();
     SoldierAI::RegisterRemoteCalls();
+    EyeBotAI::RegisterRemoteCalls();
+    TurretAI::RegisterRemoteCalls();
 }

@@ -38,6 +38,8 @@
 #include "render/Shader.h"
 #include "services/RunReport.h"
 #include "services/Util.h"
+#include "session/AttackerKinds.h"
+#include "session/EnemyTypeNames.h"
 #include "session/NavMeshHandler.h"
 #include "session/SinglePlayerLevelManager.h"
 
@@ -395,8 +397,11 @@ void SinglePlayerNetworkedPlayer::SetUpDualWield() {
 // ---- Vitals.
 
 void SinglePlayerNetworkedPlayer::HitCheck(int32_t damage, Vec3 /*hitPosition*/, Vec3 hitDirection,
-                                           int32_t /*attackerViewId*/) {
+                                           int32_t attackerViewId) {
     if (isDead) return;
+    if (damage > 0)
+        damageTakenByKind[std::min(static_cast<size_t>(AttackerKinds::KindOf(attackerViewId)),
+                                   damageTakenByKind.size() - 1)] += damage;
     if (Body* b = body.Get()) b->TakeDamage(100, hitDirection);
     lastHitDirection = hitDirection;
     avgDmg += static_cast<float>(damage);
@@ -671,7 +676,13 @@ void SinglePlayerNetworkedPlayer::WriteReport() {
     section["maxHealth"] = maxHealth;
     section["shields"] = shields;
     section["maxShields"] = maxShields;
-    section["damageTaken"] = damageTaken;
+    section["damageTaken"] = static_cast<int64_t>(std::llround(damageTaken));
+    nlohmann::json byKind = nlohmann::json::object();
+    for (size_t k = 0; k < damageTakenByKind.size(); ++k)
+        if (damageTakenByKind[k] > 0)
+            byKind[k + 1 == damageTakenByKind.size() ? "UNKNOWN" : ToString(static_cast<E_ENEMY_TYPE>(k))] =
+                damageTakenByKind[k];
+    section["damageTakenByKind"] = std::move(byKind);
     section["distanceMoved"] = distanceMoved;
     section["died"] = isDead;
     // The weapon's figures as the perks make them, so a run shows what a pick changed.

@@ -123,6 +123,9 @@ public:
     // Figures for the run report.
     float damageTaken = 0;
     float distanceMoved = 0;
+    // Damage of every hit taken, before shields, by the attacker's kind; the last slot holds hits
+    // from no known enemy.
+    std::array<int64_t, static_cast<size_t>(E_ENEMY_TYPE::COUNT) + 1> damageTakenByKind{};
 
     // ---- Set-up.
     engine::Handle<Body> body;

@@ -91,13 +91,14 @@ public:
     // Static forms for callers that may run without a manager (tests, menus): 0 / false without one.
     static int32_t Count(E_PERK perk);
 
+    // Puts the run's perks into the run report.
+    void WriteReport() const;
+
 protected:
     void OnSingletonCreate() override;
     void OnDestroy() override;
 
 private:
-    void WriteReport() const;
-
     std::array<E_PERK, 3> lastOffer_{E_PERK::COUNT, E_PERK::COUNT, E_PERK::COUNT};
     bool selecting_ = false;
 };

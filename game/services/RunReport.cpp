@@ -18,10 +18,15 @@ nlohmann::json& RunReport::Data() { return Storage(); }
 
 void RunReport::Reset() { Storage() = nlohmann::json::object(); }
 
-void RunReport::Add(const char* section, const char* key, double amount) {
-    nlohmann::json& value = Storage()[section][key];
-    value = (value.is_number() ? value.get<double>() : 0.0) + amount;
+namespace {
+void AddTo(nlohmann::json& value, int64_t amount) {
+    value = (value.is_number() ? value.get<int64_t>() : int64_t{0}) + amount;
 }
+} // namespace
+
+void RunReport::Add(const char* section, const char* key, int64_t amount) { AddTo(Storage()[section][key], amount); }
+
+void RunReport::AddTop(const char* key, int64_t amount) { AddTo(Storage()[key], amount); }
 
 void RunReport::AddComposer(const void* owner, std::function<void()> compose) {
     for (auto& [o, f] : Composers())

@@ -3,6 +3,7 @@
 // sections as the run goes (the player its vitals and shots, progression its perks); the app adds
 // the run's frame and time figures and writes the file. Values are plain JSON so that a section
 // can be added without touching the others.
+#include <cstdint>
 #include <functional>
 
 #include <nlohmann/json.hpp>
@@ -13,8 +14,11 @@ public:
     static nlohmann::json& Data();
     // Forgets everything (a new run, or a test).
     static void Reset();
-    // Adds `amount` to the number at `section.key`, creating it at zero.
-    static void Add(const char* section, const char* key, double amount);
+    // Adds `amount` to the count at `section.key`, creating it at zero. Counts are whole numbers and
+    // are written as JSON integers.
+    static void Add(const char* section, const char* key, int64_t amount);
+    // The same for a count at the top level of the report.
+    static void AddTop(const char* key, int64_t amount);
 
     // Figures that change every frame are written when the report is read, not as they change: a
     // composer runs at each Compose() until its owner removes it (after a last write of its own).

@@ -23,12 +23,12 @@ struct LevelParameters {
     std::vector<E_ENEMY_TYPE> endBossEnemies;
 
     static void Describe(engine::TypeBuilder<LevelParameters>& t) {
-        t.Field("nodeID", &LevelParameters::nodeID);
+        t.Field("nodeID", &LevelParameters::nodeID).Range(0, 9999);
         t.Field("worldType", &LevelParameters::worldType);
-        t.Field("numRooms", &LevelParameters::numRooms);
+        t.Field("numRooms", &LevelParameters::numRooms).Range(1, 500);
         t.Field("difficultyProgression", &LevelParameters::difficultyProgression);
-        t.Field("minDifficulty", &LevelParameters::minDifficulty);
-        t.Field("maxDifficulty", &LevelParameters::maxDifficulty);
+        t.Field("minDifficulty", &LevelParameters::minDifficulty).Range(0, 100000);
+        t.Field("maxDifficulty", &LevelParameters::maxDifficulty).Range(0, 100000);
         t.Field("enemyChoices", &LevelParameters::enemyChoices);
         t.Field("midBossEnemies", &LevelParameters::midBossEnemies);
         t.Field("endBossEnemies", &LevelParameters::endBossEnemies);

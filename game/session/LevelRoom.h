@@ -34,7 +34,7 @@ public:
     // The room tunables, for LevelRoom and the room types built on it.
     template <typename T> static void DescribeRoom(engine::TypeBuilder<T>& t) {
         t.Field("doors", &LevelRoom::doors);
-        t.Field("maxEnemies", &LevelRoom::maxEnemies);
+        t.Field("maxEnemies", &LevelRoom::maxEnemies).Range(0, 1000);
         t.Field("difficultyMultiplier", &LevelRoom::difficultyMultiplier);
         t.Field("minRoomNumber", &LevelRoom::minRoomNumber);
     }

@@ -15,6 +15,7 @@
 #include "services/Util.h"
 #include "session/SinglePlayerLevelManager.h"
 #include "session/SinglePlayerWorldManager.h"
+#include "session/SuspendRecord.h"
 #include "store/PreferenceStore.h"
 #include "ui/MenusController.h"
 
@@ -204,5 +205,6 @@ void SinglePlayerGameController::ResetGame() {
     store.DeleteAll();
     TavPlayerPrefs::ClearCache(); // pending doubles would bring keys back
     store.Save();
+    SuspendRecord::Remove();
     if (engine::Runtime* rt = engine::Runtime::Current()) rt->RequestQuit();
 }

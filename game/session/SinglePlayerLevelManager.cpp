@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "core/Time.h"
 #include "core/Transform.h"
+#include "math/Random.h"
 #include "navigation/Navigation.h"
 #include "net/Network.h"
 #include "net/NetworkView.h"
@@ -18,6 +19,7 @@
 #include "services/AnalyticsManager.h"
 #include "services/Util.h"
 #include "session/BossRoom.h"
+#include "session/CoverPiece.h"
 #include "session/Door.h"
 #include "session/LevelRoom.h"
 #include "session/NavMeshHandler.h"
@@ -189,6 +191,69 @@ void SinglePlayerLevelManager::GenerateLevel(int nRooms, int32_t levelSeed) {
     lastLinks_ = links;
 }
 
+bool SinglePlayerLevelManager::GenerateArena(int32_t levelSeed) {
+    std::vector<LevelRoom*> roomObjects;
+    lastInput_ = GenerationInput(roomObjects);
+    lastLinks_.clear();
+    roomDefinitions.clear();
+    std::vector<LevelRoom*> withCover;
+    std::vector<CoverPiece*> pieces;
+    for (LevelRoom* r : allRooms) {
+        pieces.clear();
+        r->gameObject().GetComponentsInChildren<CoverPiece>(pieces, true);
+        if (!pieces.empty() && r->GetDoor(E_DOOR_DIRECTION::EAST)) withCover.push_back(r);
+    }
+    LevelRoom* start = startRoom.Get();
+    if (!start || withCover.empty()) {
+        engine::Log::Error(fmt::format("{}: --arena needs a start room and an ordinary room with cover and an exit",
+                                       gameObject().name()));
+        return false;
+    }
+    engine::Random draw(levelSeed);
+    LevelRoom* arena = withCover[static_cast<size_t>(draw.Range(0, static_cast<int32_t>(withCover.size())))];
+    // Entered through its first door that is not the exit.
+    E_DOOR_DIRECTION entry = E_DOOR_DIRECTION::WEST;
+    for (auto& d : arena->doors)
+        if (Door* door = d.Get(); door && door->direction != E_DOOR_DIRECTION::EAST) {
+            entry = door->direction;
+            break;
+        }
+    RoomDefinition first;
+    first.room = engine::Handle<LevelRoom>(start);
+    first.nextRoom = engine::Handle<LevelRoom>(arena);
+    first.enterDirection = entry;
+    first.exitDirection = E_DOOR_DIRECTION::EAST;
+    RoomDefinition fight;
+    fight.room = engine::Handle<LevelRoom>(arena);
+    fight.enterDirection = entry;
+    fight.exitDirection = E_DOOR_DIRECTION::END;
+    fight.enemies = arenaEnemies;
+    roomDefinitions.push_back(std::move(first));
+    roomDefinitions.push_back(std::move(fight));
+    engine::Log::Info(fmt::format("Arena: {} with {} enemies", arena->gameObject().name(), arenaEnemies.size()));
+    return true;
+}
+
+engine::Sequence SinglePlayerLevelManager::ArenaRound() {
+    // Straight on from the start room into the arena, as if its exit had been walked through.
+    co_await engine::Wait::NextFrame();
+    TryTransitionToNextRoom();
+    while (doingRoomTransition)
+        co_await engine::Wait::NextFrame();
+    LevelRoom* room = currentRoom.Get();
+    // The enemies join the room as they wake; only a room that had them can be cleared.
+    bool joined = false;
+    while (!endingLevel && room == currentRoom.Get() && room) {
+        if (!room->enemies.empty()) joined = true;
+        else if (joined) {
+            EndLevel(1.0f);
+            co_return;
+        }
+        co_await engine::Wait::NextFrame();
+        room = currentRoom.Get();
+    }
+}
+
 BossRoom* SinglePlayerLevelManager::SelectMidBossRoom() const { return midBossRooms.empty() ? nullptr : midBossRooms.front(); }
 BossRoom* SinglePlayerLevelManager::SelectEndBossRoom() const { return endBossRooms.empty() ? nullptr : endBossRooms.front(); }
 
@@ -203,8 +268,16 @@ engine::Sequence SinglePlayerLevelManager::LevelStart() {
     engine::Network* net = engine::Network::Current();
     if (net && net->currentSession()) sessionName = net->currentSession()->name();
     seed = LevelGenerator::SeedFromName(sessionName);
-    numRooms += 1;
-    GenerateLevel(numRooms, seed);
+    if (InArena()) {
+        numRooms = 2; // the start room and the arena: "Stage 1/1"
+        if (!GenerateArena(seed)) {
+            EndLevel(0.0f);
+            co_return;
+        }
+    } else {
+        numRooms += 1;
+        GenerateLevel(numRooms, seed);
+    }
     roomsEntered = 0;
     if (onGenerated) onGenerated(*this);
     if (generateOnly) co_return;
@@ -227,6 +300,27 @@ engine::Sequence SinglePlayerLevelManager::LevelStart() {
 
     if (SinglePlayerGameController* controller = SinglePlayerGameController::Instance()) controller->DismissLoadingScreen();
     StartRound();
+    if (InArena()) {
+        StartSequence(ArenaRound());
+        co_return;
+    }
+    if (resumeFrom) {
+        const SuspendRecord record = *resumeFrom;
+        resumeFrom.reset();
+        if (record.nodeId == nodeId && record.sessionName == sessionName &&
+            record.room < static_cast<int32_t>(roomDefinitions.size())) {
+            engine::Log::InfoF("Resuming level {} (session {}) at room {}: health {}, shields {}, {} perks, experience {}",
+                               nodeId, sessionName, record.room, record.health, record.shields, record.perks.size(),
+                               record.perkXP);
+            record.Apply();
+            roomsEntered = record.room;
+            transitionIndex = record.room - 1;
+            TryTransitionToNextRoom();
+        } else {
+            engine::Log::WarningF("suspended run: level {} (session {}) has no room {}; starting the level afresh",
+                                  record.nodeId, record.sessionName, record.room);
+        }
+    }
 }
 
 void SinglePlayerLevelManager::StartRound() {
@@ -284,6 +378,9 @@ engine::Sequence SinglePlayerLevelManager::DoRoomTransition(engine::Handle<Level
                                                             E_DOOR_DIRECTION exitDirection, int roomNumber,
                                                             std::vector<E_ENEMY_TYPE> enemies) {
     engine::Log::Info("DoRoomTransition");
+    // Before anything of the new room is drawn, so that a resumed run enters it the same way.
+    // (An arena is no run to come back to.)
+    if (!InArena()) SuspendRecord::Write(SuspendRecord::Capture(roomNumber));
     doingRoomTransition = true;
     FollowPlayer::transitioning = true;
     if (SinglePlayerNetworkedPlayer* me = SinglePlayerNetworkedPlayer::myPlayer()) me->movementLocked = true;
@@ -373,7 +470,7 @@ LevelRoom* SinglePlayerLevelManager::CurrentRoom() const { return currentRoom.Ge
 
 float SinglePlayerLevelManager::DeathProgress() const {
     const LevelRoom* room = currentRoom.Get();
-    if (!room || numRooms + 1 <= 0) return 0;
+    if (InArena() || !room || numRooms + 1 <= 0) return 0;
     return std::clamp(static_cast<float>(room->roomNum) / static_cast<float>(numRooms + 1), 0.0f, 1.0f);
 }
 
@@ -402,6 +499,8 @@ engine::Sequence SinglePlayerLevelManager::EndLevelAsync(float progress) {
     co_await engine::Wait::Seconds(kLeaveDelay);
 
     if ((menus = MenusController::Instance())) menus->LevelDidEnd(nodeId, progress);
+    // Only now that the result is saved: a run killed before this resumes rather than losing it.
+    SuspendRecord::Remove();
     endingLevel = false;
     if (SinglePlayerWorldManager* worlds = SinglePlayerWorldManager::Instance()) worlds->UnloadLevel();
 }

@@ -8,6 +8,7 @@
 // "ReportPlayerTransitioned": NetPlayer player. Sent: "PlayerReady" (all, buffered), "SpawnRPC" and
 // "Transition" (Vec3, Quat) on each character's view, "ReportReadyForTransition" (all).
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "session/EnemyChoice.h"
 #include "session/LevelGenerator.h"
 #include "session/RoomDefinition.h"
+#include "session/SuspendRecord.h"
 
 namespace engine {
 class GameObject;
@@ -76,6 +78,10 @@ public:
     int32_t seed = 0;
 
     void GenerateLevel(int nRooms, int32_t levelSeed);
+    // The arena's chain: the start room, then an ordinary room with cover (drawn with the seed)
+    // holding arenaEnemies. False, having logged why, when the scene has no such room.
+    bool GenerateArena(int32_t levelSeed);
+    bool InArena() const { return !arenaEnemies.empty(); }
     BossRoom* SelectMidBossRoom() const;
     BossRoom* SelectEndBossRoom() const;
     // The rooms under `rooms` as generation sees them, and where each of them is in `allRooms` and
@@ -123,6 +129,13 @@ public:
     static inline std::string sessionName;
     // Runs the start sequence only up to generation and stops there (--print-level).
     static inline bool generateOnly = false;
+    // A run to pick up where it was suspended: the start sequence of its level and session goes
+    // straight on into the recorded room with the recorded player (then clears it).
+    static inline std::optional<SuspendRecord> resumeFrom;
+    // A test arena in place of the level (tuning and tests): the start room, then one ordinary room
+    // with cover holding these enemies; the run ends when they are all dead (progress 1) or the
+    // player dies (progress 0). Empty: the level as generated.
+    static inline std::vector<E_ENEMY_TYPE> arenaEnemies;
     // Called once the chain has been generated (the app prints it or records it).
     static inline void (*onGenerated)(SinglePlayerLevelManager&) = nullptr;
     // Called with the progress when EndLevelAsync submits it.
@@ -145,6 +158,7 @@ private:
                                       E_DOOR_DIRECTION exitDirection, int roomNumber,
                                       std::vector<E_ENEMY_TYPE> enemies);
     engine::Sequence EndLevelAsync(float progress);
+    engine::Sequence ArenaRound();
     int SessionPlayerCount() const;
     engine::NetworkView* SessionView() const;
 

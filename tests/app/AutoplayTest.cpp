@@ -42,12 +42,13 @@ fs::path WorkDir() {
 }
 
 // Runs the game with `args`, in a fresh data folder named after `tag`.
-RunResult RunGame(const std::string& tag, const std::string& args) {
+RunResult RunGame(const std::string& tag, const std::string& args, bool report = true) {
     const fs::path dir = WorkDir() / tag;
     fs::remove_all(dir);
     fs::create_directories(dir);
-    const std::string command = "'" BREACHLINE_EXE "' --headless --data-dir '" + (dir / "data").string() +
-                                "' --report '" + (dir / "report.json").string() + "' " + args + " > '" +
+    const std::string command = "'" BREACHLINE_EXE "' --headless --data-dir '" + (dir / "data").string() + "' " +
+                                (report ? "--report '" + (dir / "report.json").string() + "' " : std::string()) + args +
+                                " > '" +
                                 (dir / "out.txt").string() + "' 2> '" + (dir / "err.txt").string() + "'";
     RunResult r;
     const int status = std::system(command.c_str());
@@ -116,12 +117,14 @@ TEST(Replay, DamagedOrForeignRecordingsAreRefused) {
         const char* expected;
     };
     const std::vector<Case> cases = {
-        {"truncated", valid.substr(0, valid.size() / 2), "not valid JSON"},
+        {"truncated", valid.substr(0, valid.size() / 2), "malformed JSON at line "},
+        {"empty", std::string(valid).replace(valid.find("\"frameCount\": 3"), 15, "\"frameCount\": 0"),
+         "frameCount: 0 is outside [1, "},
         {"version", std::string(valid).replace(valid.find("\"version\": 1"), 12, "\"version\": 7"),
          "version 7"},
         {"session", std::string(valid).replace(valid.find("AB2C"), 4, "ab-c"),
          "not a valid session name"},
-        {"garbage", std::string("\x89PNG\r\n\x1a\n", 8), "not valid JSON"},
+        {"garbage", std::string("\x89PNG\r\n\x1a\n", 8), "malformed JSON at line 1"},
     };
     for (const Case& c : cases) {
         const fs::path file = WorkDir() / (std::string("bad_") + c.name + ".json");
@@ -135,3 +138,85 @@ TEST(Replay, DamagedOrForeignRecordingsAreRefused) {
 }
 
 } // namespace
+
+namespace {
+
+// Starts the game with `args`, sends `signal` after `delay` seconds, and waits for it.
+RunResult RunGameStopped(const std::string& tag, const std::string& args, const char* signal, const char* delay) {
+    const fs::path dir = WorkDir() / tag;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string command = "'" BREACHLINE_EXE "' --headless --data-dir '" + (dir / "data").string() +
+                                "' --report '" + (dir / "report.json").string() + "' " + args + " > '" +
+                                (dir / "out.txt").string() + "' 2> '" + (dir / "err.txt").string() + "' & p=$!; sleep " +
+                                delay + "; kill -" + signal + " $p; wait $p; echo $? > '" +
+                                (dir / "status.txt").string() + "'";
+    RunResult r;
+    std::system(command.c_str());
+    r.exitCode = std::atoi(Slurp(dir / "status.txt").c_str());
+    r.err = Slurp(dir / "err.txt");
+    if (fs::exists(dir / "report.json"))
+        r.report = nlohmann::json::parse(Slurp(dir / "report.json"), nullptr, false);
+    return r;
+}
+
+} // namespace
+
+// A stop request at any moment, loading included, ends the run in order: the report and the
+// recording are written whole, and the exit status says the run did not finish (128 + signal).
+TEST(Autoplay, AStopSignalWritesTheReportAndExitsWithTheSignalsStatus) {
+    const struct {
+        const char* name;
+        const char* signal;
+        const char* delay;
+        int status;
+    } cases[] = {
+        {"term_mid_level", "TERM", "4", 143},
+        {"int_mid_level", "INT", "4", 130},
+        {"term_loading", "TERM", "1", 143},
+    };
+    for (const auto& c : cases) {
+        const fs::path recording = WorkDir() / c.name / "run.json";
+        const RunResult r = RunGameStopped(
+            c.name, "--level 0 --session-name AB2C --record '" + recording.string() + "'",
+            c.signal, c.delay);
+        EXPECT_EQ(r.exitCode, c.status) << c.name << ": " << r.err;
+        ASSERT_TRUE(r.report.is_object()) << c.name << ": " << r.err;
+        EXPECT_EQ(r.report["node"], 0) << c.name;
+        if (c.delay[0] == '4') {
+            EXPECT_GT(r.report["frames"].get<int>(), 0) << c.name;
+        }
+        EXPECT_TRUE(fs::exists(recording)) << c.name;
+        EXPECT_NE(r.err.find("stopped by signal"), std::string::npos) << c.name << ": " << r.err;
+    }
+}
+
+// Every file a run is asked to write is tried before the run: a destination that cannot take it
+// stops the run at once with status 1 and names the option, the path and the reason.
+TEST(Outputs, ADestinationThatCannotBeWrittenStopsTheRunBeforeItStarts) {
+    const fs::path dir = WorkDir() / "outputs";
+    fs::create_directories(dir / "a-folder");
+    std::ofstream(dir / "a-file") << "not a folder";
+    const std::string file = (dir / "a-file").string();
+    const struct {
+        const char* option;
+        std::string args;
+        const char* reason;
+    } cases[] = {
+        {"--report", "--report '" + (dir / "a-folder").string() + "'", "is a folder, not a file"},
+        {"--report", "--report '" + file + "/report.json'", "cannot be written (Not a directory)"},
+        {"--record", "--level 0 --record '" + file + "/run.json'", "cannot be written"},
+        {"--screenshot", "--screenshot '" + (dir / "missing" / "shot.png").string() + "'",
+         "cannot be written (No such file or directory)"},
+        {"--screenshot-every", "--screenshot-every 1 '" + file + "'", "is not a folder that can be made"},
+        {"--room-screenshots", "--room-screenshots '" + file + "/rooms'", "is not a folder that can be made"},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = RunGame("outputs_run", "--frames 5 " + c.args, false);
+        EXPECT_EQ(r.exitCode, 1) << c.args << ": " << r.err;
+        EXPECT_NE(r.err.find(std::string("breachline: ") + c.option + " "), std::string::npos) << c.args << ": " << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.args << ": " << r.err;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "a-folder"), fs::directory_iterator()), 0)
+        << "nothing is left behind";
+}

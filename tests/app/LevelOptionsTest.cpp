@@ -50,3 +50,35 @@ TEST(LevelOptions, RefusesBadValuesWithExitTwo) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ArenaOptions, ListsTheEnemiesInOrderOnLevelZeroUnlessALevelIsGiven) {
+    LaunchOptions o;
+    std::string err;
+    ASSERT_FALSE(Parse({"--arena", "ELITE:2,TURRET:1", "--autoplay"}, o, err)) << err;
+    EXPECT_EQ(o.arena, (std::vector<E_ENEMY_TYPE>{E_ENEMY_TYPE::ELITE, E_ENEMY_TYPE::ELITE, E_ENEMY_TYPE::TURRET}));
+    EXPECT_EQ(o.level, 0);
+    LaunchOptions other;
+    ASSERT_FALSE(Parse({"--arena", "ROLLER:20", "--level", "3", "--session-name", "AB3C"}, other, err)) << err;
+    EXPECT_EQ(other.arena.size(), 20u);
+    EXPECT_EQ(other.level, 3);
+}
+
+TEST(ArenaOptions, RefusesUnknownKindsAndCountsOutsideOneToTwentyWithExitTwo) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"DRAGON:1", "unknown enemy kind 'DRAGON'"}, {"ELITE:0", "from 1 to 20"}, {"ELITE:21", "from 1 to 20"},
+        {"ELITE", "expected KIND:COUNT"},           {"ELITE:2,", "expected KIND:COUNT"}, {"ELITE:x", "from 1 to 20"},
+        {"COUNT:1", "unknown enemy kind"},          {"", "got nothing"},
+    };
+    for (const auto& [list, why] : cases) {
+        LaunchOptions o;
+        std::string err;
+        const auto exit = Parse({"--arena", list}, o, err);
+        ASSERT_TRUE(exit) << list;
+        EXPECT_EQ(*exit, 2) << list;
+        EXPECT_NE(err.find(why), std::string::npos) << list << ": " << err;
+    }
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 // (two grunts), which leads on to Room03_Hall. Frames are 1/30 s to keep the runs short under the
 // sanitizers; every run is bounded by --frames.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -32,7 +33,9 @@ std::string Slurp(const fs::path& path) {
 
 // Plays the first level with the touch script `script` (a file of scripts/) for `frames` frames.
 LevelRun Play(const std::string& script, int frames) {
-    const fs::path dir = fs::path(testing::TempDir()) / "level_run_test" / fs::path(script).stem();
+    // Per process: suites of other checkouts may be running the same scripts at the same time.
+    const fs::path dir = fs::path(testing::TempDir()) / ("level_run_test-" + std::to_string(getpid())) /
+                         fs::path(script).stem();
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string command =
@@ -47,6 +50,8 @@ LevelRun Play(const std::string& script, int frames) {
     r.err = Slurp(dir / "err.txt");
     if (fs::exists(dir / "report.json"))
         r.report = nlohmann::json::parse(Slurp(dir / "report.json"), nullptr, false);
+    std::error_code ec;
+    fs::remove_all(dir.parent_path(), ec);
     return r;
 }
 

@@ -129,6 +129,10 @@ TEST(PilotBrain, StepsOutOfAnIncomingProjectilesPathOnly) {
         {"flying away", {Vec3(-3, 0, 0), Vec3(-1, 0, 0)}, false},
         {"passing wide", {Vec3(5, 0, 3), Vec3(-1, 0, 0)}, false},
         {"beyond the horizon", {Vec3(PilotBrain::kDodgeHorizon + 1, 0, 0), Vec3(-1, 0, 0)}, false},
+        // Attack lines carry their own reach and width: a roll or a beam from far away.
+        {"a roll line from far", {Vec3(20, 0, -0.5f), Vec3(-1, 0, 0), 25, 1.7f}, true},
+        {"a roll that stops short", {Vec3(20, 0, -0.5f), Vec3(-1, 0, 0), 15, 1.7f}, false},
+        {"a wide beam", {Vec3(12, 0, -1.8f), Vec3(-1, 0, 0), 30, 2.0f}, true},
     };
     for (const Case& c : cases) {
         PilotView with = v;
@@ -142,6 +146,16 @@ TEST(PilotBrain, StepsOutOfAnIncomingProjectilesPathOnly) {
         }
         EXPECT_NE(intent.aim, Vec3(0.0f)) << c.name << ": keeps firing";
     }
+}
+
+TEST(PilotBrain, HoldsFireAtAnImmuneTargetAndShootsAnotherFirst) {
+    PilotView v = Fighting();
+    AddEnemy(v, Vec3(5, 0, 0), true);
+    v.enemies[0].immune = true;
+    EXPECT_EQ(PilotBrain().Decide(v).aim, Vec3(0.0f)) << "alone and curled: no shots wasted";
+    AddEnemy(v, Vec3(0, 0, 7), true);
+    const PilotIntent intent = PilotBrain().Decide(v);
+    EXPECT_GT(intent.aim.z, 0.9f) << "the farther one that can be hurt";
 }
 
 TEST(PilotBrain, KeepsItsTargetUntilAnotherIsMuchNearerOrItTakesNoHarm) {
@@ -199,6 +213,26 @@ TEST(PilotBrain, KeepsItsTargetUntilAnotherIsMuchNearerOrItTakesNoHarm) {
     v.enemies[0].visible = v.enemies[1].visible = true;
     v.muzzleForward = Vec3(0, 0, 1);
     EXPECT_GT(brain.Decide(v).aim.z, 0.99f) << "the unharmed one passed over";
+}
+
+// Fire that keeps missing a target in the line of fire: the pilot stops walking so its aim settles,
+// and goes back to moving as soon as a shot lands.
+TEST(PilotBrain, StandsToAimWhenItsFireKeepsMissing) {
+    PilotBrain brain;
+    PilotView v = Fighting();
+    AddEnemy(v, Vec3(6, 0, 0), true);
+    v.muzzleForward = Vec3(1, 0, 0);
+    EXPECT_NE(brain.Decide(v).move, Vec3(0.0f)) << "strafes while the shots are new";
+    PilotIntent intent;
+    for (int i = 1; i * 0.1 <= PilotBrain::kSettleTime + 0.2; ++i) {
+        v.time = 10 + i * 0.1;
+        intent = brain.Decide(v);
+    }
+    EXPECT_EQ(intent.move, Vec3(0.0f));
+    EXPECT_NE(intent.aim, Vec3(0.0f));
+    v.time += 0.1;
+    v.enemies[0].health -= 10;
+    EXPECT_NE(brain.Decide(v).move, Vec3(0.0f)) << "a hit: back to moving";
 }
 
 // The stick is turned until the muzzle, off the body's centre and lagging the stick, points at the

@@ -1,6 +1,8 @@
 // Recording and replay of the input a run reads: a recording played back makes the input state read
 // exactly as it did (touch list, keys, buttons, pointer); recordings survive the file; malformed
 // files and other versions are refused with a message that says where and why.
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -111,7 +113,8 @@ TEST(InputReplay, RecordingSurvivesTheFile) {
     recorded.level = 3;
     recorded.frameTime = 1.0f / 30;
     recorded.screen = Vec2(1920, 1080);
-    const std::filesystem::path path = std::filesystem::path(testing::TempDir()) / "replay_roundtrip.json";
+    const std::filesystem::path path =
+        std::filesystem::path(testing::TempDir()) / ("replay_roundtrip-" + std::to_string(getpid()) + ".json");
     std::string error;
     ASSERT_TRUE(recorded.SaveFile(path, error)) << error;
     InputRecording loaded;
@@ -122,6 +125,7 @@ TEST(InputReplay, RecordingSurvivesTheFile) {
     EXPECT_EQ(loaded.frameTime, 1.0f / 30);
     EXPECT_EQ(loaded.screen, Vec2(1920, 1080));
     EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp"));
+    std::filesystem::remove(path);
 }
 
 TEST(InputReplay, MalformedRecordingsAreRefusedWithTheirPlace) {
@@ -136,7 +140,7 @@ TEST(InputReplay, MalformedRecordingsAreRefusedWithTheirPlace) {
         std::string expected; // part of the message
     };
     const std::vector<Case> cases = {
-        {"{\"format\": \"breachline-input\", \"version\": ", "not valid JSON"},
+        {"{\"format\": \"breachline-input\", \"version\": ", "malformed JSON at line 1"},
         {"[1, 2]", "(top level)"},
         {R"({"format": "touches", "version": 1})", "not an input recording"},
         {R"({"format": "breachline-input", "version": 2, "frames": []})", "version 2 is not supported"},

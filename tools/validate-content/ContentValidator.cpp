@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "animation/AnimatorControllerLibrary.h"
 #include "audio/AudioClipLibrary.h"
 #include "content/ContentProject.h"
 #include "content/TemplateLibrary.h"
@@ -14,6 +15,9 @@
 
 namespace {
 
+// Content folders that hold something other than templates.
+constexpr const char* kNonTemplateFolders[] = {"Scenes", "sounds", "Settings", "Levels", "Animation"};
+
 // Resource paths of the .json files under root/folder, sorted so reports read the same each run.
 std::vector<std::string> JsonFilesUnder(const std::filesystem::path& root, const char* folder) {
     std::vector<std::string> paths;
@@ -22,7 +26,8 @@ std::vector<std::string> JsonFilesUnder(const std::filesystem::path& root, const
     if (!std::filesystem::is_directory(base, ec)) return paths;
     for (auto it = std::filesystem::recursive_directory_iterator(base, ec); !ec && it != std::filesystem::end(it);
          it.increment(ec)) {
-        if (!it->is_regular_file() || it->path().extension() != ".json") continue;
+        // A folder or FIFO named like a content file is reported by the loader, not skipped.
+        if (it->path().extension() != ".json") continue;
         std::filesystem::path relative = std::filesystem::relative(it->path(), root).replace_extension();
         paths.push_back(relative.generic_string());
     }
@@ -50,13 +55,33 @@ ValidationReport ValidateContent(const std::filesystem::path& contentRoot, engin
     if (engine::ContentProject::LoadSceneList(contentRoot, scenes)) {
         for (const engine::SceneInfo& scene : scenes) {
             ++report.files;
-            if (const engine::Template* t = library.LoadScene(scene.path))
-                CheckRooms(*t, (contentRoot / (scene.path + ".json")).string());
+            const std::string file = (contentRoot / (scene.path + ".json")).string();
+            const engine::Template* t = library.LoadScene(scene.path);
+            if (!t) continue;
+            CheckRooms(*t, file);
+            if (scene.buildIndex == 0) CheckWorldMap(*t, file, contentRoot, registry, scenes.size());
         }
     }
-    for (const std::string& path : JsonFilesUnder(contentRoot, "Prefabs")) {
+    // Every other folder holds templates (Prefabs/, Perks/, ...).
+    std::error_code ec;
+    std::vector<std::string> folders;
+    for (const auto& folder : std::filesystem::directory_iterator(contentRoot, ec)) {
+        const std::string name = folder.path().filename().string();
+        if (folder.is_directory() &&
+            std::find(std::begin(kNonTemplateFolders), std::end(kNonTemplateFolders), name) == std::end(kNonTemplateFolders))
+            folders.push_back(name);
+    }
+    std::sort(folders.begin(), folders.end());
+    for (const std::string& name : folders) {
+        for (const std::string& path : JsonFilesUnder(contentRoot, name.c_str())) {
+            ++report.files;
+            library.Load(path);
+        }
+    }
+    engine::AnimatorControllerLibrary animations(contentRoot);
+    for (const std::string& path : JsonFilesUnder(contentRoot, "Animation")) {
         ++report.files;
-        library.Load(path);
+        animations.Load(path);
     }
     ++report.files;
     CheckLevels(contentRoot, registry);

@@ -13,7 +13,10 @@
 #include "session/LevelCatalog.h"
 #include "session/LevelRoom.h"
 #include "session/RoomTileMap.h"
+#include "session/SinglePlayerGameController.h"
 #include "session/SinglePlayerLevelManager.h"
+#include "session/SinglePlayerWorldManager.h"
+#include "ui/MenusController.h"
 
 namespace {
 
@@ -75,4 +78,46 @@ int CheckLevels(const std::filesystem::path& contentRoot, const engine::TypeRegi
         return 1;
     }
     return 0;
+}
+
+namespace {
+
+template <typename T> const T* FindComponent(const engine::Template& scene) {
+    for (const engine::TemplateNode& node : scene.nodes())
+        for (const engine::TemplateComponent& c : node.components)
+            if (auto* found = dynamic_cast<const T*>(c.prototype.get())) return found;
+    return nullptr;
+}
+
+} // namespace
+
+int CheckWorldMap(const engine::Template& worldMap, const std::string& file, const std::filesystem::path& contentRoot,
+                  const engine::TypeRegistry& registry, size_t sceneCount) {
+    int problems = 0;
+    const auto problem = [&](std::string_view reason) {
+        engine::Log::Error(fmt::format("{}: /objects: {}", file, reason));
+        ++problems;
+    };
+    if (!FindComponent<MenusController>(worldMap))
+        problem("the world map (scene 0) has no MenusController, so no level can be started");
+    if (!FindComponent<SinglePlayerGameController>(worldMap))
+        problem("the world map (scene 0) has no SinglePlayerGameController, so no level can be started");
+    const SinglePlayerWorldManager* worlds = FindComponent<SinglePlayerWorldManager>(worldMap);
+    std::vector<LevelParameters> levels;
+    std::string error;
+    if (!worlds || !LevelCatalog::Load(contentRoot, registry, levels, error)) return problems;
+    std::vector<E_WORLD> checked;
+    for (const LevelParameters& level : levels) {
+        if (std::find(checked.begin(), checked.end(), level.worldType) != checked.end()) continue;
+        checked.push_back(level.worldType);
+        const SinglePlayerWorldManager::WorldDefinition* world = nullptr;
+        for (const auto& w : worlds->worldDefinitions)
+            if (w.worldType == level.worldType) world = &w;
+        if (!world)
+            problem(fmt::format("level {}: the SinglePlayerWorldManager has no world for its worldType", level.nodeID));
+        else if (world->buildIndex <= 0 || static_cast<size_t>(world->buildIndex) >= sceneCount)
+            problem(fmt::format("level {}: its world is scene {}, which Scenes/scenes.json does not list", level.nodeID,
+                                world->buildIndex));
+    }
+    return problems;
 }

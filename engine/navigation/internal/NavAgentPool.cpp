@@ -17,6 +17,29 @@ constexpr float kMaxAgentRadius = 2.f;
 
 Vec3 ToVec(const float* p) { return {p[0], p[1], p[2]}; }
 
+// The crowd's sampling settings for Low and Medium, in its parameter slots 1 and 2; High uses slot
+// 0, which the crowd fills with its own defaults.
+void SetSamplingLevels(dtCrowd& crowd) {
+    dtObstacleAvoidanceParams p = *crowd.getObstacleAvoidanceParams(0);
+    p.adaptiveDivs = 5;
+    p.adaptiveRings = 2;
+    p.adaptiveDepth = 1;
+    crowd.setObstacleAvoidanceParams(1, &p);
+    p.adaptiveDepth = 2;
+    crowd.setObstacleAvoidanceParams(2, &p);
+}
+
+// Steering flags, sampling slot and neighbour reach of an agent's avoidance level. An agent that
+// avoids nothing looks for no neighbours at all, so the crowd neither steers nor pushes it.
+void ApplyAvoidance(const AgentParams& a, dtCrowdAgentParams& p) {
+    constexpr unsigned char kPathFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    const bool avoids = a.avoidance != NavAvoidance::None;
+    p.updateFlags = avoids ? kPathFlags | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION : kPathFlags;
+    p.obstacleAvoidanceType = a.avoidance == NavAvoidance::Low ? 1 : a.avoidance == NavAvoidance::Medium ? 2 : 0;
+    p.separationWeight = 2.f;
+    p.collisionQueryRange = avoids ? a.radius * 12.f : 0.f;
+}
+
 // Distance along the corners the crowd looks ahead to; exact when the last of them is the path's end.
 float CornerDistance(const dtCrowdAgent& ag, bool& exact) {
     exact = ag.ncorners == 0 || (ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END) != 0;
@@ -73,6 +96,7 @@ void NavAgentPool::Bind(const std::vector<NavAreaMesh*>& meshes) {
             continue;
         }
         ac.crowd->getEditableFilter(0)->setIncludeFlags(kWalkableFlag);
+        SetSamplingLevels(*ac.crowd);
         ac.slotOf.assign(static_cast<size_t>(capacity_), -1);
     }
     for (size_t i = 0; i < slots_.size(); ++i)
@@ -149,14 +173,11 @@ void NavAgentPool::Place(int slotIndex) {
     Vec3 onMesh;
     if (!ac.mesh->Nearest(s.position, snap_, onMesh)) return;
     dtCrowdAgentParams p{};
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-    p.separationWeight = 2.f;
+    ApplyAvoidance(s.params, p);
     p.radius = s.params.radius;
     p.height = s.params.height;
     p.maxAcceleration = s.params.acceleration;
     p.maxSpeed = s.params.speed;
-    p.collisionQueryRange = s.params.radius * 12.f;
     p.pathOptimizationRange = s.params.radius * 30.f;
     const int index = ac.crowd->addAgent(Ptr(onMesh), &p);
     if (index < 0) {
@@ -287,7 +308,7 @@ void NavAgentPool::PushParams(const AgentSlot& s, dtCrowdAgent& ag) const {
     ag.params.height = s.params.height;
     ag.params.maxAcceleration = s.params.acceleration;
     ag.params.maxSpeed = speed;
-    ag.params.collisionQueryRange = s.params.radius * 12.f;
+    ApplyAvoidance(s.params, ag.params);
     ag.params.pathOptimizationRange = s.params.radius * 30.f;
 }
 

@@ -143,12 +143,12 @@ TEST(AnimationController, BadFilesNameTheLocationAndReason) {
 
 TEST(AnimationController, LibraryLogsOneLineForAMissingFileAndRemembersIt) {
     testing_support::HeadlessWorld world;
-    world.ExpectError("cannot open the animation controller");
+    world.ExpectError("the animation controller is missing");
     engine::AnimatorControllerLibrary library{"/nonexistent"};
     EXPECT_EQ(library.Load("Animation/Missing"), nullptr);
     EXPECT_EQ(library.Load("Animation/Missing"), nullptr);
     size_t errors = 0;
-    for (const std::string& line : world.logLines()) errors += line.find("cannot open") != std::string::npos;
+    for (const std::string& line : world.logLines()) errors += line.find("is missing") != std::string::npos;
     EXPECT_EQ(errors, 1u);
     world.ExpectError("not a content path");
     EXPECT_EQ(library.Load("../etc/passwd"), nullptr);

@@ -54,7 +54,7 @@ TEST(SoundDefinition, BadDefinitionsNameTheFileTheKeyAndTheReason) {
         {R"({"parts": []})", "shot.json: parts: expected a non-empty array"},
         {R"({"sampleRate": 44100})", "shot.json: parts: missing"},
         {R"({"parts": [{"type": "noise", "duration": 50, "repeat": 3}]})", "shot.json: parts[0]: ends after"},
-        {R"({"parts": [ {"type": "noise", )", "shot.json: not valid JSON"},
+        {R"({"parts": [ {"type": "noise", )", "shot.json: malformed JSON at line 1 column 31: syntax error"},
         {R"([1, 2])", "shot.json: (top level): expected an object"},
     };
     for (const Case& c : cases) {

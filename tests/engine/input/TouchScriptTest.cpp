@@ -25,7 +25,7 @@ struct BadScript {
 
 TEST(TouchScript, MalformedScriptsAreRefusedWithTheEntryAndTheReason) {
     const BadScript cases[] = {
-        {R"(not json)", "not valid JSON"},
+        {R"(not json)", "malformed JSON at line 1 column 2: syntax error while parsing value - invalid literal; last read: 'no'"},
         {R"([])", "(top level): expected an object with \"touches\""},
         {R"({})", "touches: missing"},
         {R"({"touches": [], "speed": 2})", "speed: unknown key"},
@@ -69,7 +69,7 @@ TEST(TouchScript, MalformedScriptsAreRefusedWithTheEntryAndTheReason) {
     std::string error;
     TouchScript script;
     EXPECT_FALSE(TouchScript::LoadFile("/nonexistent/touches.json", script, error));
-    EXPECT_EQ(error, "/nonexistent/touches.json: cannot be read");
+    EXPECT_EQ(error, "/nonexistent/touches.json: no such file");
 }
 
 class TouchScriptPlayback : public ::testing::Test {

@@ -219,4 +219,43 @@ TEST_F(NavigationWorldTest, WarpMovesOntoTheMeshOrRefuses) {
     EXPECT_NEAR(world.GetPosition(id).y, 0.f, 0.05f);
 }
 
+// Two agents walking head-on down the same line: without avoidance they walk through each other on
+// it; at every other level they step aside and keep apart.
+TEST_F(NavigationWorldTest, AvoidanceLevelDecidesWhetherAgentsStepAside) {
+    ASSERT_TRUE(world.Build(navtest::WallRoom()));
+    EXPECT_EQ(AgentParams{}.avoidance, NavAvoidance::High);
+    struct Case {
+        NavAvoidance level;
+        bool stepsAside;
+    };
+    for (const Case& c : {Case{NavAvoidance::None, false}, Case{NavAvoidance::Low, true},
+                          Case{NavAvoidance::Medium, true}, Case{NavAvoidance::High, true}}) {
+        SCOPED_TRACE(int(c.level));
+        world.RemoveAllAgents();
+        AgentParams p;
+        p.radius = 0.4f;
+        p.avoidance = c.level;
+        const AgentId a = world.AddAgent(NavAreas::Small, {5.f, 0.f, 2.f}, p);
+        const AgentId b = world.AddAgent(NavAreas::Small, {5.f, 0.f, 14.f}, p);
+        ASSERT_TRUE(world.SetDestination(a, {5.f, 0.f, 14.f}));
+        ASSERT_TRUE(world.SetDestination(b, {5.f, 0.f, 2.f}));
+        float aside = 0, closest = 100;
+        for (int f = 0; f < 360; ++f) {
+            world.Update(1.f / 60.f);
+            const Vec3 pa = world.GetPosition(a), pb = world.GetPosition(b);
+            aside = std::max({aside, std::fabs(pa.x - 5.f), std::fabs(pb.x - 5.f)});
+            closest = std::min(closest, glm::distance(pa, pb));
+        }
+        EXPECT_NEAR(world.GetPosition(a).z, 14.f, 0.2f);
+        EXPECT_NEAR(world.GetPosition(b).z, 2.f, 0.2f);
+        if (c.stepsAside) {
+            EXPECT_GT(aside, 0.2f);
+            EXPECT_GT(closest, 0.5f);
+        } else {
+            EXPECT_LT(aside, 0.01f);
+            EXPECT_LT(closest, 0.1f);
+        }
+    }
+}
+
 } // namespace

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -66,6 +68,34 @@ TEST_F(DeviceIdFile, AnUnwritableDirectoryStillGivesAnId) {
     const std::string id = DeviceId::LoadOrCreate(dir / "data");
     EXPECT_TRUE(DeviceId::IsValid(id));
     EXPECT_TRUE(world.SawLine("lasts only for this run"));
+}
+
+// What cannot be read may still hold the good id: it is left alone and the run uses an id of its
+// own. A FIFO in its place must not stall the start.
+TEST_F(DeviceIdFile, AFileThatCannotBeReadIsLeftAloneForASessionId) {
+    const struct {
+        const char* what;
+        void (*make)(const fs::path& file);
+    } cases[] = {
+        {"fifo", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        {"folder", [](const fs::path& file) { fs::create_directory(file); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::HeadlessWorld world;
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+        const fs::path file = dir / "data" / DeviceId::kFileName;
+        c.make(file);
+        const auto type = fs::status(file).type();
+        const std::string id = DeviceId::LoadOrCreate(dir / "data");
+        EXPECT_TRUE(DeviceId::IsValid(id));
+        EXPECT_TRUE(world.SawLine("it is left as it is and this run uses an id of its own"));
+        EXPECT_EQ(fs::status(file).type(), type);
+        size_t entries = 0;
+        for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir / "data")) ++entries;
+        EXPECT_EQ(entries, 1u) << "nothing is written beside it";
+    }
 }
 
 TEST(DeviceIdCurrent, IsWhatTheAppSet) {

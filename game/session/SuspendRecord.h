@@ -1,0 +1,53 @@
+#pragma once
+// What it takes to pick a level run up again after the app was killed: the level and session (the
+// room chain is regenerated from the session name), the room being entered, the player's vitals,
+// ammunition, perks and experience, and the shared generator's state at that moment. Written at
+// every room transition through the durable writer; removed when the level ends or the player dies.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "progression/E_PERK.h"
+
+struct SuspendRecord {
+    static constexpr int kFormatVersion = 1;
+    static constexpr const char* kFileName = "suspend.json";
+
+    std::string gameVersion = BREACHLINE_VERSION;
+    int32_t nodeId = -1;
+    std::string sessionName;
+    int32_t room = 0; // index in the room chain of the room being entered (1 is the first after the start room)
+    // The player character.
+    int32_t health = 0;
+    float shields = 0;
+    int32_t ammo = 0;
+    int32_t dualAmmo = -1; // -1: no second weapon
+    std::vector<E_PERK> perks; // in the order they were taken
+    // The run's experience counter.
+    int32_t perkXP = 0;
+    int32_t curLevelIdx = -1;
+    std::array<uint32_t, 4> random{};
+
+    std::string ToJson() const;
+    // False (with the reason) for text that is not a record of this build.
+    static bool FromJson(std::string_view text, SuspendRecord& out, std::string& why);
+
+    // Takes the record of the run as it enters room `room` of the chain.
+    static SuspendRecord Capture(int32_t room);
+    // Puts the player, perks, experience and generator back as recorded (the player exists).
+    void Apply() const;
+
+    // Where records are kept; empty: nowhere (no data directory, or another process owns it).
+    static inline std::filesystem::path directory;
+    static std::filesystem::path Path() { return directory.empty() ? directory : directory / kFileName; }
+    // Durable; false after one error line.
+    static bool Write(const SuspendRecord& record);
+    static void Remove();
+    // The record on disk: none when there is none; a damaged one, or one of another version, is
+    // removed with one warning line.
+    static std::optional<SuspendRecord> Load();
+};

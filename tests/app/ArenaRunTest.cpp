@@ -1,0 +1,74 @@
+// --arena runs of the executable, one kind at a time: a player who stands still at the entry is
+// hurt by that kind within 20 s, and the pilot clears three of them. Frames are 1/30 s to keep the
+// runs short under the sanitizers; the report books every hit to the attacker's kind.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ArenaRun {
+    int exitCode = -1;
+    nlohmann::json report;
+    std::string err;
+};
+
+ArenaRun RunArena(const std::string& kind, const std::string& args) {
+    const fs::path dir = fs::path(testing::TempDir()) / "arena_run_test" / (kind + std::to_string(args.size()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string command = "'" BREACHLINE_EXE "' --headless --deterministic --fixed-dt 0.0333 " + args +
+                                " --data-dir '" + (dir / "data").string() + "' --report '" +
+                                (dir / "report.json").string() + "' > /dev/null 2> '" + (dir / "err.txt").string() +
+                                "'";
+    ArenaRun r;
+    const int status = std::system(command.c_str());
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(dir / "report.json");
+    std::ostringstream text;
+    text << in.rdbuf();
+    r.report = nlohmann::json::parse(text.str(), nullptr, false);
+    std::ifstream errIn(dir / "err.txt");
+    std::ostringstream errText;
+    errText << errIn.rdbuf();
+    r.err = errText.str();
+    return r;
+}
+
+class ArenaRunTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ArenaRunTest, APlayerWhoNeverMovesIsHurtByTheKindWithinTwentySeconds) {
+    const std::string kind = GetParam();
+    const ArenaRun r = RunArena(kind, "--arena " + kind + ":2 --session-name AB3C --frames 600");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_TRUE(r.report.is_object());
+    EXPECT_EQ(r.report["errors"], 0) << r.err;
+    const nlohmann::json& byKind = r.report["player"]["damageTakenByKind"];
+    ASSERT_TRUE(byKind.contains(kind)) << byKind;
+    EXPECT_TRUE(byKind[kind].is_number_integer());
+    EXPECT_GT(byKind[kind].get<int>(), 0);
+    EXPECT_FALSE(byKind.contains("UNKNOWN")) << byKind;
+}
+
+TEST_P(ArenaRunTest, ThePilotClearsThreeAndTheRunEndsWithFullProgress) {
+    const std::string kind = GetParam();
+    const ArenaRun r = RunArena(kind, "--autoplay --arena " + kind + ":3 --session-name KQ7M --frames 3600");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_TRUE(r.report.is_object());
+    EXPECT_EQ(r.report["progress"], 1.0) << r.report.dump();
+    EXPECT_EQ(r.report["kills"][kind], 3);
+    EXPECT_EQ(r.report["enemiesSpawned"], 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ArenaRunTest, ::testing::Values("ELITE", "ROLLER", "EYEBOT", "TURRET"));
+
+} // namespace
