@@ -8,6 +8,7 @@
 #include <CLI/CLI.hpp>
 
 #include "platform/AppShell.h"
+#include "services/GameOptions.h"
 #include "services/Util.h"
 #include "session/EnemyTypeNames.h"
 
@@ -136,6 +137,11 @@ std::optional<int> ParseLaunchOptions(int argc, const char* const* argv, LaunchO
         ->type_name("FILE");
     app.add_option("--room-screenshots", options.roomScreenshotDir, "Write a PNG of each room's clearing into DIR")
         ->type_name("DIR");
+    app.add_flag("--analytics", options.printAnalytics,
+                 "Print the analytics consent and the queued events as JSON and exit");
+    app.add_option("--analytics-consent", options.analyticsConsent, "Record the answer to the analytics question")
+        ->check(CLI::IsMember({"yes", "no"}))
+        ->type_name("yes|no");
     app.add_flag("--no-resume", options.noResume, "Drop a suspended run instead of resuming it");
     app.add_flag("--print-save", options.printSave, "Print the saved preferences as JSON and exit");
     app.add_flag("--reset-save", options.resetSave, "Remove the saved progress (store, backup, suspended run) and exit");
@@ -143,8 +149,23 @@ std::optional<int> ParseLaunchOptions(int argc, const char* const* argv, LaunchO
     app.add_option("--arena", arena,
                    "Fight the listed enemies in one room of --level (default 0): KIND:COUNT[,KIND:COUNT...]")
         ->type_name("LIST");
+    std::vector<std::string> gameOptions;
+    app.add_option("--option", gameOptions, "Set a game option for this run, NAME=VALUE (repeatable): " +
+                                                GameOptions::NameList())
+        ->type_name("NAME=VALUE")
+        ->take_all();
     try {
         app.parse(argc, argv);
+        for (const std::string& entry : gameOptions) {
+            const size_t eq = entry.find('=');
+            std::string why;
+            GameOptions scratch;
+            if (eq == std::string::npos)
+                why = "expected NAME=VALUE, got '" + entry + "' (options: " + GameOptions::NameList() + ")";
+            else if (scratch.Set(entry.substr(0, eq), entry.substr(eq + 1), why))
+                options.gameOptions.emplace_back(entry.substr(0, eq), entry.substr(eq + 1));
+            if (!why.empty()) throw CLI::ValidationError("--option", why);
+        }
         if (options.printSave && options.resetSave)
             throw CLI::ValidationError("--reset-save", "not with --print-save");
         if (!arena.empty() || app.count("--arena") > 0) {

@@ -36,6 +36,11 @@
 #include "platform/LogFile.h"
 #include "ui/Canvas.h"
 #include "render/RenderSystem.h"
+#include "services/GameOptions.h"
+#include "progression/TavPlayerPrefs.h"
+#include "services/AnalyticsConsent.h"
+#include "services/AnalyticsOutbox.h"
+#include "services/ProductSettings.h"
 #include "services/RunReport.h"
 #include "store/PreferenceStore.h"
 #include "services/Util.h"
@@ -112,7 +117,32 @@ int GameApp::Run() {
     // Suspended runs live beside the store, and only the process that owns the folder touches them.
     if (preferences.canSave()) SuspendRecord::directory = dataDir;
 
+    // The player's options as saved, with this run's --option choices on top.
+    GameOptions::Load(preferences);
+    for (const auto& [name, value] : options_.gameOptions) {
+        std::string error;
+        GameOptions::Override(name, value, error); // validated when the command line was read
+    }
+
     Util::LogLevel = options_.log ? Util::E_LOGLEVEL::ON : Util::E_LOGLEVEL::OFF;
+
+    // Analytics: the answer given on the command line, the outbox, and the local viewer.
+    ProductSettings::SetCurrent(ProductSettings::Load(contentDir));
+    AnalyticsOutbox analytics(dataDir, ProductSettings::Current(), preferences.canSave());
+    analytics.Start();
+    if (const std::optional<AnalyticsConsent::Answer> answer = AnalyticsConsent::Parse(options_.analyticsConsent)) {
+        if (!preferences.canSave()) {
+            std::cerr << "breachline: another copy of the game is using " << dataDir.string()
+                      << "; the analytics answer was not recorded\n";
+            return 1;
+        }
+        AnalyticsConsent::Set(*answer);
+        if (!TavPlayerPrefs::Save()) return 1;
+    }
+    if (options_.printAnalytics) {
+        std::cout << AnalyticsOutbox::ViewerJson(&analytics.queue()).dump(2) << "\n";
+        return 0;
+    }
     // Autoplay, recording and replay; a replay sets the session, level, frame time and screen.
     RunModes modes(options_);
     if (const std::optional<int> exit = modes.Prepare(std::cerr)) return *exit;
@@ -162,9 +192,11 @@ int GameApp::Run() {
     engine::Runtime::SetCurrent(&runtime);
     // Headless runs read game time wherever the wall clock would be read, so they repeat exactly.
     runtime.SetDeterministic(headless || modes.deterministic());
+    runtime.targetFrameRate = GameOptions::Current().fpsCap;
     modes.AttachClock(runtime);
     StopSignalWatcher stopWatcher;
     runtime.AddSystem(&stopWatcher);
+    runtime.AddSystem(&analytics);
     // Input, then the interface that reads its touches, then rendering (which draws the interface).
     // A touch script drives the run even with a window; otherwise a window takes SDL's input and a
     // headless run gets an empty scripted source.
@@ -180,11 +212,19 @@ int GameApp::Run() {
     }
     engine::InputSystem input(std::move(inputSource));
     input.state().SetScreenSize(shell->drawableSize());
+    if (GameOptions::Current().leftHanded) {
+        // The keys' virtual fingers land on the halves the sticks have traded to.
+        engine::DesktopControls& keys = input.desktopControls();
+        std::swap(keys.moveBase.x, keys.aimBase.x);
+    }
     runtime.AddSystem(&input);
     engine::UiSystem ui;
     runtime.AddSystem(&ui);
     engine::PhysicsSystem physics(runtime);
-    engine::NavigationSystem navigation(runtime);
+    engine::NavWorldSettings navigationSettings;
+    // Built meshes are kept between runs: a level played again starts without building them.
+    navigationSettings.cacheDirectory = dataDir / "navmesh";
+    engine::NavigationSystem navigation(runtime, navigationSettings);
     engine::RenderSystem render(runtime, shell->renderer());
     // A headless run without pictures or statistics draws nothing: the null renderer would only count.
     render.SetDrawing(!shell->headless() || shellOptions.offscreen || options_.stats);
@@ -226,6 +266,7 @@ int GameApp::Run() {
         const uint64_t frames = shell->Run(runtime, render, run);
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         RunReport::Compose();
+        RunReport::Data()["options"] = GameOptions::Current().ToJson();
         modes.FillReport(RunReport::Data());
         if (!levelLaunch.Finish(frames, wall) || levelLaunch.contentFailed()) exitCode = 1;
         if (options_.stats) shell->stats().Print(stdout);
@@ -243,6 +284,7 @@ int GameApp::Run() {
     network.Detach();
     engine::Network::SetCurrent(nullptr);
     runtime.RemoveSystem(&stopWatcher);
+    runtime.RemoveSystem(&analytics);
     runtime.RemoveSystem(&audio);
     runtime.RemoveSystem(&ui);
     runtime.RemoveSystem(&input);

@@ -9,9 +9,12 @@
 
 #include "core/Log.h"
 #include "math/Random.h"
+#include "player/PlayerUI.h"
 #include "player/SinglePlayerNetworkedPlayer.h"
 #include "player/Weapon.h"
 #include "progression/PerkManager.h"
+#include "progression/XpBar.h"
+#include "services/RunReport.h"
 #include "session/SinglePlayerLevelManager.h"
 #include "store/DurableFile.h"
 #include "store/FileSystem.h"
@@ -141,11 +144,18 @@ void SuspendRecord::Apply() const {
         pm->perkXP = perkXP;
         pm->curLevelIdx = curLevelIdx;
         pm->WriteReport();
+        if (XpBar* bar = XpBar::Instance()) bar->UpdateXp(pm->perkXP, pm->CurLevelXP(), pm->NextLevelXP());
+        RunReport::Data()["xp"] = pm->perkXP;
+        RunReport::Data()["level"] = pm->curLevelIdx + 1;
     }
     if (me) {
         // The perks set the caps; the vitals are the recorded ones within them.
         me->health = me->healthTarget = std::min(health, me->maxHealth);
         me->shields = me->shieldsTarget = std::min(shields, me->maxShields);
+        if (PlayerUI* ui = me->GetPlayerUI()) {
+            ui->SetHealthFill(me->health, me->maxHealth);
+            ui->SetShieldFill(me->shields, me->maxShields);
+        }
         if (Weapon* w = me->weapon.Get()) w->ammo = ammo;
         if (Weapon* w = me->dualWeapon.Get(); w && dualAmmo >= 0) w->ammo = dualAmmo;
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "store/FileSystem.h"
 
@@ -50,13 +51,14 @@ public:
     }
 };
 
-// A fresh directory per test, removed afterwards.
+// A fresh directory per test, removed afterwards. Named after the process too: other checkouts'
+// suites may run the same test on this machine at the same time.
 class TempDir : public testing::Test {
 protected:
     void SetUp() override {
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::temp_directory_path() /
-              (std::string("bl-store-") + info->test_suite_name() + "-" + info->name());
+        dir = std::filesystem::temp_directory_path() / (std::string("bl-store-") + info->test_suite_name() + "-" +
+                                                        info->name() + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }
