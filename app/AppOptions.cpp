@@ -117,6 +117,11 @@ std::optional<int> ParseLaunchOptions(int argc, const char* const* argv, LaunchO
         ->type_name("FILE");
     app.add_option("--room-screenshots", options.roomScreenshotDir, "Write a PNG of each room's clearing into DIR")
         ->type_name("DIR");
+    app.add_flag("--analytics", options.printAnalytics,
+                 "Print the analytics consent and the queued events as JSON and exit");
+    app.add_option("--analytics-consent", options.analyticsConsent, "Record the answer to the analytics question")
+        ->check(CLI::IsMember({"yes", "no"}))
+        ->type_name("yes|no");
     app.add_flag("--no-resume", options.noResume, "Drop a suspended run instead of resuming it");
     app.add_flag("--print-save", options.printSave, "Print the saved preferences as JSON and exit");
     app.add_flag("--reset-save", options.resetSave, "Remove the saved progress (store, backup, suspended run) and exit");

@@ -33,6 +33,8 @@ struct LaunchOptions {
     std::string recordFile;        // write the run's inputs per frame here (see InputRecording.h)
     std::string replayFile;        // play a recording back instead of live input
     std::string roomScreenshotDir; // a PNG of each room's clearing, room_NN.png
+    bool printAnalytics = false;   // print the consent and the queued analytics events as JSON and exit
+    std::string analyticsConsent;  // "yes" or "no": record the player's answer (empty: leave it)
     bool noResume = false;         // drop a suspended run instead of resuming it
     bool printSave = false;        // print the preference store as JSON and exit
     bool resetSave = false;        // remove the saved progress and exit

@@ -33,6 +33,10 @@
 #include "platform/AppShell.h"
 #include "platform/DataDirectory.h"
 #include "render/RenderSystem.h"
+#include "progression/TavPlayerPrefs.h"
+#include "services/AnalyticsConsent.h"
+#include "services/AnalyticsOutbox.h"
+#include "services/ProductSettings.h"
 #include "services/RunReport.h"
 #include "store/PreferenceStore.h"
 #include "services/Util.h"
@@ -96,6 +100,24 @@ int GameApp::Run() {
     if (preferences.canSave()) SuspendRecord::directory = dataDir;
 
     Util::LogLevel = options_.log ? Util::E_LOGLEVEL::ON : Util::E_LOGLEVEL::OFF;
+
+    // Analytics: the answer given on the command line, the outbox, and the local viewer.
+    ProductSettings::SetCurrent(ProductSettings::Load(contentDir));
+    AnalyticsOutbox analytics(dataDir, ProductSettings::Current(), preferences.canSave());
+    analytics.Start();
+    if (const std::optional<AnalyticsConsent::Answer> answer = AnalyticsConsent::Parse(options_.analyticsConsent)) {
+        if (!preferences.canSave()) {
+            std::cerr << "breachline: another copy of the game is using " << dataDir.string()
+                      << "; the analytics answer was not recorded\n";
+            return 1;
+        }
+        AnalyticsConsent::Set(*answer);
+        if (!TavPlayerPrefs::Save()) return 1;
+    }
+    if (options_.printAnalytics) {
+        std::cout << AnalyticsOutbox::ViewerJson(&analytics.queue()).dump(2) << "\n";
+        return 0;
+    }
     // Autoplay, recording and replay; a replay sets the session, level, frame time and screen.
     RunModes modes(options_);
     if (const std::optional<int> exit = modes.Prepare(std::cerr)) return *exit;
@@ -148,6 +170,7 @@ int GameApp::Run() {
     modes.AttachClock(runtime);
     StopSignalWatcher stopWatcher;
     runtime.AddSystem(&stopWatcher);
+    runtime.AddSystem(&analytics);
     // Input, then the interface that reads its touches, then rendering (which draws the interface).
     // A touch script drives the run even with a window; otherwise a window takes SDL's input and a
     // headless run gets an empty scripted source.
@@ -167,7 +190,10 @@ int GameApp::Run() {
     engine::UiSystem ui;
     runtime.AddSystem(&ui);
     engine::PhysicsSystem physics(runtime);
-    engine::NavigationSystem navigation(runtime);
+    engine::NavWorldSettings navigationSettings;
+    // Built meshes are kept between runs: a level played again starts without building them.
+    navigationSettings.cacheDirectory = dataDir / "navmesh";
+    engine::NavigationSystem navigation(runtime, navigationSettings);
     engine::RenderSystem render(runtime, shell->renderer());
     // A headless run without pictures or statistics draws nothing: the null renderer would only count.
     render.SetDrawing(!shell->headless() || shellOptions.offscreen || options_.stats);
@@ -214,6 +240,7 @@ int GameApp::Run() {
     network.Detach();
     engine::Network::SetCurrent(nullptr);
     runtime.RemoveSystem(&stopWatcher);
+    runtime.RemoveSystem(&analytics);
     runtime.RemoveSystem(&audio);
     runtime.RemoveSystem(&ui);
     runtime.RemoveSystem(&input);

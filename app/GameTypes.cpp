@@ -9,6 +9,7 @@
 #include "player/RegisterWeaponTypes.h"
 #include "progression/RegisterProgressionTypes.h"
 #include "session/RegisterNavigationTypes.h"
+#include "services/RegisterServiceTypes.h"
 #include "session/RegisterSessionTypes.h"
 #include "ui/RegisterMenuTypes.h"
 #include "types/AudioTypes.h"
@@ -37,5 +38,6 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     RegisterProgressionTypes(registry);
     RegisterSessionTypes(registry);
     RegisterMenuTypes(registry);
+    RegisterServiceTypes(registry);
     static_cast<void>(registry);
 }

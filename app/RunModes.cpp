@@ -92,7 +92,19 @@ void RunModes::Detach(engine::Runtime& runtime) {
     attached_ = false;
 }
 
+void RunModes::OnPollInput(engine::Runtime&) { frameStart_ = std::chrono::steady_clock::now(); }
+
+void RunModes::OnSceneLoaded(engine::Runtime&, int buildIndex) {
+    // Build index 0 is the world map; the first other scene is the level's world.
+    if (buildIndex != 0 && !levelLoadStart_ && levelStartMs_ < 0) levelLoadStart_ = frameStart_;
+}
+
 void RunModes::OnFrameEnd(engine::Runtime& runtime) {
+    if (levelLoadStart_ && SinglePlayerLevelManager::Instance() && SinglePlayerLevelManager::roomsEntered >= 1) {
+        levelStartMs_ =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - *levelLoadStart_).count();
+        levelLoadStart_.reset();
+    }
     if (!options_.autoplay || !witness_.levelEnded()) return;
     const double now = runtime.time().time;
     if (endedAt_ < 0) endedAt_ = now;
@@ -105,6 +117,9 @@ void RunModes::FillReport(nlohmann::json& report) const {
     const SimulationClock::Summary frames = clock_.Summarize();
     const auto ms = [](double v) { return std::round(v * 1000.0) / 1000.0; };
     report["frameMs"] = {{"median", ms(frames.median)}, {"p99", ms(frames.p99)}, {"max", ms(frames.max)}};
+    // Wall time like the rest of frameMs: from the start of the frame that completes the level scene's
+    // load to the end of its first playable frame.
+    if (levelStartMs_ >= 0) report["frameMs"]["levelStart"] = ms(levelStartMs_);
     if (SimulationClock::allocationCounter)
         report["frameAllocations"] = {{"warmFrames", frames.warmFrames},
                                       {"mean", std::round(frames.allocationsMean * 1000.0) / 1000.0},

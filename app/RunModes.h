@@ -8,6 +8,7 @@
 //
 // --record and --replay imply --deterministic; a deterministic run with a window still steps with
 // the fixed frame time, so a recording made in the window replays headless.
+#include <chrono>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -50,12 +51,14 @@ public:
     void AttachClock(engine::Runtime& runtime);
     void Attach(engine::Runtime& runtime, engine::InputSystem& input, engine::RenderSystem* render);
     void Detach(engine::Runtime& runtime);
-    // Adds "stateHash", "pilot" and "frameMs".
+    // Adds "stateHash", "pilot" and "frameMs" (with the level start).
     void FillReport(nlohmann::json& report) const;
     // Writes the recording and prints the final line of an autoplay run. False (after one line on
     // `err`) when the recording cannot be written.
     bool Finish(std::ostream& out, std::ostream& err);
 
+    void OnPollInput(engine::Runtime& runtime) override;
+    void OnSceneLoaded(engine::Runtime& runtime, int buildIndex) override;
     void OnFrameEnd(engine::Runtime& runtime) override;
 
     const RunWitness& witness() const { return witness_; }
@@ -68,6 +71,11 @@ private:
     std::unique_ptr<InputRecorder> recorder_;
     std::optional<InputRecording> replay_;
     double endedAt_ = -1;
+    // Level start: wall time from the start of the frame that completes the first level scene's
+    // load to the end of the frame in which its round has begun (the first playable frame).
+    std::chrono::steady_clock::time_point frameStart_{};
+    std::optional<std::chrono::steady_clock::time_point> levelLoadStart_;
+    double levelStartMs_ = -1;
     bool attached_ = false;
     bool clockAttached_ = false;
 };

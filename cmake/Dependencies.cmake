@@ -8,6 +8,7 @@ find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 find_package(Threads REQUIRED)
+find_package(CURL REQUIRED)
 
 # Bullet (collision module only), through pkg-config.
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)

@@ -2,7 +2,9 @@
 // with no rendering backend, one level per child process so that each starts from a fresh process
 // and its peak memory is its own. Per level it prints:
 //   level<i>_sim_seconds, _wall_seconds, _speedup (simulated over wall time), _frame_us_median and
-//   _frame_us_p99 (simulation part of the frame), _allocations_per_frame (mean over the frames
+//   _frame_us_p99 (simulation part of the frame), _level_start_ms (from the start of the frame that
+//   completes the level scene's load to the end of the first playable frame; the first level builds
+//   its navigation meshes, the later ones read back what the earlier ones kept), _allocations_per_frame (mean over the frames
 //   after the warm-up) with _frames_allocating_pct and _allocations_max, _peak_rss_mb, _progress,
 //   _frames
 // as name=value lines. Options: --levels N, --fixed-dt S (default 1/60), --session-name XXXX,
@@ -139,7 +141,12 @@ int main(int argc, char** argv) {
     const int runs = bench.arena.empty() ? bench.levels : 1;
     for (int level = 0; level < runs; ++level) {
         const fs::path dir = root / std::to_string(level);
-        fs::create_directories(dir);
+        fs::create_directories(dir / "data");
+        // Each level has saved data of its own, but the navigation meshes the levels before it built
+        // are there, as they are for a player: the first level starts cold, the rest warm.
+        std::error_code copyError;
+        if (fs::exists(root / "navmesh"))
+            fs::copy(root / "navmesh", dir / "data" / "navmesh", fs::copy_options::recursive, copyError);
         const pid_t child = fork();
         if (child < 0) {
             std::perror("bench-level: fork");
@@ -149,6 +156,8 @@ int main(int argc, char** argv) {
         int status = 0;
         rusage usage{};
         wait4(child, &status, 0, &usage);
+        fs::copy(dir / "data" / "navmesh", root / "navmesh",
+                 fs::copy_options::recursive | fs::copy_options::skip_existing, copyError);
         const std::string p = bench.arena.empty() ? "level" + std::to_string(level) + "_" : std::string("arena_");
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !fs::exists(dir / "report.json")) {
             std::printf("%sfailed=1\n", p.c_str());
@@ -167,6 +176,7 @@ int main(int argc, char** argv) {
         std::printf("%sframe_us_median=%.1f\n", p.c_str(), Number(report, "frameMs", "median") * 1000.0);
         std::printf("%sframe_us_p99=%.1f\n", p.c_str(), Number(report, "frameMs", "p99") * 1000.0);
         std::printf("%sframe_us_max=%.1f\n", p.c_str(), Number(report, "frameMs", "max") * 1000.0);
+        std::printf("%slevel_start_ms=%.1f\n", p.c_str(), Number(report, "frameMs", "levelStart"));
         std::printf("%sallocations_per_frame=%.3f\n", p.c_str(), Number(report, "frameAllocations", "mean"));
         std::printf("%sframes_allocating_pct=%.2f\n", p.c_str(),
                     warm > 0 ? 100.0 * Number(report, "frameAllocations", "framesAllocating") / warm : 0.0);

@@ -3,15 +3,75 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <deque>
+#include <fmt/format.h>
+#include <fstream>
 #include <limits>
+#include <memory>
+#include <sstream>
+#include <utility>
 
 #include "core/Log.h"
 #include "navigation/internal/NavAgentPool.h"
 #include "navigation/internal/NavAreaMesh.h"
 #include "navigation/internal/NavMeshBuilder.h"
+#include "navigation/internal/NavMeshCache.h"
+#include "store/DurableFile.h"
 
 namespace engine {
 namespace {
+
+// The last builds of this process, as saved blobs: playing a level again skips its build even
+// without a cache folder.
+constexpr size_t kRememberedBuilds = 4;
+std::deque<std::pair<uint64_t, std::shared_ptr<const std::string>>>& RememberedBuilds() {
+    static std::deque<std::pair<uint64_t, std::shared_ptr<const std::string>>> builds;
+    return builds;
+}
+
+void Remember(uint64_t key, std::shared_ptr<const std::string> blob) {
+    auto& builds = RememberedBuilds();
+    for (auto it = builds.begin(); it != builds.end(); ++it)
+        if (it->first == key) {
+            builds.erase(it);
+            break;
+        }
+    builds.emplace_back(key, std::move(blob));
+    if (builds.size() > kRememberedBuilds) builds.pop_front();
+}
+
+std::filesystem::path CacheFile(const std::filesystem::path& dir, uint64_t key) {
+    return dir / fmt::format("navmesh-{:016x}.bin", key);
+}
+
+// The saved meshes of this key, from memory or the cache folder; false when there are none that
+// load (a damaged file is left to be replaced).
+bool LoadRemembered(uint64_t key, const std::filesystem::path& dir, size_t areaCount,
+                    std::vector<nav::BuiltMesh>& out) {
+    for (const auto& [k, blob] : RememberedBuilds())
+        if (k == key && nav::LoadMeshes(*blob, key, areaCount, out)) return true;
+    if (dir.empty()) return false;
+    std::ifstream in(CacheFile(dir, key), std::ios::binary);
+    if (!in) return false;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    auto blob = std::make_shared<const std::string>(std::move(bytes).str());
+    if (!nav::LoadMeshes(*blob, key, areaCount, out)) return false;
+    Remember(key, std::move(blob));
+    return true;
+}
+
+void Keep(uint64_t key, const std::filesystem::path& dir, const std::vector<nav::BuiltMesh>& meshes) {
+    auto blob = std::make_shared<const std::string>(nav::SaveMeshes(key, meshes));
+    if (!dir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        const DurableWriteResult written = DurableFile::Write(CacheFile(dir, key), *blob);
+        // Only a lost shortcut: the next start builds again.
+        if (!written) Log::WarningF("navigation cache: {}", written.error);
+    }
+    Remember(key, std::move(blob));
+}
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -123,19 +183,26 @@ bool NavigationWorld::Build(const NavBuildInput& input) {
         }
 
     DropMeshes();
-    // Each area's tiles are built side by side (see NavMeshBuilder); the areas follow one another.
-    bool any = false;
-    for (size_t a = 0; a < areas_.size(); ++a) {
-        const auto areaStart = std::chrono::steady_clock::now();
-        nav::BuiltMesh built;
-        NavAreaBuildStats areaStats;
-        areaStats.name = areas_[a].name;
-        if (!nav::NavMeshBuilder::Build(input, areas_[a], built)) {
+    const uint64_t key = nav::NavCacheKey(input, areas_);
+    std::vector<nav::BuiltMesh> built;
+    stats_.fromCache = LoadRemembered(key, settings_.cacheDirectory, areas_.size(), built);
+    if (!stats_.fromCache) {
+        // Every area's tiles are built side by side (see NavMeshBuilder).
+        if (!nav::NavMeshBuilder::Build(input, areas_, built)) {
             DropMeshes();
             return false;
         }
-        if (built.mesh) {
-            auto mesh = std::make_unique<nav::NavAreaMesh>(std::move(built.mesh), static_cast<int>(a),
+        Keep(key, settings_.cacheDirectory, built);
+    }
+    bool any = false;
+    for (size_t a = 0; a < areas_.size(); ++a) {
+        NavAreaBuildStats areaStats;
+        areaStats.name = areas_[a].name;
+        nav::BuiltMesh& area = built[a];
+        areaStats.polygons = area.polygons;
+        areaStats.tiles = area.tiles;
+        if (area.mesh) {
+            auto mesh = std::make_unique<nav::NavAreaMesh>(std::move(area.mesh), static_cast<int>(a),
                                                            settings_.maxSearchNodes);
             if (mesh->Valid()) {
                 meshes_[a] = std::move(mesh);
@@ -144,9 +211,6 @@ bool NavigationWorld::Build(const NavBuildInput& input) {
         } else {
             Log::WarningF("navigation area {}: nothing is walkable for its agent size", areas_[a].name);
         }
-        areaStats.polygons = built.polygons;
-        areaStats.tiles = built.tiles;
-        areaStats.milliseconds = MillisecondsSince(areaStart);
         stats_.areas.push_back(std::move(areaStats));
     }
     if (!any) {
@@ -159,6 +223,8 @@ bool NavigationWorld::Build(const NavBuildInput& input) {
     stats_.milliseconds = MillisecondsSince(start);
     return true;
 }
+
+void NavigationWorld::ForgetRememberedBuilds() { RememberedBuilds().clear(); }
 
 void NavigationWorld::Clear() {
     DropMeshes();

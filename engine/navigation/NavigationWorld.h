@@ -5,6 +5,7 @@
 //
 // Not thread-safe: queries reuse preallocated search state, so call it from the game thread. Once the
 // meshes are built and the agents added, queries and Update allocate nothing.
+#include <filesystem>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -35,17 +36,21 @@ struct NavWorldSettings {
     // are snapped onto the mesh.
     Vec3 snapHalfExtents{2.f, 3.f, 2.f};
     int maxAgentsPerArea = 128; // [1, 1024]; agents past it wait off the mesh
+    // Folder where built meshes are kept between runs, keyed by a hash of the geometry and the
+    // settings (one file per level); empty: none. A missing, stale or damaged file is built anew and
+    // replaced. Within a process the last few builds are kept in memory either way.
+    std::filesystem::path cacheDirectory;
 };
 
 struct NavAreaBuildStats {
     std::string name;
     int polygons = 0;
     int tiles = 0; // tiles that hold polygons
-    double milliseconds = 0.0;
 };
 
 struct NavBuildStats {
     double milliseconds = 0.0; // wall-clock time of the whole Build
+    bool fromCache = false;    // the meshes were read back, not built
     std::vector<NavAreaBuildStats> areas;
 };
 
@@ -77,6 +82,8 @@ public:
     void RemoveAllAgents();
     bool HasMesh(int areaIndex) const;
     const NavBuildStats& LastBuildStats() const { return stats_; }
+    // Forgets the builds this process keeps in memory (the cache folder stays as it is).
+    static void ForgetRememberedBuilds();
 
     // --- Queries (areaMask: bit i = area i; with several areas the nearest result wins) --------
     // Nearest point on a mesh within maxDistance (metres, straight-line) of point.

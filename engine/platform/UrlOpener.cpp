@@ -24,23 +24,39 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
 
 UrlOpener::UrlOpener() : spawn_(&UrlOpener::SpawnDetached) {}
 
+namespace {
+const UrlOpener* g_current = nullptr;
+}
+
+const UrlOpener& UrlOpener::Current() {
+    static const UrlOpener real;
+    return g_current ? *g_current : real;
+}
+
+void UrlOpener::SetCurrent(const UrlOpener* opener) { g_current = opener; }
+
 bool UrlOpener::IsAllowed(std::string_view url) {
     if (url.empty() || url.size() > kMaxUrlLength) return false;
     for (char c : url) {
         const auto b = static_cast<unsigned char>(c);
-        if (b <= 0x20 || b == 0x7f) return false;
+        // Encoded links are plain ASCII; a backslash is read as a slash by some handlers.
+        if (b <= 0x20 || b >= 0x7f || c == '\\') return false;
     }
-    for (std::string_view scheme : {"http://", "https://"}) {
-        if (!StartsWithNoCase(url, scheme)) continue;
-        const std::string_view rest = url.substr(scheme.size());
-        return !rest.empty() && rest.front() != '/';
+    if (StartsWithNoCase(url, "https://")) {
+        const std::string_view rest = url.substr(8);
+        return !rest.empty() && rest.front() != '/' && rest.front() != '?' && rest.front() != '#' && rest.front() != '@';
     }
-    return StartsWithNoCase(url, "mailto:") && url.size() > 7;
+    if (StartsWithNoCase(url, "mailto:")) {
+        const std::string_view rest = url.substr(7);
+        // An address comes first; a link of only headers would let the handler pick the recipient.
+        return !rest.empty() && rest.front() != '?' && rest.front() != '/';
+    }
+    return false;
 }
 
 bool UrlOpener::Open(std::string_view url) const {
     if (!IsAllowed(url)) {
-        Log::WarningF("not opening link '{}': only http, https and mailto links are opened", url.substr(0, 200));
+        Log::WarningF("not opening link '{}': only https and mailto links are opened", url.substr(0, 200));
         return false;
     }
     if (!spawn_ || !spawn_({"xdg-open", std::string(url)})) {

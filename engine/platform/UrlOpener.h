@@ -1,6 +1,7 @@
 #pragma once
-// Opens web and mail links in the desktop's handler (xdg-open). Only http, https and mailto links are
+// Opens web and mail links in the desktop's handler (xdg-open). Only https and mailto links are
 // passed on, as a single argument with no shell in between, so a link cannot run anything else.
+// Whoever builds a link percent-encodes every value put into it (platform/UrlEncoding.h).
 #include <functional>
 #include <string>
 #include <string_view>
@@ -16,7 +17,7 @@ public:
     UrlOpener(); // spawns for real
     explicit UrlOpener(Spawner spawner) : spawn_(std::move(spawner)) {}
 
-    // http://host..., https://host... or mailto:... with no whitespace or control characters.
+    // https://host... or mailto:address... with no whitespace, control or non-ASCII characters.
     static bool IsAllowed(std::string_view url);
 
     // False (with a warning) when the link is refused or the handler cannot be started.
@@ -24,6 +25,11 @@ public:
 
     // The real spawner: posix_spawnp without a shell; the child is reaped in the background.
     static bool SpawnDetached(const std::vector<std::string>& argv);
+
+    // The opener the game's buttons use: a real one unless a test has put its own in place (null
+    // restores the real one).
+    static const UrlOpener& Current();
+    static void SetCurrent(const UrlOpener* opener);
 
 private:
     Spawner spawn_;

@@ -2,6 +2,7 @@
 // hurt by that kind within 20 s, and the pilot clears three of them. Frames are 1/30 s to keep the
 // runs short under the sanitizers; the report books every hit to the attacker's kind.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,7 +24,9 @@ struct ArenaRun {
 };
 
 ArenaRun RunArena(const std::string& kind, const std::string& args) {
-    const fs::path dir = fs::path(testing::TempDir()) / "arena_run_test" / (kind + std::to_string(args.size()));
+    // The temporary folder is shared with every other checkout on the machine: one per process.
+    const fs::path dir = fs::path(testing::TempDir()) / ("arena_run_test_" + std::to_string(getpid())) /
+                         (kind + std::to_string(args.size()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string command = "'" BREACHLINE_EXE "' --headless --deterministic --fixed-dt 0.0333 " + args +

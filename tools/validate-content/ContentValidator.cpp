@@ -12,6 +12,8 @@
 #include "content/TypeRegistry.h"
 #include "core/Log.h"
 #include "core/Runtime.h"
+#include "core/TextFile.h"
+#include "services/ProductSettings.h"
 
 namespace {
 
@@ -33,6 +35,24 @@ std::vector<std::string> JsonFilesUnder(const std::filesystem::path& root, const
     }
     std::sort(paths.begin(), paths.end());
     return paths;
+}
+
+// The product settings: a settings object whose values can all be used as they are.
+void CheckProductSettings(const std::filesystem::path& contentRoot) {
+    const std::filesystem::path file = contentRoot / ProductSettings::kFile;
+    std::string why;
+    const std::optional<std::string> text = engine::ReadTextFile(file, &why, 64 * 1024);
+    if (!text) {
+        if (!engine::IsMissingFileReason(why)) engine::Log::ErrorF("{} {}", file.string(), why);
+        return;
+    }
+    ProductSettings settings;
+    if (!ProductSettings::Parse(*text, settings, why)) {
+        engine::Log::ErrorF("{}: {}", file.string(), why);
+        return;
+    }
+    if (const std::string cleared = settings.Sanitize(); !cleared.empty())
+        engine::Log::ErrorF("{}: {}", file.string(), cleared);
 }
 
 } // namespace
@@ -85,6 +105,7 @@ ValidationReport ValidateContent(const std::filesystem::path& contentRoot, engin
     }
     ++report.files;
     CheckLevels(contentRoot, registry);
+    CheckProductSettings(contentRoot);
     registry.SetSoundCatalog({});
     report.errors = static_cast<int>(engine::Log::ErrorCount() - errorsBefore);
     return report;

@@ -168,15 +168,34 @@ int Log2Ceil(unsigned v) {
 
 } // namespace
 
-bool NavMeshBuilder::Build(const NavBuildInput& input, const NavAreaSettings& area, BuiltMesh& out) {
-    out = {};
-    const NavBuildSettings& bs = input.settings;
-    if (input.indices.empty()) return true;
+namespace {
 
+// One area's share of a build: its geometry, its configuration and its (empty) mesh, with a slot
+// for each of its tiles.
+struct AreaPlan {
+    struct TileBuild {
+        unsigned char* data = nullptr;
+        int size = 0;
+        int polys = 0;
+        bool ok = false;
+        LogCapture::Lines lines;
+    };
+    const NavAreaSettings* area = nullptr;
     AreaGeometry g;
+    rcConfig cfg{};
+    dtNavMeshParams mp{};
+    NavMeshPtr mesh;
+    int tilesX = 0, tilesY = 0;
+    std::vector<TileBuild> tiles;
+};
+
+bool Plan(const NavBuildInput& input, const NavAreaSettings& area, AreaPlan& plan) {
+    const NavBuildSettings& bs = input.settings;
+    plan.area = &area;
+    AreaGeometry& g = plan.g;
     Gather(input, area, g);
 
-    rcConfig cfg;
+    rcConfig& cfg = plan.cfg;
     std::memset(&cfg, 0, sizeof(cfg));
     cfg.cs = bs.cellSize;
     cfg.ch = bs.cellHeight;
@@ -201,55 +220,45 @@ bool NavMeshBuilder::Build(const NavBuildInput& input, const NavAreaSettings& ar
 
     int gridW = 0, gridH = 0;
     rcCalcGridSize(g.bmin, g.bmax, cfg.cs, &gridW, &gridH);
-    const int tilesX = (gridW + cfg.tileSize - 1) / cfg.tileSize;
-    const int tilesY = (gridH + cfg.tileSize - 1) / cfg.tileSize;
+    plan.tilesX = (gridW + cfg.tileSize - 1) / cfg.tileSize;
+    plan.tilesY = (gridH + cfg.tileSize - 1) / cfg.tileSize;
     // Polygon references pack salt, tile and polygon bits into 32 bits; the salt needs at least 10.
-    const int tileBits = Log2Ceil(static_cast<unsigned>(std::max(1, tilesX * tilesY)));
+    const int tileBits = Log2Ceil(static_cast<unsigned>(std::max(1, plan.tilesX * plan.tilesY)));
     const int polyBits = std::min(14, 22 - tileBits);
     if (polyBits < 8) {
-        Log::ErrorF("navigation area {}: {} x {} tiles is too many; raise tileSizeCells", area.name, tilesX, tilesY);
+        Log::ErrorF("navigation area {}: {} x {} tiles is too many; raise tileSizeCells", area.name, plan.tilesX,
+                    plan.tilesY);
         return false;
     }
 
-    dtNavMeshParams mp;
+    dtNavMeshParams& mp = plan.mp;
     std::memset(&mp, 0, sizeof(mp));
     rcVcopy(mp.orig, g.bmin);
     mp.tileWidth = static_cast<float>(cfg.tileSize) * cfg.cs;
     mp.tileHeight = mp.tileWidth;
     mp.maxTiles = 1 << tileBits;
     mp.maxPolys = 1 << polyBits;
-    NavMeshPtr mesh(dtAllocNavMesh());
-    if (!mesh || dtStatusFailed(mesh->init(&mp))) {
+    plan.mesh.reset(dtAllocNavMesh());
+    if (!plan.mesh || dtStatusFailed(plan.mesh->init(&mp))) {
         Log::ErrorF("navigation area {}: could not set up the mesh", area.name);
         return false;
     }
+    plan.tiles.resize(static_cast<size_t>(plan.tilesX) * static_cast<size_t>(plan.tilesY));
+    return true;
+}
 
-    // Tiles are independent: they are built side by side, then added in row order as if built one
-    // by one (the same tile slots, the same polygon references), with the lines each one logged.
-    struct TileBuild {
-        unsigned char* data = nullptr;
-        int size = 0;
-        int polys = 0;
-        bool ok = false;
-        LogCapture::Lines lines;
-    };
-    std::vector<TileBuild> tiles(static_cast<size_t>(tilesX) * static_cast<size_t>(tilesY));
-    ParallelFor(tiles.size(), [&](size_t i) {
-        LogCapture capture;
-        rcContext ctx(false);
-        TileBuild& t = tiles[i];
-        t.ok = BuildTile(ctx, g, cfg, area, static_cast<int>(i) % tilesX, static_cast<int>(i) / tilesX, t.data,
-                         t.size, t.polys);
-        t.lines = capture.Take();
-    });
+// Adds the built tiles in row order, as if built one by one (the same tile slots, the same polygon
+// references), with the lines each one logged. Frees what it does not add.
+bool Join(AreaPlan& plan, BuiltMesh& out) {
+    const NavAreaSettings& area = *plan.area;
     bool failed = false;
-    for (size_t i = 0; i < tiles.size(); ++i) {
-        TileBuild& t = tiles[i];
+    for (size_t i = 0; i < plan.tiles.size(); ++i) {
+        AreaPlan::TileBuild& t = plan.tiles[i];
         if (failed) {
             if (t.data) dtFree(t.data);
             continue;
         }
-        const int tx = static_cast<int>(i) % tilesX, ty = static_cast<int>(i) / tilesX;
+        const int tx = static_cast<int>(i) % plan.tilesX, ty = static_cast<int>(i) / plan.tilesX;
         Log::WriteAll(t.lines);
         if (!t.ok) {
             Log::ErrorF("navigation area {}: building tile ({}, {}) failed", area.name, tx, ty);
@@ -257,14 +266,14 @@ bool NavMeshBuilder::Build(const NavBuildInput& input, const NavAreaSettings& ar
             continue;
         }
         if (!t.data) continue;
-        if (t.polys > mp.maxPolys) {
+        if (t.polys > plan.mp.maxPolys) {
             dtFree(t.data);
             Log::ErrorF("navigation area {}: tile ({}, {}) has {} polygons, over the limit of {}", area.name, tx, ty,
-                        t.polys, mp.maxPolys);
+                        t.polys, plan.mp.maxPolys);
             failed = true;
             continue;
         }
-        if (dtStatusFailed(mesh->addTile(t.data, t.size, DT_TILE_FREE_DATA, 0, nullptr))) {
+        if (dtStatusFailed(plan.mesh->addTile(t.data, t.size, DT_TILE_FREE_DATA, 0, nullptr))) {
             dtFree(t.data);
             Log::ErrorF("navigation area {}: could not add tile ({}, {})", area.name, tx, ty);
             failed = true;
@@ -277,8 +286,51 @@ bool NavMeshBuilder::Build(const NavBuildInput& input, const NavAreaSettings& ar
         out = {};
         return false;
     }
-    if (out.tiles > 0) out.mesh = std::move(mesh);
+    if (out.tiles > 0) out.mesh = std::move(plan.mesh);
     return true;
+}
+
+} // namespace
+
+bool NavMeshBuilder::Build(const NavBuildInput& input, const std::vector<NavAreaSettings>& areas,
+                           std::vector<BuiltMesh>& out) {
+    out.clear();
+    out.resize(areas.size());
+    if (input.indices.empty()) return true;
+    std::vector<AreaPlan> plans(areas.size());
+    for (size_t a = 0; a < areas.size(); ++a)
+        if (!Plan(input, areas[a], plans[a])) return false;
+
+    // Every tile of every area is independent: one pass builds them all side by side.
+    struct Job {
+        size_t area, tile;
+    };
+    std::vector<Job> jobs;
+    for (size_t a = 0; a < plans.size(); ++a)
+        for (size_t t = 0; t < plans[a].tiles.size(); ++t) jobs.push_back({a, t});
+    ParallelFor(jobs.size(), [&](size_t j) {
+        AreaPlan& plan = plans[jobs[j].area];
+        const int i = static_cast<int>(jobs[j].tile);
+        LogCapture capture;
+        rcContext ctx(false);
+        AreaPlan::TileBuild& t = plan.tiles[jobs[j].tile];
+        t.ok = BuildTile(ctx, plan.g, plan.cfg, *plan.area, i % plan.tilesX, i / plan.tilesX, t.data, t.size, t.polys);
+        t.lines = capture.Take();
+    });
+    bool ok = true;
+    for (size_t a = 0; a < plans.size(); ++a) {
+        if (!ok) {
+            for (AreaPlan::TileBuild& t : plans[a].tiles)
+                if (t.data) dtFree(t.data);
+            continue;
+        }
+        ok = Join(plans[a], out[a]);
+    }
+    if (!ok) {
+        out.clear();
+        out.resize(areas.size());
+    }
+    return ok;
 }
 
 } // namespace engine::nav

@@ -1,5 +1,7 @@
 #pragma once
 // Turns plain build input into one area's navigation mesh, tile by tile.
+#include <vector>
+
 #include "navigation/NavAreaSettings.h"
 #include "navigation/NavBuildInput.h"
 #include "navigation/internal/DetourPtr.h"
@@ -14,9 +16,10 @@ struct BuiltMesh {
 
 class NavMeshBuilder {
 public:
-    // False (reason logged) when the library rejects the input; an area with no walkable surface is
-    // a success with a null mesh.
-    static bool Build(const NavBuildInput& input, const NavAreaSettings& area, BuiltMesh& out);
+    // One mesh per area, out[i] for areas[i]. False (reason logged, out empty meshes) when the
+    // library rejects the input; an area with no walkable surface is a success with a null mesh.
+    static bool Build(const NavBuildInput& input, const std::vector<NavAreaSettings>& areas,
+                      std::vector<BuiltMesh>& out);
 };
 
 } // namespace engine::nav

@@ -1,4 +1,11 @@
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -256,6 +263,72 @@ TEST_F(NavigationWorldTest, AvoidanceLevelDecidesWhetherAgentsStepAside) {
             EXPECT_LT(closest, 0.1f);
         }
     }
+}
+
+// Built meshes are kept in the cache folder and read back by the next build of the same input; a
+// file that does not read back whole is built anew without a word and replaced.
+TEST_F(NavigationWorldTest, BuiltMeshesAreReadBackFromTheCacheFolderUnlessDamaged) {
+    const std::filesystem::path dir =
+        std::filesystem::path(testing::TempDir()) / ("navcache-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    NavWorldSettings settings;
+    settings.cacheDirectory = dir;
+    auto build = [&](NavigationWorld& w) {
+        NavigationWorld::ForgetRememberedBuilds(); // only the folder remembers
+        EXPECT_TRUE(w.Build(navtest::WallRoom()));
+        return w.LastBuildStats().fromCache;
+    };
+    auto path = [](NavigationWorld& w) {
+        NavPath p;
+        EXPECT_EQ(w.CalculatePath({5.f, 0.f, 5.f}, {15.f, 0.f, 5.f}, kSmall, p), PathStatus::Complete);
+        return std::vector<Vec3>(p.corners.begin(), p.corners.begin() + p.count);
+    };
+    NavigationWorld first(settings);
+    EXPECT_FALSE(build(first));
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) files.push_back(e.path());
+    ASSERT_EQ(files.size(), 1u);
+    const std::vector<Vec3> built = path(first);
+
+    NavigationWorld again(settings);
+    EXPECT_TRUE(build(again));
+    EXPECT_EQ(path(again), built);
+    EXPECT_EQ(again.LastBuildStats().areas[0].polygons, first.LastBuildStats().areas[0].polygons);
+
+    struct Damage {
+        const char* name;
+        void (*apply)(std::string&);
+    };
+    const Damage damages[] = {
+        {"empty", [](std::string& b) { b.clear(); }},
+        {"cut short", [](std::string& b) { b.resize(b.size() / 2); }},
+        {"a byte flipped", [](std::string& b) { b[b.size() / 3] ^= 0x10; }},
+        {"another format", [](std::string& b) { b[0] = 'X'; }},
+        {"one byte more", [](std::string& b) { b.push_back('\0'); }},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.name);
+        std::string bytes;
+        {
+            std::ifstream in(files[0], std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        d.apply(bytes);
+        std::ofstream(files[0], std::ios::binary | std::ios::trunc) << bytes;
+        NavigationWorld w(settings);
+        EXPECT_FALSE(build(w));
+        EXPECT_EQ(path(w), built);
+        NavigationWorld next(settings);
+        EXPECT_TRUE(build(next)) << "the damaged file was replaced";
+    }
+
+    // Other settings are another build.
+    NavigationWorld other(settings);
+    std::vector<NavAreaSettings> areas = DefaultNavAreas();
+    areas[0].agentRadius += 0.1f;
+    ASSERT_TRUE(other.SetAreas(areas));
+    EXPECT_FALSE(build(other));
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

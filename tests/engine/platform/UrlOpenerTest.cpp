@@ -17,7 +17,10 @@ TEST(UrlOpener, OnlyWebAndMailLinksAreAllowed) {
     };
     const Case cases[] = {
         {"https://example.org/game?ref=menu", true},
-        {"http://example.org", true},
+        {"http://example.org", false}, // plain web links are not opened
+        {"mailto:?to=someone@example.org", false},
+        {"https://example.org\\@evil.example", false},
+        {"https://example.org/caf\xc3\xa9", false}, // an unencoded value
         {"HTTPS://Example.org/", true},
         {"mailto:support@example.org?subject=Hi", true},
         {"file:///etc/passwd", false},
@@ -51,7 +54,7 @@ TEST(UrlOpener, PassesTheLinkAsOneArgumentAndRefusesTheRest) {
 
     EXPECT_FALSE(opener.Open("file:///etc/passwd"));
     EXPECT_EQ(calls.size(), 1u) << "a refused link starts nothing";
-    EXPECT_TRUE(world.SawLine("only http, https and mailto"));
+    EXPECT_TRUE(world.SawLine("only https and mailto"));
 
     spawnWorks = false;
     EXPECT_FALSE(opener.Open("mailto:a@b.c"));

@@ -204,7 +204,7 @@ TEST_F(SavedData, OnlyABetterProgressIsKeptAndRemembersTheOldBest) {
     GameData::PassedLevel();
     EXPECT_EQ(GameData::GetHighestLevel(), 1);
     ASSERT_FALSE(AnalyticsManager::RecentEvents().empty());
-    EXPECT_EQ(AnalyticsManager::RecentEvents().back().data["Level Number"], 0);
+    EXPECT_EQ(AnalyticsManager::RecentEvents().back().data["Level Number"], "0");
 }
 
 TEST_F(SavedData, SoundOnMeansAudibleAndTheStoredFlagHoldsFromTheStart) {
