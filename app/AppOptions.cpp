@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include "platform/AppShell.h"
+#include "services/GameOptions.h"
 #include "services/Util.h"
 #include "session/EnemyTypeNames.h"
 
@@ -129,8 +130,23 @@ std::optional<int> ParseLaunchOptions(int argc, const char* const* argv, LaunchO
     app.add_option("--arena", arena,
                    "Fight the listed enemies in one room of --level (default 0): KIND:COUNT[,KIND:COUNT...]")
         ->type_name("LIST");
+    std::vector<std::string> gameOptions;
+    app.add_option("--option", gameOptions, "Set a game option for this run, NAME=VALUE (repeatable): " +
+                                                GameOptions::NameList())
+        ->type_name("NAME=VALUE")
+        ->take_all();
     try {
         app.parse(argc, argv);
+        for (const std::string& entry : gameOptions) {
+            const size_t eq = entry.find('=');
+            std::string why;
+            GameOptions scratch;
+            if (eq == std::string::npos)
+                why = "expected NAME=VALUE, got '" + entry + "' (options: " + GameOptions::NameList() + ")";
+            else if (scratch.Set(entry.substr(0, eq), entry.substr(eq + 1), why))
+                options.gameOptions.emplace_back(entry.substr(0, eq), entry.substr(eq + 1));
+            if (!why.empty()) throw CLI::ValidationError("--option", why);
+        }
         if (options.printSave && options.resetSave)
             throw CLI::ValidationError("--reset-save", "not with --print-save");
         if (!arena.empty() || app.count("--arena") > 0) {

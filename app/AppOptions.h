@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "session/E_ENEMY_TYPE.h"
@@ -33,6 +34,8 @@ struct LaunchOptions {
     std::string recordFile;        // write the run's inputs per frame here (see InputRecording.h)
     std::string replayFile;        // play a recording back instead of live input
     std::string roomScreenshotDir; // a PNG of each room's clearing, room_NN.png
+    // --option NAME=VALUE, in order: game options in force for this run only (validated).
+    std::vector<std::pair<std::string, std::string>> gameOptions;
     bool printAnalytics = false;   // print the consent and the queued analytics events as JSON and exit
     std::string analyticsConsent;  // "yes" or "no": record the player's answer (empty: leave it)
     bool noResume = false;         // drop a suspended run instead of resuming it

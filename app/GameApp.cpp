@@ -33,6 +33,7 @@
 #include "platform/AppShell.h"
 #include "platform/DataDirectory.h"
 #include "render/RenderSystem.h"
+#include "services/GameOptions.h"
 #include "progression/TavPlayerPrefs.h"
 #include "services/AnalyticsConsent.h"
 #include "services/AnalyticsOutbox.h"
@@ -98,6 +99,13 @@ int GameApp::Run() {
     if (options_.resetSave) return SavedRun::ResetSave(dataDir, preferences, std::cout, std::cerr);
     // Suspended runs live beside the store, and only the process that owns the folder touches them.
     if (preferences.canSave()) SuspendRecord::directory = dataDir;
+
+    // The player's options as saved, with this run's --option choices on top.
+    GameOptions::Load(preferences);
+    for (const auto& [name, value] : options_.gameOptions) {
+        std::string error;
+        GameOptions::Override(name, value, error); // validated when the command line was read
+    }
 
     Util::LogLevel = options_.log ? Util::E_LOGLEVEL::ON : Util::E_LOGLEVEL::OFF;
 
@@ -167,6 +175,7 @@ int GameApp::Run() {
     engine::Runtime::SetCurrent(&runtime);
     // Headless runs read game time wherever the wall clock would be read, so they repeat exactly.
     runtime.SetDeterministic(headless || modes.deterministic());
+    runtime.targetFrameRate = GameOptions::Current().fpsCap;
     modes.AttachClock(runtime);
     StopSignalWatcher stopWatcher;
     runtime.AddSystem(&stopWatcher);
@@ -186,6 +195,11 @@ int GameApp::Run() {
     }
     engine::InputSystem input(std::move(inputSource));
     input.state().SetScreenSize(shell->drawableSize());
+    if (GameOptions::Current().leftHanded) {
+        // The keys' virtual fingers land on the halves the sticks have traded to.
+        engine::DesktopControls& keys = input.desktopControls();
+        std::swap(keys.moveBase.x, keys.aimBase.x);
+    }
     runtime.AddSystem(&input);
     engine::UiSystem ui;
     runtime.AddSystem(&ui);
@@ -230,6 +244,7 @@ int GameApp::Run() {
         const uint64_t frames = shell->Run(runtime, render, run);
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         RunReport::Compose();
+        RunReport::Data()["options"] = GameOptions::Current().ToJson();
         modes.FillReport(RunReport::Data());
         if (!levelLaunch.Finish(frames, wall) || levelLaunch.contentFailed()) exitCode = 1;
         if (options_.stats) shell->stats().Print(stdout);

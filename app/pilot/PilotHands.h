@@ -19,6 +19,8 @@ public:
     static constexpr int32_t kAimFinger = 102;
     static constexpr int32_t kTapFinger = 103;
     static constexpr float kDrag = 0.1f; // drag length, fraction of the screen height
+    // With auto-fire: the pilot stops to shoot targets nearer than this share of the weapon's range.
+    static constexpr float kOneThumbReach = 0.6f;
 
     static constexpr engine::Vec2 kMoveBase{0.2f, 0.3f}; // fractions of the screen
     static constexpr engine::Vec2 kAimBase{0.8f, 0.3f};

@@ -11,7 +11,10 @@
 #include "math/Plane.h"
 #include "player/SinglePlayerNetworkedPlayer.h"
 #include "render/CameraComponent.h"
+#include "services/GameOptions.h"
 #include "ui/Canvas.h"
+#include "ui/Graphic.h"
+#include "ui/RectTransform.h"
 
 using engine::MathUtil;
 using engine::Vec2;
@@ -28,6 +31,8 @@ void InputManager::Describe(engine::TypeBuilder<InputManager>& t) {
     t.Field("canvasTop", &InputManager::canvasTop);
     t.Field("canvasWorldScale", &InputManager::canvasWorldScale);
     t.Field("stickClearance", &InputManager::stickClearance);
+    t.Field("moveZone", &InputManager::moveZone);
+    t.Field("aimZone", &InputManager::aimZone);
 }
 
 void InputManager::ResetShared() {
@@ -47,6 +52,63 @@ void InputManager::OnStart() {
 void InputManager::OnEnable() {
     if (leftThumb) leftDefaultPos = leftThumb->transform().localPosition();
     if (rightThumb) rightDefaultPos = rightThumb->transform().localPosition();
+    ApplyOptions();
+}
+
+bool InputManager::MoveSide(float x) { return GameOptions::Current().leftHanded ? x > 0.5f : x < 0.5f; }
+
+float InputManager::Reach() const { return thumbUiRadius * stickScale_; }
+
+void InputManager::RestylePart(engine::GameObject* o, PartLook& look, float scale, float opacity) {
+    if (!o) return;
+    if (auto* rect = o->GetComponent<engine::RectTransform>()) {
+        if (!look.sized) {
+            look.sized = true;
+            look.half = rect->sizeDelta() * 0.5f;
+        }
+        rect->offsetMin = -look.half * scale;
+        rect->offsetMax = look.half * scale;
+    }
+    if (auto* graphic = o->GetComponent<engine::Graphic>()) {
+        if (!look.tinted) {
+            look.tinted = true;
+            look.alpha = graphic->color.a;
+        }
+        graphic->color.a = std::min(1.0f, look.alpha * opacity);
+    }
+}
+
+void InputManager::Restyle(engine::GameObject* base, engine::GameObject* knob, StickLook& look) {
+    const float opacity = GameOptions::Current().StickOpacityFactor();
+    RestylePart(base, look.base, stickScale_, opacity);
+    RestylePart(knob, look.knob, stickScale_, opacity);
+}
+
+namespace {
+
+// Mirrors an interface rect across its parent's vertical middle line.
+void MirrorX(engine::GameObject* o) {
+    auto* rect = o ? o->GetComponent<engine::RectTransform>() : nullptr;
+    if (!rect) return;
+    const Vec2 aMin = rect->anchorMin, aMax = rect->anchorMax, oMin = rect->offsetMin, oMax = rect->offsetMax;
+    rect->anchorMin.x = 1 - aMax.x;
+    rect->anchorMax.x = 1 - aMin.x;
+    rect->offsetMin.x = -oMax.x;
+    rect->offsetMax.x = -oMin.x;
+}
+
+} // namespace
+
+void InputManager::ApplyOptions() {
+    const GameOptions& o = GameOptions::Current();
+    stickScale_ = o.StickScale();
+    Restyle(leftOrigin.Get(), leftThumb.Get(), leftLook_);
+    Restyle(rightOrigin.Get(), rightThumb.Get(), rightLook_);
+    if (o.leftHanded != zonesMirrored_) {
+        zonesMirrored_ = o.leftHanded;
+        MirrorX(moveZone.Get());
+        MirrorX(aimZone.Get());
+    }
 }
 
 void InputManager::OnDisable() { curAttack = attackStart = moveStart = curMove = Vec2(0.0f); }
@@ -122,25 +184,45 @@ void InputManager::TouchStart(int32_t finger, Vec2 pixel) {
     if (screen.x <= 0 || screen.y <= 0) return;
     const Vec2 n(pixel.x / screen.x, pixel.y / screen.y);
     const Vec3 px(pixel, 0.0f);
-    if (n.x < 0.5f && moveIndex == -1) {
+    const bool fixed = GameOptions::Current().fixedSticks;
+    const bool moveSide = MoveSide(n.x);
+    const bool leftHalf = n.x < 0.5f;
+    if (moveSide && moveIndex == -1) {
+        // A fixed stick measures from the base it was first given, wherever the finger lands.
+        const bool fromBase = fixed && moveBasePlaced;
+        const Vec2 land = fromBase ? moveBase : n;
         moveIndex = finger;
-        moveStart_screen = curMove_screen = px;
-        moveStart = curMove = n;
+        moveStart_screen = fromBase ? Vec3(moveBase * screen, 0.0f) : px;
+        curMove_screen = px;
+        moveStart = land;
+        curMove = n;
         Activate(leftOrigin.Get(), true);
         Activate(leftThumb.Get(), true);
-        SetScreenPos(leftOrigin.Get(), n.x, n.y, nullptr, 0);
-        ClearStickBase(leftOrigin.Get(), true);
-        SetScreenPos(leftThumb.Get(), n.x, n.y, leftOrigin.Get(), thumbUiRadius);
+        SetScreenPos(leftOrigin.Get(), land.x, land.y, nullptr, 0);
+        if (!fromBase) ClearStickBase(leftOrigin.Get(), leftHalf);
+        SetScreenPos(leftThumb.Get(), n.x, n.y, leftOrigin.Get(), Reach());
+        if (fixed && !moveBasePlaced) {
+            moveBasePlaced = true;
+            moveBase = leftOrigin ? GetScreenPos(leftOrigin.Get()) : n; // where it shows, kept clear of the edges
+        }
         moveDragged = false;
-    } else if (n.x >= 0.5f && attackIndex == -1) {
+    } else if (!moveSide && attackIndex == -1) {
+        const bool fromBase = fixed && attackBasePlaced;
+        const Vec2 land = fromBase ? attackBase : n;
         attackIndex = finger;
-        attackStart_screen = curAttack_screen = px;
-        attackStart = curAttack = n;
+        attackStart_screen = fromBase ? Vec3(attackBase * screen, 0.0f) : px;
+        curAttack_screen = px;
+        attackStart = land;
+        curAttack = n;
         Activate(rightOrigin.Get(), true);
         Activate(rightThumb.Get(), true);
-        SetScreenPos(rightOrigin.Get(), n.x, n.y, nullptr, 0);
-        ClearStickBase(rightOrigin.Get(), false);
-        SetScreenPos(rightThumb.Get(), n.x, n.y, rightOrigin.Get(), thumbUiRadius);
+        SetScreenPos(rightOrigin.Get(), land.x, land.y, nullptr, 0);
+        if (!fromBase) ClearStickBase(rightOrigin.Get(), leftHalf);
+        SetScreenPos(rightThumb.Get(), n.x, n.y, rightOrigin.Get(), Reach());
+        if (fixed && !attackBasePlaced) {
+            attackBasePlaced = true;
+            attackBase = rightOrigin ? GetScreenPos(rightOrigin.Get()) : n;
+        }
         moveDragged = false;
         holdingAttack = true;
     }
@@ -153,12 +235,12 @@ void InputManager::TouchMove(int32_t finger, Vec2 pixel) {
     if (finger == moveIndex) {
         curMove_screen = Vec3(pixel, 0.0f);
         curMove = n;
-        SetScreenPos(leftThumb.Get(), n.x, n.y, leftOrigin.Get(), thumbUiRadius);
+        SetScreenPos(leftThumb.Get(), n.x, n.y, leftOrigin.Get(), Reach());
         moveDragged = true;
     } else if (finger == attackIndex) {
         curAttack_screen = Vec3(pixel, 0.0f);
         curAttack = n;
-        SetScreenPos(rightThumb.Get(), n.x, n.y, rightOrigin.Get(), thumbUiRadius);
+        SetScreenPos(rightThumb.Get(), n.x, n.y, rightOrigin.Get(), Reach());
         attackDragged = true;
     }
 }
@@ -168,21 +250,25 @@ void InputManager::TouchEnd(int32_t finger) {
         moveIndex = -1;
         curMove = moveStart = Vec2(0.0f);
         curMove_screen = moveStart_screen = Vec3(0.0f);
-        SetLocal(leftOrigin.Get(), leftDefaultPos);
+        // A stick shows only while its finger is down; a fixed one keeps its base in view.
+        const bool keepBase = GameOptions::Current().fixedSticks && moveBasePlaced;
+        if (keepBase) SetScreenPos(leftOrigin.Get(), moveBase.x, moveBase.y, nullptr, 0);
+        else SetLocal(leftOrigin.Get(), leftDefaultPos);
         SetLocal(leftThumb.Get(), leftDefaultPos);
-        // A stick shows only while its finger is down.
-        Activate(leftOrigin.Get(), false);
+        Activate(leftOrigin.Get(), keepBase);
         Activate(leftThumb.Get(), false);
     } else if (finger == attackIndex) {
         attackIndex = -1;
         curAttack = attackStart = Vec2(0.0f);
         curAttack_screen = attackStart_screen = Vec3(0.0f);
-        SetLocal(rightOrigin.Get(), rightDefaultPos);
+        const bool keepBase = GameOptions::Current().fixedSticks && attackBasePlaced;
+        if (keepBase) SetScreenPos(rightOrigin.Get(), attackBase.x, attackBase.y, nullptr, 0);
+        else SetLocal(rightOrigin.Get(), rightDefaultPos);
         SetLocal(rightThumb.Get(), rightDefaultPos);
         holdingAttack = false;
         attackDragged = false;
         lastHoldTime = static_cast<float>(engine::Time::time());
-        Activate(rightOrigin.Get(), false);
+        Activate(rightOrigin.Get(), keepBase);
         Activate(rightThumb.Get(), false);
     }
 }
@@ -222,7 +308,7 @@ void InputManager::ClearStickBase(engine::GameObject* base, bool leftHalf) {
     const Vec3 o = canvasOrigin->transform().localPosition();
     const float width = canvasRight->transform().localPosition().x - o.x;
     const float height = canvasTop->transform().localPosition().y - o.y;
-    const float c = stickClearance;
+    const float c = stickClearance * stickScale_;
     if (width < 4 * c || height < 2 * c) return; // too small a screen to keep clear of anything
     Vec3 p = base->transform().localPosition();
     const float middle = o.x + 0.5f * width;

@@ -41,12 +41,18 @@ public:
     // sticks never cover each other and neither leaves the screen (display only: the stick values
     // follow the fingers). The base's radius plus the knob's.
     float stickClearance = 122;
+    // Optional hint zones ("MOVE", "AIM") shown where each stick is taken; they trade sides with the
+    // sticks in the left-handed layout.
+    engine::Handle<engine::GameObject> moveZone, aimZone;
 
     // ---- Instance state.
     int32_t moveIndex = -1, attackIndex = -1;
     engine::Vec3 leftDefaultPos{0.0f}, rightDefaultPos{0.0f};
     bool moveDragged = false;
     engine::Vec3 constraintVector{0.0f};
+    // Fixed sticks: where each base was first placed (fraction of the screen), once it has been.
+    bool moveBasePlaced = false, attackBasePlaced = false;
+    engine::Vec2 moveBase{0.0f}, attackBase{0.0f};
 
     // ---- Shared state.
     static inline engine::Vec2 moveStart{0.0f}, curMove{0.0f}, attackStart{0.0f}, curAttack{0.0f};
@@ -78,6 +84,12 @@ public:
 
     // Handles one touch as the frame loop does (tests drive it directly).
     void HandleTouch(const engine::Touch& touch);
+    // True when a finger landing at `x` (fraction of the screen's width) takes the movement stick:
+    // the left half, or the right half in the left-handed layout. The middle goes to aiming.
+    static bool MoveSide(float x);
+    // Takes the stick size, opacity and layout of the options in force (at enable; tests call it
+    // again after changing them).
+    void ApplyOptions();
 
 protected:
     void OnSingletonCreate() override;
@@ -95,5 +107,21 @@ private:
     // Moves a stick base placed under the finger to where it shows whole on its own half.
     void ClearStickBase(engine::GameObject* base, bool leftHalf);
     static void Activate(engine::GameObject* o, bool active);
+    // A stick part's authored size and opacity, taken the first time it is restyled.
+    struct PartLook {
+        bool sized = false, tinted = false;
+        engine::Vec2 half{0.0f}; // canvas units
+        float alpha = 1;
+    };
+    struct StickLook {
+        PartLook base, knob;
+    };
+    static void RestylePart(engine::GameObject* o, PartLook& look, float scale, float opacity);
+    void Restyle(engine::GameObject* base, engine::GameObject* knob, StickLook& look);
+    // The reach and clearance at the size in force.
+    float Reach() const;
+    bool zonesMirrored_ = false;
+    float stickScale_ = 1;
+    StickLook leftLook_, rightLook_;
     static void SetLocal(engine::GameObject* o, engine::Vec3 p);
 };

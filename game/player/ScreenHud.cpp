@@ -1,5 +1,7 @@
 #include "player/ScreenHud.h"
 
+#include "services/GameOptions.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -40,7 +42,9 @@ void ScreenHud::OnDisable() {
 
 void ScreenHud::ShowHealth(int32_t value, int32_t max) {
     // A drop in health (not a new maximum) lights the edges.
-    if (lastHealth_ >= 0 && value < lastHealth_) hurtGlowAlpha = kHurtGlowAlpha;
+    // Reduced motion: no flash at the screen's edge on a hit (the bars still show the loss).
+    const bool flash = !GameOptions::Current().reducedMotion;
+    if (flash && lastHealth_ >= 0 && value < lastHealth_) hurtGlowAlpha = kHurtGlowAlpha;
     lastHealth_ = value;
     healthTarget_ = max > 0 ? std::clamp(static_cast<float>(value) / static_cast<float>(max), 0.0f, 1.0f) : 0.0f;
     if (engine::Text* t = healthText.Get()) t->SetText(std::to_string(value) + " / " + std::to_string(max));
@@ -48,7 +52,7 @@ void ScreenHud::ShowHealth(int32_t value, int32_t max) {
 
 void ScreenHud::ShowShields(float value, float max, engine::Color tierColor) {
     const int32_t shown = MathUtil::CeilToInt(value);
-    if (lastShield_ >= 0 && shown < lastShield_) hurtGlowAlpha = std::max(hurtGlowAlpha, 0.5f * kHurtGlowAlpha);
+    if (!GameOptions::Current().reducedMotion && lastShield_ >= 0 && shown < lastShield_) hurtGlowAlpha = std::max(hurtGlowAlpha, 0.5f * kHurtGlowAlpha);
     lastShield_ = shown;
     shieldTarget_ = max > 0 ? std::clamp(value / max, 0.0f, 1.0f) : 0.0f;
     if (engine::GameObject* row = shields.Get()) row->SetActive(max > 0);

@@ -36,6 +36,8 @@
 #include "progression/HealthMarker.h"
 #include "render/RenderComponent.h"
 #include "render/Shader.h"
+#include "player/AimRing.h"
+#include "services/GameOptions.h"
 #include "services/RunReport.h"
 #include "services/Util.h"
 #include "session/AttackerKinds.h"
@@ -58,6 +60,7 @@ std::unordered_map<int, engine::Handle<SinglePlayerNetworkedPlayer>> g_byView;
 std::unordered_map<int, engine::Handle<SinglePlayerNetworkedPlayer>> g_byOwner;
 
 constexpr Vec3 kUp(0.0f, 1.0f, 0.0f);
+constexpr float kAutoFireFacing = 12.0f; // degrees between the gun and the target before auto-fire shoots
 constexpr float kSpawnHeight = -100.0f;
 constexpr float kMaxCameraOffset = 3.0f;
 constexpr float kPushBackSpeed = 8.0f;        // units per second
@@ -260,6 +263,7 @@ void SinglePlayerNetworkedPlayer::OnDestroy() {
         it = (!it->second || it->second.Get() == this) ? g_byOwner.erase(it) : std::next(it);
     if (g_myPlayer.Get() == this) g_myPlayer.Reset();
     DeregisterColliders();
+    if (AimRing* ring = aimRing_.Get()) engine::Runtime::Destroy(&ring->gameObject());
     WriteReport();
     RunReport::RemoveComposer(this);
 }
@@ -399,6 +403,12 @@ void SinglePlayerNetworkedPlayer::SetUpDualWield() {
 void SinglePlayerNetworkedPlayer::HitCheck(int32_t damage, Vec3 /*hitPosition*/, Vec3 hitDirection,
                                            int32_t attackerViewId) {
     if (isDead) return;
+    if (const int32_t assist = GameOptions::Current().assist; assist > 0 && damage > 0) {
+        // Assist mode takes its share off every hit before the shields see it.
+        const int32_t reduced = MathUtil::RoundToInt(static_cast<float>(damage) * GameOptions::Current().DamageTakenFactor());
+        damageAvoided += damage - reduced;
+        damage = reduced;
+    }
     if (damage > 0)
         damageTakenByKind[std::min(static_cast<size_t>(AttackerKinds::KindOf(attackerViewId)),
                                    damageTakenByKind.size() - 1)] += damage;
@@ -638,6 +648,20 @@ void SinglePlayerNetworkedPlayer::OnFrame() {
     if (engine::GameObject* visual = aimVisual.Get())
         if (Body* b = body.Get())
             if (auto* t = b->BodyPivot()) visual->transform().SetRotation(t->rotation());
+    UpdateAimRing();
+}
+
+void SinglePlayerNetworkedPlayer::UpdateAimRing() {
+    const GameOptions& options = GameOptions::Current();
+    IEnemy* target = nullptr;
+    if (options.aimRing && IsAlive()) {
+        target = LiveAimTarget();
+        // Auto-fire's pick shows while walking too, before the character stops to shoot it.
+        if (!target && options.autoFire) target = assistPicker_.target();
+        if (!aimRing_ && target)
+            if (AimRing* ring = AimRing::Create()) aimRing_ = engine::Handle<AimRing>(ring);
+    }
+    if (AimRing* ring = aimRing_.Get()) ring->Show(target && !target->IsDead() ? target->GetTransform() : nullptr);
 }
 
 void SinglePlayerNetworkedPlayer::PushHud() {
@@ -661,6 +685,7 @@ void SinglePlayerNetworkedPlayer::WriteReport() {
             byKind[k + 1 == damageTakenByKind.size() ? "UNKNOWN" : ToString(static_cast<E_ENEMY_TYPE>(k))] =
                 damageTakenByKind[k];
     section["damageTakenByKind"] = std::move(byKind);
+    section["damageAvoidedByAssist"] = damageAvoided;
     section["distanceMoved"] = distanceMoved;
     section["died"] = isDead;
     // The weapon's figures as the perks make them, so a run shows what a pick changed.
@@ -697,13 +722,38 @@ void SinglePlayerNetworkedPlayer::InputMovement() {
     engine::AnimationController* anim = Animator();
 
     Vec2 attack = InputManager::AttackInput();
-    if (attack != Vec2(0.0f)) lastAttackInputTime = now;
-    if (anim) anim->SetBool("Shooting", now - lastAttackInputTime < 0.2f);
-
     const Vec2 move = InputManager::MoveInput();
     Vec3 dir = MathUtil::Normalized(Vec3(move.x, 0.0f, move.y));
     if (anim && anim->GetBool("PickingUp")) dir = Vec3(0.0f);
     moveOffset = dir;
+
+    // With the aim ring or auto-fire on, the assist's target follows its own rule (AimTargetPicker);
+    // auto-fire turns a target in sight into the attack input while the character stands still.
+    const GameOptions& options = GameOptions::Current();
+    autoFiring = false;
+    if (options.AssistRule()) {
+        const Weapon* w = weapon.Get();
+        const float range = w ? const_cast<Weapon*>(w)->Range() : 0.0f;
+        const Vec3 me = transform().position();
+        if (attack != Vec2(0.0f)) {
+            assistPicker_.Update(me, MathUtil::Normalized(Vec3(attack.x, 0.0f, attack.y)), range, aimAssistAcquireAngle,
+                                 aimAssistBreakAngle);
+        } else if (options.autoFire) {
+            // The target is followed while walking too (the ring shows what standing still will hit).
+            IEnemy* t = assistPicker_.Update(me, std::nullopt, range, aimAssistAcquireAngle, aimAssistBreakAngle);
+            if (t && dir == Vec3(0.0f)) {
+                const Vec3 to = t->GetTransform()->position() - me;
+                if (to.x != 0 || to.z != 0) {
+                    attack = Vec2(to.x, to.z);
+                    autoFiring = true;
+                }
+            }
+        } else {
+            assistPicker_.Drop();
+        }
+    }
+    if (attack != Vec2(0.0f)) lastAttackInputTime = now;
+    if (anim) anim->SetBool("Shooting", now - lastAttackInputTime < 0.2f);
 
     const float speed = ShouldBeAimingStrict() ? walkSpeed : runSpeed;
     const float step = speed * speedMultiplier * dt;
@@ -746,7 +796,10 @@ void SinglePlayerNetworkedPlayer::InputMovement() {
         Weapon* w = weapon.Get();
         const Quat q = Rotation::AngleAxis(w ? w->aimYawCorrection : 0.0f, kUp);
         aimInputRot = Rotation::LookRotation(Vec3(attack.x, 0.0f, attack.y), kUp);
-        if (FireEffect* fire = fireEffect.Get(); fire && fire->CanStart()) {
+        // Auto-fire turns first and pulls the trigger once the gun faces the target.
+        const bool ready = !autoFiring || !upper ||
+                           MathUtil::Angle(Horizontal(upper->forward()), Vec3(attack.x, 0.0f, attack.y)) < kAutoFireFacing;
+        if (FireEffect* fire = fireEffect.Get(); fire && ready && fire->CanStart()) {
             if (engine::NetworkView* view = GetNetworkView()) view->RPC("StartFireEffect", engine::RpcTarget::All);
             else StartFireEffect();
         }
@@ -787,7 +840,12 @@ void SinglePlayerNetworkedPlayer::AimAssist(Vec2& attack, const Quat& q) {
     engine::Transform* upper = b ? b->BodyPivot() : nullptr;
     const Vec3 me = transform().position();
     IEnemy* target = LiveAimTarget();
-    if (now >= nextAimAssist) {
+    if (GameOptions::Current().AssistRule()) {
+        // The picker has judged the target this frame already.
+        target = assistPicker_.target();
+        aimAssistTarget = target;
+        aimAssistTargetObject = engine::Handle<engine::GameObject>(target ? target->GetGameObject() : nullptr);
+    } else if (now >= nextAimAssist) {
         if (target && !target->IsDead() && aimAssistBreakAngle > 0) {
             aimAssistRot = Rotation::LookRotation(Horizontal(target->GetTransform()->position() - me), kUp);
             if (Rotation::Angle(aimInputRot, aimAssistRot) > aimAssistBreakAngle) {

@@ -29,6 +29,7 @@
 #include "math/Curve.h"
 #include "math/Types.h"
 #include "net/NetPlayer.h"
+#include "player/AimTargetPicker.h"
 #include "player/AnimationState.h"
 #include "player/IAttacker.h"
 #include "session/E_ENEMY_TYPE.h"
@@ -40,6 +41,7 @@ class GameObject;
 class NetworkView;
 class Transform;
 } // namespace engine
+class AimRing;
 class Body;
 class FireEffect;
 class IEnemy;
@@ -161,6 +163,10 @@ public:
     float aimVisualAutoAim = 0;
     float lastAimVisualAlpha = -1;
     float lastAimVisualAutoAim = -1;
+    // Auto-fire is aiming this frame (standing still, the stick idle, a target in sight).
+    bool autoFiring = false;
+    // Damage taken away by assist mode (before shields), for the report and the end screen.
+    int64_t damageAvoided = 0;
 
     // ---- Animation state.
     AnimationState animationState = AnimationState::IDLE;
@@ -201,6 +207,8 @@ public:
     void SetUpDualWield();
     void AddHealth(int32_t amount);
     bool IsAlive() const { return hasSpawned && !isDead; }
+    // The target of the ring's rule (aim ring or auto-fire on), or null.
+    IEnemy* AssistPick() { return assistPicker_.target(); }
     void ForceReload();
     void TryReload();
     void ForceShieldRefill() { shields = maxShields; }
@@ -265,6 +273,11 @@ private:
     engine::Sequence PushBackAsync(float distance, engine::Vec3 direction);
     engine::Sequence WaitForDeathAnim();
     engine::Sequence OwnerCheck();
+
+    // The aim assist's target when the aim ring or auto-fire is on, and the ring that shows it.
+    AimTargetPicker assistPicker_;
+    engine::Handle<AimRing> aimRing_;
+    void UpdateAimRing();
 
     std::vector<engine::Handle<engine::Collider>> registeredColliders_;
     int obstacleMask_ = -1;

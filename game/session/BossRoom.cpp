@@ -1,5 +1,7 @@
 #include "session/BossRoom.h"
 
+#include "services/GameOptions.h"
+
 #include <algorithm>
 
 #include <fmt/format.h>
@@ -59,7 +61,8 @@ engine::Sequence BossRoom::FeatureEnemy(IEnemy* enemy, bool /*first*/) {
     if (!enemy) co_return;
     FollowPlayer* rig = FollowPlayer::Instance();
     engine::Transform* target = enemy->GetTransform();
-    if (rig && target) {
+    // Reduced motion: the camera stays with the player while the boss plays its introduction.
+    if (rig && target && !GameOptions::Current().reducedMotion) {
         const engine::Vec3 start = rig->transform().position();
         const engine::Vec3 end = target->position();
         const double swingStart = engine::Time::time();
@@ -78,7 +81,7 @@ engine::Sequence BossRoom::FeatureEnemy(IEnemy* enemy, bool /*first*/) {
 
 engine::Sequence BossRoom::Return(engine::Vec3 cameraEndPos) {
     FollowPlayer* rig = FollowPlayer::Instance();
-    if (!rig) co_return;
+    if (!rig || GameOptions::Current().reducedMotion) co_return;
     const engine::Vec3 start = Filter(rig->transform().position());
     const double swingStart = engine::Time::time();
     const double swingEnd = swingStart + rig->bossIntroDuration;

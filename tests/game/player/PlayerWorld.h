@@ -23,6 +23,7 @@
 #include "render/CameraComponent.h"
 #include "render/NullRenderer.h"
 #include "render/RenderSystem.h"
+#include "services/GameOptions.h"
 #include "services/RunReport.h"
 #include "support/HeadlessWorld.h"
 
@@ -41,6 +42,7 @@ public:
         engine::AnimatorControllerLibrary::SetCurrent(&animations);
         SinglePlayerNetworkedPlayer::RegisterRemoteCalls();
         InputManager::ResetShared();
+        GameOptions::ResetAll();
         RunReport::Reset();
         world.Create("Colliders")->AddComponent<ColliderDictionaryManager>();
         engine::GameObject* cam = world.Create("Camera");
@@ -51,6 +53,7 @@ public:
     }
     ~PlayerWorld() {
         InputManager::ResetShared();
+        GameOptions::ResetAll();
         engine::Input::SetCurrent(nullptr);
         engine::AnimatorControllerLibrary::SetCurrent(nullptr);
     }

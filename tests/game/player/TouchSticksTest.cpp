@@ -2,6 +2,8 @@
 
 #include "core/Time.h"
 #include "input/Touch.h"
+#include "ui/Image.h"
+#include "ui/RectTransform.h"
 #include "game/player/PlayerWorld.h"
 
 using engine::Touch;
@@ -122,6 +124,89 @@ TEST(TouchSticks, KnobStaysWithinReachWhileTheValueKeepsGrowing) {
     const float far = glm::length(s.manager->leftThumb->transform().position() - s.manager->leftOrigin->transform().position());
     EXPECT_NEAR(far, reach, 1e-3f);
     EXPECT_GT(InputManager::MoveInput().x, small * 4);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TouchSticks, LeftHandedLayoutTradesTheHalves) {
+    struct Case {
+        const char* name;
+        float x;
+        bool leftHanded;
+        bool takesMove;
+    };
+    const Case cases[] = {{"right-handed left half moves", 0.2f, false, true},
+                          {"right-handed right half aims", 0.8f, false, false},
+                          {"left-handed right half moves", 0.8f, true, true},
+                          {"left-handed left half aims", 0.2f, true, false},
+                          {"left-handed middle aims", 0.5f, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerWorld w;
+        std::string error;
+        ASSERT_TRUE(GameOptions::Override("leftHanded", c.leftHanded ? "true" : "false", error));
+        Sticks s(w);
+        s.Touch(4, TouchPhase::Began, c.x, 0.5f);
+        s.Touch(4, TouchPhase::Moved, c.x + 0.05f, 0.5f);
+        EXPECT_EQ(s.manager->moveIndex == 4, c.takesMove);
+        EXPECT_EQ(s.manager->attackIndex == 4, !c.takesMove);
+        EXPECT_EQ(InputManager::MoveInput().x > 0, c.takesMove);
+        EXPECT_EQ(InputManager::AttackInput().x > 0, !c.takesMove);
+        // The base is kept whole on the half the finger is on, whichever stick it is.
+        const float baseX = s.manager->GetScreenPos(c.takesMove ? s.manager->leftOrigin.Get() : s.manager->rightOrigin.Get()).x;
+        EXPECT_EQ(baseX < 0.5f, c.x < 0.5f);
+    }
+}
+
+TEST(TouchSticks, FixedSticksMeasureFromTheFirstBase) {
+    PlayerWorld w;
+    std::string error;
+    ASSERT_TRUE(GameOptions::Override("fixedSticks", "true", error));
+    Sticks s(w);
+    s.Touch(1, TouchPhase::Began, 0.25f, 0.4f);
+    EXPECT_EQ(InputManager::MoveInput(), Vec2(0.0f)); // the first landing places the base
+    const engine::Vec3 base = s.manager->leftOrigin->transform().localPosition();
+    s.Touch(1, TouchPhase::Ended, 0.25f, 0.4f);
+    EXPECT_TRUE(s.manager->leftOrigin->activeSelf()); // the base stays in view
+    EXPECT_EQ(s.manager->leftOrigin->transform().localPosition(), base);
+    // Landing to the right of the base moves right at once, and the base has not moved.
+    s.Touch(2, TouchPhase::Began, 0.35f, 0.4f);
+    EXPECT_GT(InputManager::MoveInput().x, 0);
+    EXPECT_EQ(s.manager->leftOrigin->transform().localPosition(), base);
+
+    // Floating sticks (the default) start from wherever the finger lands.
+    GameOptions::ResetAll();
+    s.Touch(2, TouchPhase::Ended, 0.35f, 0.4f);
+    s.Touch(3, TouchPhase::Began, 0.35f, 0.4f);
+    EXPECT_EQ(InputManager::MoveInput(), Vec2(0.0f));
+}
+
+TEST(TouchSticks, SizeAndOpacityFollowTheOptions) {
+    PlayerWorld w;
+    Sticks s(w);
+    auto* image = s.manager->leftOrigin->AddComponent<engine::Image>();
+    image->color.a = 0.5f;
+    auto* rect = s.manager->leftOrigin->AddComponent<engine::RectTransform>();
+    rect->SetSizeDelta({160, 160});
+    std::string error;
+    ASSERT_TRUE(GameOptions::Override("stickSize", "large", error));
+    ASSERT_TRUE(GameOptions::Override("stickOpacity", "low", error));
+    s.manager->ApplyOptions();
+    EXPECT_NEAR(rect->sizeDelta().x, 160 * 1.3f, 1e-3f);
+    EXPECT_NEAR(image->color.a, 0.25f, 1e-6f);
+    GameOptions::ResetAll(); // and back, from the authored look rather than the last one
+    s.manager->ApplyOptions();
+    EXPECT_NEAR(rect->sizeDelta().x, 160, 1e-3f);
+    EXPECT_NEAR(image->color.a, 0.5f, 1e-6f);
+    // The knob's reach grows with the stick.
+    ASSERT_TRUE(GameOptions::Override("stickSize", "large", error));
+    s.manager->ApplyOptions();
+    s.Touch(1, TouchPhase::Began, 0.2f, 0.5f);
+    s.Touch(1, TouchPhase::Moved, 0.45f, 0.5f);
+    const float reach = glm::length(s.manager->leftThumb->transform().position() - s.manager->leftOrigin->transform().position());
+    EXPECT_NEAR(reach, InputManager::thumbUiRadius * s.manager->canvasWorldScale * 1.3f, 1e-2f);
 }
 
 } // namespace
