@@ -15,6 +15,8 @@
 #include "enemies/TurretAI.h"
 #include "enemies/TurretAIController.h"
 #include "enemies/RocketProjectile.h"
+#include "enemies/RocketRobotAI.h"
+#include "enemies/RocketRobotAIController.h"
 #include "enemies/TriggerShim.h"
 #include "enemies/VolleyProjectile.h"
 
@@ -50,6 +52,8 @@ void RegisterEnemyTypes(engine::TypeRegistry& registry) {
     registry.Register<EyeBotAIController>("EyeBotAIController");
     registry.Register<TurretAI>("TurretAI");
     registry.Register<TurretAIController>("TurretAIController");
+    registry.Register<RocketRobotAI>("RocketRobotAI");
+    registry.Register<RocketRobotAIController>("RocketRobotAIController");
     registry.Register<EnemyProjectile>("EnemyProjectile");
     registry.Register<RocketProjectile>("RocketProjectile");
     registry.Register<VolleyProjectile>("VolleyProjectile");
@@ -63,4 +67,5 @@ void RegisterEnemyTypes(engine::TypeRegistry& registry) {
     SoldierAI::RegisterRemoteCalls();
     EyeBotAI::RegisterRemoteCalls();
     TurretAI::RegisterRemoteCalls();
+    RocketRobotAI::RegisterRemoteCalls();
 }

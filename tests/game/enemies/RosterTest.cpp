@@ -7,6 +7,8 @@
 #include "EnemyTestWorld.h"
 #include "enemies/EyeBotAI.h"
 #include "enemies/EyeBotAIController.h"
+#include "enemies/RocketRobotAI.h"
+#include "enemies/RocketRobotAIController.h"
 #include "enemies/SoldierAI.h"
 #include "enemies/SoldierAIController.h"
 #include "enemies/SpiderAI.h"
@@ -300,6 +302,66 @@ TEST(TurretTest, AChargeFiresEvenWhenTheTargetIsDroppedMeanwhile) {
     t.world.Advance(1);
     EXPECT_FALSE(u.body->charging);
     EXPECT_EQ(player->health, full - u.body->attackDamage);
+}
+
+// ---- Rocket robot.
+
+using Robot = Spawned<RocketRobotAI, RocketRobotAIController>;
+
+TEST(RocketRobotTest, AHitStartsAnAttackAtOnceThatFiresEveryRocketAndWalksOn) {
+    EnemyTestWorld t;
+    t.BuildFloor(15);
+    auto* player = t.MakePlayer({0, 0, 12}); // beyond the search: only the hit makes it a target
+    Robot r = Spawn<RocketRobotAI, RocketRobotAIController>(t, "RocketRobot", {0, 0, 0});
+    ASSERT_TRUE(r.body);
+    r.body->perRocketPeriod = 0.25f;
+    r.body->attackRange = 1;
+    ASSERT_EQ(r.body->rockets.size(), 4u);
+    t.world.Advance(3.1);
+    EXPECT_EQ(r.controller->stateName, "wander");
+    r.controller->Damage(player, 1);
+    EXPECT_EQ(r.controller->stateName, "attack") << "before its minimum wander time";
+    EXPECT_TRUE(r.body->overrideMovement);
+    const double took = t.StepUntil([&] { return !r.body->attacking; }, 5);
+    EXPECT_NEAR(took, RocketRobotAI::kTurnTime + RocketRobotAI::kOpenTime + 4 * 0.25, 0.1);
+    EXPECT_EQ(r.controller->stateName, "wander");
+    EXPECT_FALSE(r.body->rackOpen);
+    EXPECT_FALSE(r.body->overrideMovement);
+}
+
+TEST(RocketRobotTest, DeathOrALostTargetStopsTheVolley) {
+    for (const bool dies : {true, false}) {
+        SCOPED_TRACE(dies ? "killed" : "the player gone");
+        EnemyTestWorld t;
+        t.BuildFloor(15);
+        auto* player = t.MakePlayer({0, 0, 12});
+        Robot r = Spawn<RocketRobotAI, RocketRobotAIController>(t, "RocketRobot", {0, 0, 0});
+        ASSERT_TRUE(r.body);
+        r.body->perRocketPeriod = 0.5f;
+        r.controller->SetTarget(player, true);
+        r.controller->SetState(&r.controller->attackState);
+        // Past the turn and the opening: the first rocket has left.
+        t.world.Advance(RocketRobotAI::kTurnTime + RocketRobotAI::kOpenTime + 0.1);
+        auto shown = [&] {
+            int n = 0;
+            for (const auto& h : r.body->rockets)
+                n += h && h->activeSelf();
+            return n;
+        };
+        ASSERT_EQ(shown(), 3);
+        if (dies)
+            r.body->Damage(kLocal, 1000, false);
+        else
+            engine::Runtime::Destroy(&player->gameObject());
+        t.world.Advance(2);
+        EXPECT_EQ(shown(), 3) << "no further rocket";
+        if (!dies) {
+            // It closes up and walks again rather than standing open for the rest of the room.
+            EXPECT_FALSE(r.body->rackOpen);
+            EXPECT_FALSE(r.body->overrideMovement);
+            EXPECT_EQ(r.controller->stateName, "wander");
+        }
+    }
 }
 
 } // namespace
