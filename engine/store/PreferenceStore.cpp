@@ -426,7 +426,7 @@ bool PreferenceStore::Parse(std::string_view text, Values& out, std::string& why
     }
     Values parsed;
     for (const auto& item : values->items()) {
-        // Not a structured binding: some compilers cannot capture those in the lambda below.
+        // Named, not bound: a lambda may not capture a structured binding before C++20's clang 16.
         const std::string& key = item.key();
         const nlohmann::json& entry = item.value();
         const auto fail = [&](const char* what) {
