@@ -180,6 +180,7 @@ TEST(SocialPrize, ComingBackFromAPrizeLinkHidesBothPanelsOnceAndSaves) {
         EXPECT_TRUE(social->leftApp);
         EXPECT_FALSE(social->gotPressed);
         EXPECT_EQ(social->socialThingyId, 0);
+        EXPECT_TRUE(store.Flush()); // the save is written in the background
         EXPECT_TRUE(std::filesystem::exists(dir / engine::PreferenceStore::kFileName)) << "the store was saved";
 
         // The focus that follows the resume acts no more.
