@@ -4,6 +4,8 @@
 //   over the same number of virtual calls
 //   5,000 sequences each waiting 0.1 s in a loop
 //   the preference store's save of 200 keys against a bare write and flush, and frames without a save
+//   an analytics event with and without consent against building its JSON by hand, and the write of
+//   a full analytics queue file against a bare write and flush
 // Prints name=value lines; frame_overhead_ratio is our frame over the plain loop.
 #include <chrono>
 #include <cstdio>
@@ -21,6 +23,7 @@
 #include "core/Runtime.h"
 #include "core/Sequence.h"
 #include "AllocationCounter.h"
+#include "AnalyticsBench.h"
 #include "StoreBench.h"
 
 
@@ -164,6 +167,7 @@ int main() {
     BenchFrames(runtime, driver);
     BenchSequences(runtime, driver);
     BenchStore(runtime, driver);
+    BenchAnalytics();
     engine::Runtime::SetCurrent(nullptr);
     return 0;
 }

@@ -60,7 +60,8 @@ std::string AnalyticsManager::UtcNow() {
 
 void AnalyticsManager::Deliver(std::string_view service, std::string_view name, nlohmann::json values, bool queueable) {
     TidyFloats(values);
-    Util::LogFormat("{} event {} {}", service == kAttribution ? "Attribution" : "Analytics", name, values.dump());
+    if (Util::LoggingOn())
+        Util::LogFormat("{} event {} {}", service == kAttribution ? "Attribution" : "Analytics", name, values.dump());
     if (queueable && g_queue && AnalyticsConsent::Get() == AnalyticsConsent::Answer::Yes) {
         g_queue->Append(service, name, values, UtcNow());
         if (g_sender) g_sender->Wake();
