@@ -13,10 +13,14 @@ void DescribeAudioSource(TypeBuilder<AudioSource>& t) {
     t.Field("volume", &AudioSource::volume);
     t.Field("loop", &AudioSource::loop);
     t.Field("playOnAwake", &AudioSource::playOnAwake);
+    t.Field("group", &AudioSource::group);
 }
 
 } // namespace
 
 void RegisterAudioTypes(TypeRegistry& registry) {
+    registry.RegisterEnum<AudioGroup>("AudioGroup", {{"Effects", AudioGroup::Effects},
+                                                     {"Interface", AudioGroup::Interface},
+                                                     {"Music", AudioGroup::Music}});
     registry.Register<AudioSource>("AudioSource", &DescribeAudioSource);
 }

@@ -13,9 +13,9 @@ std::shared_ptr<const AudioClip> Audio::FindClip(std::string_view name) {
     return audio ? audio->clips().Find(name) : nullptr;
 }
 
-void Audio::PlayOneShot(std::shared_ptr<const AudioClip> clip, float volume) {
+void Audio::PlayOneShot(std::shared_ptr<const AudioClip> clip, float volume, AudioGroup group) {
     AudioSystem* audio = AudioSystem::Current();
-    if (audio && volume > 0) audio->mixer().Play(std::move(clip), volume, false);
+    if (audio && volume > 0) audio->mixer().Play(std::move(clip), volume, false, 0, group);
 }
 
 void Audio::PlayClipAtPoint(std::shared_ptr<const AudioClip> clip, Vec3 position, float volume) {
@@ -38,6 +38,19 @@ void Audio::SetMasterVolume(float volume) {
 float Audio::masterVolume() {
     AudioSystem* audio = AudioSystem::Current();
     return audio ? audio->mixer().masterVolume() : 1.0f;
+}
+
+void Audio::SetGroupVolume(AudioGroup group, float volume) {
+    if (AudioSystem* audio = AudioSystem::Current()) audio->mixer().SetGroupVolume(group, volume);
+}
+
+float Audio::groupVolume(AudioGroup group) {
+    AudioSystem* audio = AudioSystem::Current();
+    return audio ? audio->mixer().groupVolume(group) : 1.0f;
+}
+
+void Audio::SetGroupPaused(AudioGroup group, bool paused) {
+    if (AudioSystem* audio = AudioSystem::Current()) audio->mixer().SetGroupPaused(group, paused);
 }
 
 } // namespace engine

@@ -18,7 +18,8 @@ AudioMixer::Voice* AudioMixer::Find(VoiceId id) {
 
 const AudioMixer::Voice* AudioMixer::Find(VoiceId id) const { return const_cast<AudioMixer*>(this)->Find(id); }
 
-VoiceId AudioMixer::Play(std::shared_ptr<const AudioClip> clip, float volume, bool loop, uint32_t tag) {
+VoiceId AudioMixer::Play(std::shared_ptr<const AudioClip> clip, float volume, bool loop, uint32_t tag,
+                         AudioGroup group) {
     if (!clip || clip->frameCount() == 0) return {};
     std::lock_guard lock(mutex_);
     Voice* target = nullptr;
@@ -38,6 +39,7 @@ VoiceId AudioMixer::Play(std::shared_ptr<const AudioClip> clip, float volume, bo
     target->volume = Clamp01(volume);
     target->loop = loop;
     target->tag = tag;
+    target->group = group < AudioGroup::Count ? group : AudioGroup::Effects;
     target->startedAt = ++plays_;
     return MakeId(static_cast<size_t>(target - voices_.data()), target->generation);
 }
@@ -89,6 +91,30 @@ float AudioMixer::masterVolume() const {
     return master_;
 }
 
+void AudioMixer::SetGroupVolume(AudioGroup group, float volume) {
+    if (group >= AudioGroup::Count) return;
+    std::lock_guard lock(mutex_);
+    groupVolume_[static_cast<size_t>(group)] = Clamp01(volume);
+}
+
+float AudioMixer::groupVolume(AudioGroup group) const {
+    if (group >= AudioGroup::Count) return 0.0f;
+    std::lock_guard lock(mutex_);
+    return groupVolume_[static_cast<size_t>(group)];
+}
+
+void AudioMixer::SetGroupPaused(AudioGroup group, bool paused) {
+    if (group >= AudioGroup::Count) return;
+    std::lock_guard lock(mutex_);
+    groupPaused_[static_cast<size_t>(group)] = paused;
+}
+
+bool AudioMixer::groupPaused(AudioGroup group) const {
+    if (group >= AudioGroup::Count) return false;
+    std::lock_guard lock(mutex_);
+    return groupPaused_[static_cast<size_t>(group)];
+}
+
 void AudioMixer::SetOutputRate(int rate) {
     if (rate <= 0) return;
     std::lock_guard lock(mutex_);
@@ -108,10 +134,10 @@ void AudioMixer::Mix(std::span<float> out, int channels) {
     const size_t frames = out.size() / static_cast<size_t>(channels);
     std::lock_guard lock(mutex_);
     for (Voice& v : voices_) {
-        if (!v.clip) continue;
+        if (!v.clip || groupPaused_[static_cast<size_t>(v.group)]) continue;
         const std::vector<float>& s = v.clip->samples();
         const double length = static_cast<double>(s.size());
-        const float gain = v.volume * master_;
+        const float gain = v.volume * master_ * groupVolume_[static_cast<size_t>(v.group)];
         for (size_t f = 0; f < frames; ++f) {
             if (v.position >= length) {
                 if (!v.loop) break;

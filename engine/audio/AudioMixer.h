@@ -13,6 +13,11 @@
 
 namespace engine {
 
+// Mixing groups: each has its own volume and can be paused (its voices hold their place and
+// resume where they were). World and gameplay sounds are effects; menu clicks are interface
+// sounds, which keep playing while the game is paused; music is music.
+enum class AudioGroup : uint8_t { Effects, Interface, Music, Count };
+
 // A playing voice; stale once it ends (its slot is reused with a new generation). Zero is empty.
 struct VoiceId {
     uint32_t value = 0;
@@ -29,7 +34,8 @@ public:
     // Starts a clip at `volume` ([0, 1]); `tag` groups voices of one source for StopTag. When every
     // voice is busy the one-shot that has played longest is cut; if all are looping, nothing plays
     // and the id is empty.
-    VoiceId Play(std::shared_ptr<const AudioClip> clip, float volume, bool loop, uint32_t tag = 0);
+    VoiceId Play(std::shared_ptr<const AudioClip> clip, float volume, bool loop, uint32_t tag = 0,
+                 AudioGroup group = AudioGroup::Effects);
     void Stop(VoiceId voice);
     void StopTag(uint32_t tag);
     void StopAll();
@@ -40,6 +46,10 @@ public:
 
     void SetMasterVolume(float volume); // [0, 1]
     float masterVolume() const;
+    void SetGroupVolume(AudioGroup group, float volume); // [0, 1], multiplies the master volume
+    float groupVolume(AudioGroup group) const;
+    void SetGroupPaused(AudioGroup group, bool paused);
+    bool groupPaused(AudioGroup group) const;
 
     // The device's rate; clips at other rates are resampled.
     void SetOutputRate(int rate);
@@ -56,6 +66,7 @@ private:
         float volume = 1;
         bool loop = false;
         uint32_t tag = 0;
+        AudioGroup group = AudioGroup::Effects;
         uint32_t generation = 1;
         uint64_t startedAt = 0; // play order, for choosing a voice to cut
     };
@@ -72,6 +83,8 @@ private:
     mutable std::mutex mutex_;
     std::array<Voice, kMaxVoices> voices_{};
     float master_ = 1.0f;
+    std::array<float, static_cast<size_t>(AudioGroup::Count)> groupVolume_{1.0f, 1.0f, 1.0f};
+    std::array<bool, static_cast<size_t>(AudioGroup::Count)> groupPaused_{};
     int outputRate_;
     uint64_t plays_ = 0;
 };

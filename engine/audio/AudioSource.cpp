@@ -18,7 +18,7 @@ void AudioSource::Play() {
     AudioSystem* audio = AudioSystem::Current();
     if (!audio || !isActiveAndEnabled()) return;
     audio->mixer().Stop(main_);
-    main_ = audio->mixer().Play(clip, volume, loop, tag_);
+    main_ = audio->mixer().Play(clip, volume, loop, tag_, group);
     appliedVolume_ = volume;
     appliedLoop_ = loop;
 }
@@ -36,7 +36,7 @@ bool AudioSource::isPlaying() const {
 void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> oneShot, float volumeScale) {
     AudioSystem* audio = AudioSystem::Current();
     if (!audio || !isActiveAndEnabled() || !(volumeScale > 0)) return;
-    audio->mixer().Play(std::move(oneShot), volume * volumeScale, false, tag_);
+    audio->mixer().Play(std::move(oneShot), volume * volumeScale, false, tag_, group);
 }
 
 void AudioSource::OnEnable() {

@@ -23,6 +23,7 @@ public:
     float volume = 1.0f;                   // [0, 1]; follows into the playing main sound each frame
     bool loop = false;                     // the main sound starts over at its end
     bool playOnAwake = false;              // Play when enabled
+    AudioGroup group = AudioGroup::Effects; // the mixing group of everything it plays
 
     void Play();
     void Stop();
@@ -31,6 +32,7 @@ public:
     void PlayOneShot(std::shared_ptr<const AudioClip> oneShot, float volumeScale = 1.0f);
 
     std::string_view TypeName() const override { return "AudioSource"; }
+    bool RunsWhilePaused() const override { return true; }
 
 protected:
     void OnEnable() override;

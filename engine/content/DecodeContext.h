@@ -49,6 +49,16 @@ public:
 
     // Reference fields decode into pending refs; the template loader binds them.
     void Defer(PendingRef ref) { pending_.push_back(std::move(ref)); }
+    // References deferred since `from` were made for a part of the object (a record field, a list
+    // element); `step` leads from the whole object to that part, so that binding reaches it.
+    template <typename Step> void RebasePending(size_t from, Step step) {
+        for (size_t i = from; i < pending_.size(); ++i) {
+            auto inner = std::move(pending_[i].bind);
+            pending_[i].bind = [step, inner = std::move(inner)](void* object, const std::vector<GameObject*>& targets) {
+                inner(step(object), targets);
+            };
+        }
+    }
     std::vector<PendingRef> TakePending() { return std::move(pending_); }
     size_t pendingCount() const { return pending_.size(); }
 

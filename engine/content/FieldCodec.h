@@ -134,7 +134,10 @@ struct FieldCodec {
         std::vector<T> values(j.size());
         for (size_t i = 0; i < j.size(); ++i) {
             DecodeScope scope(ctx, i);
+            const size_t before = ctx.pendingCount();
             if (!Decode(j[i], values[i], ctx)) return false;
+            // Records in the list may refer to objects: binding reaches element i of the list.
+            ctx.RebasePending(before, [i](void* list) -> void* { return &(*static_cast<std::vector<T>*>(list))[i]; });
         }
         out = std::move(values);
         return true;

@@ -63,7 +63,11 @@ public:
             };
         } else {
             field.decode = [member](const nlohmann::json& j, void* object, DecodeContext& ctx) {
-                return FieldCodec::Decode(j, static_cast<T*>(object)->*member, ctx);
+                const size_t before = ctx.pendingCount();
+                const bool ok = FieldCodec::Decode(j, static_cast<T*>(object)->*member, ctx);
+                // References inside a record field are bound through the field.
+                ctx.RebasePending(before, [member](void* o) -> void* { return &(static_cast<T*>(o)->*member); });
+                return ok;
             };
             field.copy = [member](const void* from, void* to) {
                 static_cast<T*>(to)->*member = static_cast<const T*>(from)->*member;
@@ -139,16 +143,14 @@ template <typename R> const std::vector<FieldInfo>& RecordFields() {
     return fields;
 }
 
-// Decodes the fields named in the JSON object; unnamed fields keep their defaults. References are
-// not supported inside records (they would have no instance to bind to).
+// Decodes the fields named in the JSON object; unnamed fields keep their defaults. References inside
+// a record are bound through the field (and list element) that holds it.
 bool DecodeFields(const nlohmann::json& j, void* object, const std::vector<FieldInfo>& fields,
                   const char* typeName, DecodeContext& ctx);
 
 template <typename R> bool DecodeRecord(const nlohmann::json& j, R& out, DecodeContext& ctx) {
     R value = out;
-    const size_t refsBefore = ctx.pendingCount();
     if (!DecodeFields(j, &value, RecordFields<R>(), "record", ctx)) return false;
-    if (ctx.pendingCount() != refsBefore) return ctx.Fail("object references cannot sit inside a record");
     out = std::move(value);
     return true;
 }

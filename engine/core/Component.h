@@ -41,6 +41,10 @@ public:
     // Name of the component type as content refers to it (set when the type is registered).
     virtual std::string_view TypeName() const { return "Component"; }
 
+    // Whether its per-frame hooks run while the runtime is paused (menus, interface animation,
+    // audio); game components stand still.
+    virtual bool RunsWhilePaused() const { return false; }
+
 protected:
     virtual void OnCreate() {}
     virtual void OnStart() {}

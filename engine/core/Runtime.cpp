@@ -216,6 +216,7 @@ void Runtime::RunList(int phase) {
     for (size_t i = 0; i < n; ++i) {
         Component* c = list.items[i];
         if (!c) continue;
+        if (time_.paused && !c->RunsWhilePaused()) continue;
         switch (phase) {
         case kFramePhase: c->OnFrame(); break;
         case kLatePhase: c->OnLateFrame(); break;
@@ -347,10 +348,14 @@ float Runtime::SanitizeFrameTime(float dt) {
 void Runtime::Step(float frameTime) {
     Runtime* previous = current_;
     current_ = this;
-    const float dt = SanitizeFrameTime(frameTime);
+    const float wallDt = SanitizeFrameTime(frameTime);
+    const bool paused = time_.paused;
+    const float dt = paused ? 0.0f : wallDt;
     ++time_.frameCount;
     time_.deltaTime = dt;
     time_.time += dt;
+    time_.unscaledDeltaTime = wallDt;
+    time_.unscaledTime += wallDt;
     time_.realtimeSinceStartup = deterministic_ ? time_.time : WallSeconds();
     clock_.frame = time_.frameCount;
     clock_.time = time_.time;
@@ -362,7 +367,7 @@ void Runtime::Step(float frameTime) {
     physicsAccumulator_ += dt;
     const double step = time_.fixedDeltaTime;
     int steps = 0;
-    while (physicsAccumulator_ + 1e-7 >= step && steps < kMaxPhysicsSteps) {
+    while (!paused && physicsAccumulator_ + 1e-7 >= step && steps < kMaxPhysicsSteps) {
         physicsAccumulator_ -= step;
         time_.fixedTime += step;
         time_.inPhysicsStep = true;
@@ -379,10 +384,10 @@ void Runtime::Step(float frameTime) {
 
     RunStarts();
     RunList(kFramePhase);
-    scheduler_.ResumeDue();
+    if (!paused) scheduler_.ResumeDue();
     RunList(kLatePhase);
     for (RuntimeSystem* s : systems_) s->OnRender(*this);
-    scheduler_.ResumeEndOfFrame();
+    if (!paused) scheduler_.ResumeEndOfFrame();
     FreeDestroyed();
     for (RuntimeSystem* s : systems_) s->OnFrameEnd(*this);
     current_ = previous ? previous : this;

@@ -7,6 +7,10 @@
 // then physics-step waits; at most kMaxPhysicsSteps) -> OnStart of newly active components ->
 // OnFrame -> resume due sequences -> OnLateFrame -> render -> end-of-frame waits -> free destroyed
 // objects.
+//
+// While paused, game time stands still: no physics steps, no timed sequences resume, and only the
+// components that say they run while paused (interface, audio) get their per-frame hooks, with a
+// frame time of 0; interface time (Time::unscaledTime) goes on.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -93,6 +97,8 @@ public:
     void SetDeterministic(bool deterministic) { deterministic_ = deterministic; }
     bool deterministic() const { return deterministic_; }
     int targetFrameRate = -1;
+    void SetPaused(bool paused) { time_.paused = paused; }
+    bool paused() const { return time_.paused; }
 
     // Scenes.
     void SetScenes(std::vector<SceneInfo> scenes) { scenes_ = std::move(scenes); }

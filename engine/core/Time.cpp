@@ -22,6 +22,9 @@ float Time::fixedDeltaTime() { return State().fixedDeltaTime; }
 double Time::fixedTime() { return State().fixedTime; }
 uint64_t Time::frameCount() { return State().frameCount; }
 double Time::realtimeSinceStartup() { return State().realtimeSinceStartup; }
+double Time::unscaledTime() { return State().unscaledTime; }
+float Time::unscaledDeltaTime() { return State().unscaledDeltaTime; }
+bool Time::paused() { return State().paused; }
 
 int32_t Time::tickMilliseconds() {
     Runtime* rt = Runtime::Current();

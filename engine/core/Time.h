@@ -13,6 +13,11 @@ struct TimeState {
     uint64_t frameCount = 0;      // frames begun
     bool inPhysicsStep = false;
     double realtimeSinceStartup = 0; // wall seconds (game time in deterministic runs)
+    // Interface time: runs on while the game is paused (menus fade and animate by it). Equal to
+    // game time plus every paused frame's time.
+    double unscaledTime = 0;
+    float unscaledDeltaTime = 0;
+    bool paused = false;
 };
 
 class Time {
@@ -23,6 +28,10 @@ public:
     static double fixedTime();
     static uint64_t frameCount();
     static double realtimeSinceStartup();
+    // Interface time and its frame time, which go on while the game is paused.
+    static double unscaledTime();
+    static float unscaledDeltaTime();
+    static bool paused();
     // The system's millisecond tick (wall clock, or game time when the runtime is deterministic).
     static int32_t tickMilliseconds();
 };

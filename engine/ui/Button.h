@@ -31,6 +31,7 @@ public:
     bool Interactable() const override { return interactable; }
 
     std::string_view TypeName() const override { return "Button"; }
+    bool RunsWhilePaused() const override { return true; }
 
 protected:
     void OnDisable() override;

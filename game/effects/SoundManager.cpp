@@ -94,9 +94,16 @@ engine::Sequence SoundManager::SoundSequence(std::vector<engine::SoundRef> choic
     }
 }
 
-void SoundManager::PlayMenuSound(bool forward) { PlaySound2D(forward ? menuForward : menuBack, 1.0f); }
+void SoundManager::PlayMenuSound(bool forward) { PlayInterface(forward ? menuForward : menuBack); }
 
-void SoundManager::PlayMenuError() { PlaySound2D(menuError, 1.0f); }
+void SoundManager::PlayMenuError() { PlayInterface(menuError); }
+
+void SoundManager::PlayInterface(const engine::SoundRef& sound) {
+    // Interface clicks play in their own group, which keeps playing on the pause menu.
+    if (sound.empty()) return;
+    if (record_) record_->push_back({sound.name, 1.0f, false});
+    engine::Audio::PlayOneShot(Clip(sound.name), 1.0f, engine::AudioGroup::Interface);
+}
 
 void SoundManager::PlayMenuMusic() {
     SoundManager* self = Instance();

@@ -80,6 +80,7 @@ private:
     engine::Sequence SoundSequence(std::vector<engine::SoundRef> choices, engine::Vec3 pos,
                                    std::vector<float> times);
     void Play2D(std::string_view sound, float vol);
+    void PlayInterface(const engine::SoundRef& sound);
     void PlayAt(std::string_view sound, engine::Vec3 pos, float vol);
 
     struct NameHash {

@@ -15,6 +15,7 @@
 #include "ui/Canvas.h"
 #include "ui/Graphic.h"
 #include "ui/RectTransform.h"
+#include "ui/UiSystem.h"
 
 using engine::MathUtil;
 using engine::Vec2;
@@ -147,6 +148,11 @@ void InputManager::OnPressedReload() {
     if (SinglePlayerNetworkedPlayer* player = SinglePlayerNetworkedPlayer::myPlayer()) player->TryReload();
 }
 
+void InputManager::ReleaseSticks() {
+    if (moveIndex != -1) TouchEnd(moveIndex);
+    if (attackIndex != -1) TouchEnd(attackIndex);
+}
+
 void InputManager::Activate(engine::GameObject* o, bool active) {
     if (o) o->SetActive(active);
 }
@@ -182,6 +188,8 @@ Vec2 InputManager::GetScreenPos(engine::GameObject* t) const {
 void InputManager::TouchStart(int32_t finger, Vec2 pixel) {
     const Vec2 screen = engine::Input::screenSize();
     if (screen.x <= 0 || screen.y <= 0) return;
+    // A finger that lands on a control (reload, pause, a perk) presses the control, not a stick.
+    if (engine::UiSystem* ui = engine::UiSystem::Current(); ui && ui->IsPointerOverUi(pixel)) return;
     const Vec2 n(pixel.x / screen.x, pixel.y / screen.y);
     const Vec3 px(pixel, 0.0f);
     const bool fixed = GameOptions::Current().fixedSticks;
@@ -319,5 +327,6 @@ void InputManager::ClearStickBase(engine::GameObject* base, bool leftHalf) {
 
 void InputManager::OnFrame() {
     KeepEdges();
+    if (engine::Input::GetKeyDown(engine::KeyCode::R)) OnPressedReload();
     for (const engine::Touch& touch : engine::Input::touches()) HandleTouch(touch);
 }

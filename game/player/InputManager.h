@@ -77,6 +77,8 @@ public:
     static void ResetShared();
 
     void OnPressedReload();
+    // Lets go of both sticks as if their fingers had lifted (after a pause, which hides the lifts).
+    void ReleaseSticks();
     // Places `t` at normalised screen position (x, y); with a constraint, held within `radius`
     // (canvas world units) of it.
     void SetScreenPos(engine::GameObject* t, float x, float y, engine::GameObject* constraint, float radius);

@@ -6,6 +6,9 @@
 #include "progression/GameData.h"
 #include "progression/HealthMarker.h"
 #include "progression/HealthObject.h"
+#include "progression/LevelNode.h"
+#include "progression/WorldMapCamera.h"
+#include "progression/WorldMapCharacter.h"
 #include "progression/PerkDebug.h"
 #include "progression/PerkManager.h"
 #include "progression/PerkSelectionUI.h"
@@ -28,6 +31,9 @@ void RegisterProgressionTypes(engine::TypeRegistry& registry) {
 
     registry.Register<TavPlayerPrefs>("TavPlayerPrefs");
     registry.Register<GameData>("GameData");
+    registry.Register<LevelNode>("LevelNode");
+    registry.Register<WorldMapCharacter>("WorldMapCharacter");
+    registry.Register<WorldMapCamera>("WorldMapCamera");
     registry.Register<XpObject>("XpObject");
     registry.Register<HealthObject>("HealthObject");
     registry.Register<HealthMarker>("HealthMarker");

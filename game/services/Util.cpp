@@ -134,6 +134,11 @@ std::string Util::TimeToString(float time, bool includeHour) {
     return fmt::format("{:.0f}:{:02.0f}", minutes, seconds);
 }
 
+int Util::CeilPercent(float share) {
+    if (!std::isfinite(share)) return 0;
+    return static_cast<int>(std::ceil(static_cast<double>(share) * 100.0 - 1e-4));
+}
+
 std::string Util::OrdinalSuffix(int number) {
     // % keeps the sign, so negative numbers never match and take "th".
     const int last = number % 10, lastTwo = number % 100;

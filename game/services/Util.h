@@ -114,6 +114,9 @@ public:
     static std::string TimeToString(float time, bool includeHour);
     // "1st", "2nd", "3rd", "4th", "11th", "22nd"...; negative numbers always take "th".
     static std::string OrdinalSuffix(int number);
+    // A share in [0, 1] as a whole percent rounded up (0.985 -> 99), ignoring the float error that
+    // would turn 0.6 into 61.
+    static int CeilPercent(float share);
 
     // ---- Web.
     // The status code of a finished request, or 0 with an error line when it has none.

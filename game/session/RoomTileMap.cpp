@@ -292,8 +292,7 @@ void RoomTileMap::Expand() {
         auto* swap = layout->AddComponent<LayoutSwap>();
         for (engine::GameObject* v : {variantA, variantB})
             if (v) {
-                swap->parents.emplace_back(v);
-                swap->weights.push_back(1.0f);
+                swap->choices.push_back({1.0f, engine::Handle<engine::GameObject>(v)});
                 v->SetActive(true);
             }
     }

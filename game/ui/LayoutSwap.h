@@ -1,9 +1,6 @@
 #pragma once
 // Picks one of a room's layout variants by weight and shows it alone. The room's layout refresh
 // calls Swap right after seeding the shared generator with the room's layout seed.
-//
-// Choices are two parallel lists (weights[i] goes with parents[i]): content records cannot hold
-// object references.
 #include <string_view>
 #include <vector>
 
@@ -17,14 +14,19 @@ class GameObject;
 
 class LayoutSwap : public engine::Component {
 public:
-    static void Describe(engine::TypeBuilder<LayoutSwap>& t) {
-        t.Field("weights", &LayoutSwap::weights);
-        t.Field("parents", &LayoutSwap::parents);
-    }
+    struct Choice {
+        float weight = 1; // >= 0; all 0 picks the first choice
+        engine::Handle<engine::GameObject> parent;
+        static void Describe(engine::TypeBuilder<Choice>& t) {
+            t.Field("weight", &Choice::weight);
+            t.Field("parent", &Choice::parent);
+        }
+    };
+
+    static void Describe(engine::TypeBuilder<LayoutSwap>& t) { t.Field("choices", &LayoutSwap::choices); }
     std::string_view TypeName() const override { return "LayoutSwap"; }
 
-    std::vector<float> weights; // >= 0; all 0 picks the first parent
-    std::vector<engine::Handle<engine::GameObject>> parents;
+    std::vector<Choice> choices;
 
     void Swap();
 };

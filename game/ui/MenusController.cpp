@@ -2,64 +2,209 @@
 
 #include <fmt/format.h>
 
+#include "audio/Audio.h"
 #include "core/GameObject.h"
 #include "core/Log.h"
+#include "core/Runtime.h"
 #include "core/Time.h"
-#include "progression/GameData.h"
-#include "progression/TavPlayerPrefs.h"
+#include "effects/SoundManager.h"
+#include "input/Input.h"
+#include "player/InputManager.h"
+#include "progression/IGameData.h"
+#include "progression/LevelNode.h"
 #include "services/AnalyticsManager.h"
+#include "services/RunReport.h"
+#include "services/Util.h"
 #include "session/SinglePlayerGameController.h"
+#include "session/SinglePlayerLevelManager.h"
+#include "ui/Menu.h"
+#include "ui/Menus.h"
 
-namespace {
-void Show(const engine::Handle<engine::GameObject>& menu, bool show) {
-    if (engine::GameObject* o = menu.Get()) o->SetActive(show);
+void MenusController::Describe(engine::TypeBuilder<MenusController>& t) {
+    DescribeSingleton(t);
+    t.Field("menus", &MenusController::menus);
+    t.Field("currencyMenu", &MenusController::currencyMenu);
+    t.Field("loadingMenu", &MenusController::loadingMenu);
+    t.Field("playGameSound", &MenusController::playGameSound);
 }
-} // namespace
+
+void MenusController::OnSingletonCreate() { IGameData::Current().ApplyAudioSettings(); }
+
+void MenusController::OnStart() {
+    // The world map opens when the controller first becomes active, unless a level was started
+    // straight away.
+    if (!levelPressed_) OpenWorldMapMenu();
+}
+
+void MenusController::OnDestroy() {
+    if (Paused()) SetPaused(false);
+}
+
+Menu* MenusController::GetMenu(MenuType type) const {
+    const auto i = static_cast<size_t>(type);
+    return i < menus.size() ? menus[i].Get() : nullptr;
+}
+
+void MenusController::Record(MenuType type) {
+    nlohmann::json& list = RunReport::Data()["menus"];
+    if (!list.is_array()) list = nlohmann::json::array();
+    list.push_back(MenuTypeName(type));
+}
+
+void MenusController::OpenMenu(MenuType type) {
+    Util::LogFormat("OpenMenu for {}", MenuTypeName(type));
+    if (type == MenuType::LENGTH || type == curMenuType) {
+        Util::LogFormat("Skipping openMenu for {} (curMenuType is {})", MenuTypeName(type), MenuTypeName(curMenuType));
+        return;
+    }
+    if (curMenuType != MenuType::LENGTH)
+        if (Menu* current = GetMenu(curMenuType)) current->CloseMenu();
+    if (Menu* next = GetMenu(type)) next->OpenMenu();
+    lastMenuType = curMenuType;
+    curMenuType = type;
+    Record(type);
+}
+
+void MenusController::CloseCurrentMenu() {
+    if (curMenuType == MenuType::LENGTH) return;
+    if (Menu* current = GetMenu(curMenuType)) current->CloseMenu();
+}
+
+void MenusController::OpenLastMenu() { OpenMenu(lastMenuType); }
+
+void MenusController::OpenWorldMapMenu() {
+    CloseCurrentMenu();
+    SoundManager::PlayMenuMusic();
+    OpenMenu(MenuType::WORLD_MAP);
+    ShowCurrencyMenu(curMenuType == MenuType::WORLD_MAP);
+}
+
+void MenusController::ShowCurrencyMenu(bool show) {
+    Menu* bar = currencyMenu.Get();
+    if (!bar) return;
+    if (show && !bar->canvasEnabled()) bar->OpenMenu();
+    else if (show && bar->closing()) bar->OpenMenu();
+    else if (!show && bar->canvasEnabled() && !bar->closing()) bar->CloseMenu();
+}
+
+void MenusController::CloseLoadingScreen() {
+    Menu* loading = loadingMenu.Get();
+    if (loading && loading->isOpen) loading->CloseMenu();
+}
+
+void MenusController::PlayPressed(LevelNode& level) {
+    levelNode = engine::Handle<LevelNode>(&level);
+    PlayPressed(level.level);
+}
 
 void MenusController::PlayPressed(const LevelParameters& level) {
+    levelPressed_ = true;
     SinglePlayerGameController::nodePressTime = static_cast<float>(engine::Time::time());
     AnalyticsManager::CustomEvent("pressedNodeButton", {{"nodeID", level.nodeID}, {"duration", 0.0f}});
-    worldMapOpen = false;
-    loadingOpen = true;
-    Show(loadingMenu, true);
-    levelNode = level;
+    CloseCurrentMenu();
+    ShowCurrencyMenu(false);
+    if (Menu* loading = loadingMenu.Get()) loading->OpenMenu();
+    Record(MenuType::LOADING);
+    SoundManager::PlaySound2D(playGameSound, 1.0f);
+    SoundManager::StopMenuMusic();
+    pressedLevel = level;
+    InputManager::Unfreeze();
     StartSequence(StartAfterDelay());
+    curMenuType = MenuType::LENGTH;
 }
 
 engine::Sequence MenusController::StartAfterDelay() {
     co_await engine::Wait::Seconds(kStartDelay);
-    if (SinglePlayerGameController* controller = SinglePlayerGameController::Instance()) controller->StartGame(levelNode);
+    if (SinglePlayerGameController* controller = SinglePlayerGameController::Instance()) controller->StartGame(pressedLevel);
     else engine::Log::Error("No SinglePlayerGameController to start the level");
 }
 
-void MenusController::CloseLoadingScreen() {
-    if (!loadingOpen) return;
-    loadingOpen = false;
-    Show(loadingMenu, false);
-}
-
-void MenusController::OpenDeathMenu() {
-    deathMenuOpen = true;
-    Show(deathMenu, true);
-}
-
-void MenusController::OpenWorldMapMenu() {
-    deathMenuOpen = false;
-    Show(deathMenu, false);
-    worldMapOpen = true;
-}
-
 void MenusController::LevelDidEnd(int nodeId, float progress) {
-    GameData::SubmitNodeProgress(nodeId, progress);
+    IGameData::Current().SubmitNodeProgress(nodeId, progress);
     // Written now: a crash on the way back to the map must not lose a finished level.
-    TavPlayerPrefs::Save();
+    IGameData::Current().Save();
     if (onLevelResult) onLevelResult(nodeId, progress);
     AnalyticsManager::LevelAttemptOver(nodeId, progress);
-    engine::Log::Info(fmt::format("Level ended with progress {} (node {})", progress, nodeId));
+    Util::LogFormat("Level ended with progress {} (node {})", progress, nodeId);
     StartSequence(WorldMapAfterDelay());
 }
 
 engine::Sequence MenusController::WorldMapAfterDelay() {
     co_await engine::Wait::Seconds(kWorldMapDelay);
     OpenWorldMapMenu();
+}
+
+// ---- Pause.
+
+bool MenusController::Paused() {
+    const engine::Runtime* rt = engine::Runtime::Current();
+    return rt && rt->paused();
+}
+
+bool MenusController::LevelRunning() const {
+    const SinglePlayerLevelManager* level = SinglePlayerLevelManager::Instance();
+    const Menu* loading = loadingMenu.Get();
+    return level && !level->endingLevel && !(loading && loading->canvasEnabled() && !loading->closing());
+}
+
+void MenusController::SetPaused(bool paused) {
+    gameObject().runtime().SetPaused(paused);
+    engine::Audio::SetGroupPaused(engine::AudioGroup::Effects, paused);
+}
+
+void MenusController::PauseGame(bool automatic) {
+    if (Paused()) {
+        autoPaused_ = autoPaused_ || automatic;
+        return;
+    }
+    if (!LevelRunning() || curMenuType != MenuType::LENGTH) return;
+    Util::LogFormat("Pausing the game ({})", automatic ? "automatic" : "asked");
+    SetPaused(true);
+    autoPaused_ = automatic;
+    OpenMenu(MenuType::PAUSE);
+}
+
+void MenusController::ResumeGame() {
+    if (!Paused()) return;
+    CloseCurrentMenu();
+    curMenuType = MenuType::LENGTH;
+    autoPaused_ = false;
+    SetPaused(false);
+    // Fingers lifted while paused were never seen by the sticks.
+    if (InputManager* input = InputManager::Instance()) input->ReleaseSticks();
+}
+
+void MenusController::LeaveLevel() {
+    ResumeGame();
+    SinglePlayerLevelManager* level = SinglePlayerLevelManager::Instance();
+    if (!level || level->endingLevel) return;
+    InputManager::Freeze();
+    level->FailLevel();
+}
+
+void MenusController::Back() {
+    switch (curMenuType) {
+    case MenuType::LENGTH:
+        if (LevelRunning()) PauseGame(false);
+        break;
+    case MenuType::PAUSE: ResumeGame(); break;
+    case MenuType::OPTIONS:
+    case MenuType::FEEDBACK:
+        if (SoundManager* sound = SoundManager::Instance()) sound->PlayMenuSound(false);
+        OpenLastMenu();
+        break;
+    default: break; // the world map quits on its own; the end screen and loading take no back
+    }
+}
+
+void MenusController::OnFrame() {
+    if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) Back();
+}
+
+void MenusController::OnAppFocus(bool focused) {
+    if (!focused) PauseGame(true);
+}
+
+void MenusController::OnAppPause(bool paused) {
+    if (paused) PauseGame(true);
 }

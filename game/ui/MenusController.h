@@ -1,54 +1,87 @@
 #pragma once
-// The menu controller: starts a level from a node press (loading screen, then the session
-// controller 0.5 s later), closes the loading screen once the level runs, opens the end-of-level
-// menu and takes the level's result back to the world map.
+// The menu controller: keeps one menu of MenuType current at a time (LENGTH, none, while a level
+// runs), starts a level when a world-map node is pressed (loading screen, then the session
+// controller 0.5 s later), takes the level's result back to the world map, and pauses the game.
 //
-// This is the part of the controller the level flow needs; the menus themselves (world map,
-// options, end-of-level texts) are built on it.
+// Pause: the HUD's pause button, the back key during a level, and losing focus or being sent to
+// the background stop game time, physics, sequences and world sounds and open the pause menu. The
+// game resumes only from the pause menu (or the back key on it), never by itself.
 #include <functional>
 #include <string_view>
+#include <vector>
 
+#include "content/ContentRefs.h"
 #include "content/TypeBuilder.h"
 #include "core/Handle.h"
 #include "core/Sequence.h"
 #include "services/Singleton.h"
 #include "session/LevelParameters.h"
+#include "ui/MenuType.h"
+#include "progression/LevelNode.h"
+#include "ui/Menus.h"
 
-namespace engine {
-class GameObject;
-}
 
 class MenusController : public Singleton<MenusController> {
 public:
-    static void Describe(engine::TypeBuilder<MenusController>& t) {
-        DescribeSingleton(t);
-        t.Field("loadingMenu", &MenusController::loadingMenu);
-        t.Field("deathMenu", &MenusController::deathMenu);
-    }
+    static void Describe(engine::TypeBuilder<MenusController>& t);
     std::string_view TypeName() const override { return "MenusController"; }
+    bool RunsWhilePaused() const override { return true; }
 
     static constexpr float kStartDelay = 0.5f;    // game seconds from the press to StartGame
     static constexpr float kWorldMapDelay = 1.0f; // game seconds from the level end to the map
 
-    // Optional menu objects, shown while their menu is open.
-    engine::Handle<engine::GameObject> loadingMenu;
-    engine::Handle<engine::GameObject> deathMenu;
+    std::vector<engine::Handle<Menu>> menus; // by MenuType; an empty slot is a menu this content lacks
+    engine::Handle<MenuCurrency> currencyMenu;
+    engine::Handle<MenuLoading> loadingMenu;
+    engine::SoundRef playGameSound;
+    MenuType curMenuType = MenuType::LENGTH;
+    MenuType lastMenuType = MenuType::LENGTH;
+    engine::Handle<LevelNode> levelNode; // the node last pressed
+    LevelParameters pressedLevel;        // its parameters
 
-    bool loadingOpen = false;
-    bool deathMenuOpen = false;
-    bool worldMapOpen = false;
-    LevelParameters levelNode; // the node last pressed
-
-    void PlayPressed(const LevelParameters& level);
-    void CloseLoadingScreen();
-    void OpenDeathMenu();
+    void OpenMenu(MenuType type);
+    void CloseCurrentMenu();
+    void OpenLastMenu();
     void OpenWorldMapMenu();
+    void OpenOptionsMenu() { OpenMenu(MenuType::OPTIONS); }
+    void OpenDeathMenu() { OpenMenu(MenuType::DEATH); }
+    void OpenFeedbackMenu() { OpenMenu(MenuType::FEEDBACK); }
+    void ShowCurrencyMenu(bool show);
+    void CloseLoadingScreen();
+    void PlayPressed(LevelNode& level);
+    // The same for a level given by its parameters (the --level option presses no node).
+    void PlayPressed(const LevelParameters& level);
     void LevelDidEnd(int nodeId, float progress);
+    Menu* GetMenu(MenuType type) const;
 
-    // Called with each level result (the game data facade submits it; the app records it).
+    // Pause. `automatic`: focus lost or sent to the background.
+    void PauseGame(bool automatic);
+    void ResumeGame();
+    // Ends the paused attempt with its progress so far, as a death would.
+    void LeaveLevel();
+    static bool Paused();
+    bool autoPaused() const { return autoPaused_; }
+    // A level is being played (not loading, not ending) and may be paused.
+    bool LevelRunning() const;
+    // The back key: pause in a level, resume on the pause menu, back out of options and feedback.
+    void Back();
+
+    // Called with each level result (the app's level launch listens).
     static inline std::function<void(int nodeId, float progress)> onLevelResult;
 
+protected:
+    void OnSingletonCreate() override;
+    void OnStart() override;
+    void OnFrame() override;
+    void OnDestroy() override;
+    void OnAppFocus(bool focused) override;
+    void OnAppPause(bool paused) override;
+
 private:
+    void Record(MenuType type);
+    void SetPaused(bool paused);
     engine::Sequence StartAfterDelay();
     engine::Sequence WorldMapAfterDelay();
+    bool levelPressed_ = false; // a level was pressed before the first frame (--level)
+    bool autoPaused_ = false;
 };

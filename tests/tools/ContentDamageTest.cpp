@@ -13,6 +13,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -111,8 +112,15 @@ const Damage kDamages[] = {
      "Levels/levels.json: /levels/0/minDifficulty: minDifficulty 99 is above maxDifficulty", false},
     {"WorldMapWithoutMenus",
      [](const fs::path& c) {
-         Replace(c / "Scenes/WorldMap.json", "{\"type\": \"MenusController\", \"dontDestroyOnLoad\": true}",
-                 "");
+         // Every MenusController component taken out, however the file is laid out.
+         nlohmann::json scene = nlohmann::json::parse(Slurp(c / "Scenes/WorldMap.json"));
+         for (nlohmann::json& object : scene["objects"]) {
+             if (!object.contains("components")) continue;
+             nlohmann::json& components = object["components"];
+             for (size_t i = components.size(); i-- > 0;)
+                 if (components[i].value("type", "") == "MenusController") components.erase(i);
+         }
+         Write(c / "Scenes/WorldMap.json", scene.dump(1));
      },
      "Scenes/WorldMap.json: /objects: the world map (scene 0) has no MenusController", false},
 };

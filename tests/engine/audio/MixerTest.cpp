@@ -155,4 +155,24 @@ TEST_F(MixerTest, SourceFindsItsClipByNameWhenEnabled) {
     world.runtime().RemoveSystem(&audio);
 }
 
+TEST_F(MixerTest, GroupsHaveTheirOwnVolumeAndPauseHoldsTheirPlace) {
+    Audio::SetGroupVolume(AudioGroup::Music, 0.5f);
+    audio.mixer().Play(Flat(0.4f, 4), 1.0f, false, 0, AudioGroup::Music);
+    audio.mixer().Play(Flat(0.2f, 4), 1.0f, false, 0, AudioGroup::Effects);
+    std::vector<float> out(2);
+    audio.mixer().Mix(out, 1);
+    EXPECT_NEAR(out[0], 0.4f * 0.5f + 0.2f, 1e-6f);
+
+    // A paused group is silent and does not advance: its voice still has its last two frames.
+    Audio::SetGroupPaused(AudioGroup::Effects, true);
+    audio.mixer().Mix(out, 1);
+    EXPECT_NEAR(out[0], 0.2f, 1e-6f);
+    EXPECT_EQ(audio.mixer().activeVoiceCount(), 1);
+    Audio::SetGroupPaused(AudioGroup::Effects, false);
+    audio.mixer().Mix(out, 1);
+    EXPECT_NEAR(out[0], 0.2f, 1e-6f);
+    EXPECT_EQ(audio.mixer().activeVoiceCount(), 0);
+}
+
 } // namespace
+

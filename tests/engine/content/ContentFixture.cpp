@@ -9,7 +9,9 @@ namespace testing_support {
 
 using engine::TypeBuilder;
 
-void Wave::Describe(TypeBuilder<Wave>& t) { t.Field("count", &Wave::count).Field("delay", &Wave::delay); }
+void Wave::Describe(TypeBuilder<Wave>& t) {
+    t.Field("count", &Wave::count).Field("delay", &Wave::delay).Field("at", &Wave::at);
+}
 
 void Gauge::Describe(TypeBuilder<Gauge>& t) {
     t.Field("speed", &Gauge::speed)

@@ -21,6 +21,7 @@ enum class Mood { Calm, Angry };
 struct Wave {
     int count = 1;
     float delay = 0.5f; // game seconds
+    engine::Handle<engine::GameObject> at; // where it comes from
     static void Describe(engine::TypeBuilder<Wave>& t);
 };
 

@@ -96,6 +96,28 @@ protected:
     void OnCreate() override { sawTarget = static_cast<bool>(target); }
 };
 
+TEST(Template, RecordsInAListReferToTheObjectsOfTheirOwnInstance) {
+    HeadlessWorld world;
+    ContentFixture fx;
+    ASSERT_NE(fx.library.LoadFromText("Prefabs/Spawner", R"({
+      "name": "Spawner",
+      "components": [{"type": "Gauge", "waves": [{"count": 4, "at": "A"}, {"count": 2}, {"at": "B"}]}],
+      "children": [{"name": "A"}, {"name": "B"}]
+    })"), nullptr);
+    for (int copy = 0; copy < 2; ++copy) {
+        GameObject* s = fx.library.Instantiate("Prefabs/Spawner");
+        ASSERT_NE(s, nullptr);
+        const Gauge* g = s->GetComponent<Gauge>();
+        ASSERT_EQ(g->waves.size(), 3u);
+        EXPECT_EQ(g->waves[0].count, 4);
+        EXPECT_EQ(g->waves[0].at.Get(), s->Find("A"));
+        EXPECT_NE(s->Find("A"), nullptr);
+        EXPECT_FALSE(g->waves[1].at);
+        EXPECT_EQ(g->waves[2].at->name(), "B");
+        EXPECT_EQ(g->waves[2].at->parent(), s);
+    }
+}
+
 TEST(Template, IsCachedAndHooksRunOnTheFinishedTree) {
     HeadlessWorld world;
     ContentFixture fx;

@@ -144,11 +144,11 @@ TEST_F(TileRoomWorld, AFullMapExpandsIntoEverythingTheRoomReads) {
     // Layout: two variants swapped as one, the 'v' crate toggled on its own.
     auto swaps = All<LayoutSwap>(room);
     ASSERT_EQ(swaps.size(), 1u);
-    ASSERT_EQ(swaps[0]->parents.size(), 2u);
+    ASSERT_EQ(swaps[0]->choices.size(), 2u);
     ASSERT_EQ(All<LayoutToggle>(room).size(), 1u);
     for (int seed : {1, 2, 3, 4, 5}) {
         room->RefreshLayout(seed);
-        EXPECT_NE(swaps[0]->parents[0]->activeSelf(), swaps[0]->parents[1]->activeSelf()) << seed;
+        EXPECT_NE(swaps[0]->choices[0].parent->activeSelf(), swaps[0]->choices[1].parent->activeSelf()) << seed;
     }
 
     // The room number is written where the 'r' tile is.

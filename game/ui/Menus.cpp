@@ -1,0 +1,113 @@
+#include "ui/Menus.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "core/GameObject.h"
+#include "effects/SoundManager.h"
+#include "progression/IGameData.h"
+#include "services/Util.h"
+#include "session/SinglePlayerLevelManager.h"
+#include "ui/Text.h"
+
+namespace {
+void SetText(const engine::Handle<engine::Text>& text, std::string_view value) {
+    if (engine::Text* t = text.Get()) t->SetText(value);
+}
+
+std::string Percent(float volume) { return fmt::format("{} %", static_cast<int>(std::lround(volume * 100.0f))); }
+} // namespace
+
+void MenuDeath::OpenMenu() {
+    transitionTime = 0.3f;
+    Menu::OpenMenu();
+    const float p = SinglePlayerLevelManager::lastPlayedProgress;
+    SetText(level, fmt::format("Level {}", SinglePlayerLevelManager::lastPlayedLevel + 1));
+    SetText(progress, fmt::format("{}% Completed", Util::CeilPercent(p)));
+    if (p < kCompleted) SoundManager::PlaySound2D(gameOverSound, 1.0f);
+}
+
+void MenuDeath::CloseMenu() {
+    transitionTime = 0.5f;
+    Menu::CloseMenu();
+}
+
+void MenuFeedback::OpenMenu() {
+    transitionTime = 0.35f;
+    Menu::OpenMenu();
+}
+
+void MenuFeedback::CloseMenu() {
+    transitionTime = 0.2f;
+    Menu::CloseMenu();
+}
+
+void MenuLoading::OpenMenu() {
+    transitionTime = 0.3f;
+    Menu::OpenMenu();
+}
+
+void MenuLoading::CloseMenu() {
+    transitionTime = 0.5f;
+    Menu::CloseMenu();
+}
+
+void MenuPause::OpenMenu() {
+    transitionTime = 0.2f;
+    Menu::OpenMenu();
+}
+
+void MenuPause::CloseMenu() {
+    transitionTime = 0.2f;
+    Menu::CloseMenu();
+}
+
+void MenuCurrency::OpenMenu() {
+    Menu::OpenMenu();
+    IGameData& data = IGameData::Current();
+    const std::string coins = std::to_string(data.NumCoins());
+    const std::string premium = std::to_string(data.NumPremium());
+    const std::string energy = fmt::format("{}/{}", data.NumEnergy(), data.MaxEnergy());
+    for (auto& t : coinsText) SetText(t, coins);
+    for (auto& t : premiumText) SetText(t, premium);
+    for (auto& t : energyText) SetText(t, energy);
+}
+
+void MenuOptions::OpenMenu() {
+    transitionTime = 0.35f;
+    UpdateUI();
+    Menu::OpenMenu();
+}
+
+void MenuOptions::CloseMenu() {
+    transitionTime = 0.2f;
+    Menu::CloseMenu();
+}
+
+void MenuOptions::UpdateUI() {
+    IGameData& data = IGameData::Current();
+    const bool on = data.GetSoundStatus();
+    if (engine::GameObject* o = soundOffButton.Get()) o->SetActive(!on);
+    if (engine::GameObject* o = soundOnButton.Get()) o->SetActive(on);
+    SetText(musicVolumeText, Percent(data.GetMusicVolume()));
+    SetText(effectsVolumeText, Percent(data.GetEffectsVolume()));
+}
+
+void MenuOptions::ToggleSound(bool mute) {
+    IGameData::Current().SetSoundOn(!mute);
+    if (engine::GameObject* o = soundOffButton.Get()) o->SetActive(mute);
+    if (engine::GameObject* o = soundOnButton.Get()) o->SetActive(!mute);
+}
+
+void MenuOptions::ChangeMusicVolume(float delta) {
+    IGameData& data = IGameData::Current();
+    data.SetMusicVolume(std::round((data.GetMusicVolume() + delta) * 10.0f) / 10.0f);
+    UpdateUI();
+}
+
+void MenuOptions::ChangeEffectsVolume(float delta) {
+    IGameData& data = IGameData::Current();
+    data.SetEffectsVolume(std::round((data.GetEffectsVolume() + delta) * 10.0f) / 10.0f);
+    UpdateUI();
+}

@@ -1,0 +1,96 @@
+#pragma once
+// The simple menus: each sets its transition times and uses the base behaviour, or fills a few
+// texts when it opens.
+#include <string_view>
+#include <vector>
+
+#include "content/ContentRefs.h"
+#include "ui/Menu.h"
+#include "ui/Text.h"
+
+
+// The end-of-level screen, for success and failure: the level and how much of it was done.
+class MenuDeath : public Menu {
+public:
+    static void Describe(engine::TypeBuilder<MenuDeath>& t) {
+        DescribeMenu(t);
+        t.Field("level", &MenuDeath::level);
+        t.Field("progress", &MenuDeath::progress);
+        t.Field("gameOverSound", &MenuDeath::gameOverSound);
+    }
+    std::string_view TypeName() const override { return "MenuDeath"; }
+    static constexpr float kCompleted = 0.99f; // below this the game-over cue plays
+
+    engine::Handle<engine::Text> level, progress;
+    engine::SoundRef gameOverSound;
+
+    void OpenMenu() override;
+    void CloseMenu() override;
+};
+
+class MenuFeedback : public Menu {
+public:
+    static void Describe(engine::TypeBuilder<MenuFeedback>& t) { DescribeMenu(t); }
+    std::string_view TypeName() const override { return "MenuFeedback"; }
+    void OpenMenu() override;
+    void CloseMenu() override;
+};
+
+class MenuLoading : public Menu {
+public:
+    static void Describe(engine::TypeBuilder<MenuLoading>& t) { DescribeMenu(t); }
+    std::string_view TypeName() const override { return "MenuLoading"; }
+    void OpenMenu() override;
+    void CloseMenu() override;
+};
+
+// The in-level pause menu: resume, options, leave level.
+class MenuPause : public Menu {
+public:
+    static void Describe(engine::TypeBuilder<MenuPause>& t) { DescribeMenu(t); }
+    std::string_view TypeName() const override { return "MenuPause"; }
+    void OpenMenu() override;
+    void CloseMenu() override;
+};
+
+// The currency bar on the map.
+class MenuCurrency : public Menu {
+public:
+    static void Describe(engine::TypeBuilder<MenuCurrency>& t) {
+        DescribeMenu(t);
+        t.Field("coinsText", &MenuCurrency::coinsText);
+        t.Field("premiumText", &MenuCurrency::premiumText);
+        t.Field("energyText", &MenuCurrency::energyText);
+    }
+    std::string_view TypeName() const override { return "MenuCurrency"; }
+
+    std::vector<engine::Handle<engine::Text>> coinsText, premiumText, energyText;
+
+    void OpenMenu() override;
+};
+
+// Sound switch and the music and effects volumes.
+class MenuOptions : public Menu {
+public:
+    static void Describe(engine::TypeBuilder<MenuOptions>& t) {
+        DescribeMenu(t);
+        t.Field("soundOnButton", &MenuOptions::soundOnButton);
+        t.Field("soundOffButton", &MenuOptions::soundOffButton);
+        t.Field("musicVolumeText", &MenuOptions::musicVolumeText);
+        t.Field("effectsVolumeText", &MenuOptions::effectsVolumeText);
+    }
+    std::string_view TypeName() const override { return "MenuOptions"; }
+    static constexpr float kVolumeStep = 0.1f;
+
+    engine::Handle<engine::GameObject> soundOnButton, soundOffButton;
+    engine::Handle<engine::Text> musicVolumeText, effectsVolumeText;
+
+    void OpenMenu() override;
+    void CloseMenu() override;
+    void UpdateUI() override;
+    // The sound switch: the control shown while sound is on passes true (mute), the one shown
+    // while it is off passes false.
+    void ToggleSound(bool mute);
+    void ChangeMusicVolume(float delta);
+    void ChangeEffectsVolume(float delta);
+};

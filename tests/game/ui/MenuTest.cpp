@@ -1,0 +1,186 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/Time.h"
+#include "services/AnalyticsManager.h"
+#include "session/SinglePlayerLevelManager.h"
+#include "game/ui/MenuWorld.h"
+
+namespace {
+
+using menu_world::MenuWorld;
+
+// A menu takes input only once it has finished opening, drops it at once on closing, and switches
+// its canvas off when the close has run its time.
+TEST(Menu, OpensAndClosesOnTheirTransitionTimes) {
+    struct Case {
+        MenuType type;
+        float open, close; // seconds
+    };
+    for (const Case c : {Case{MenuType::WORLD_MAP, 0.5f, 0.2f}, Case{MenuType::OPTIONS, 0.35f, 0.2f},
+                         Case{MenuType::DEATH, 0.3f, 0.5f}, Case{MenuType::FEEDBACK, 0.35f, 0.2f},
+                         Case{MenuType::LOADING, 0.3f, 0.5f}, Case{MenuType::PAUSE, 0.2f, 0.2f}}) {
+        SCOPED_TRACE(MenuTypeName(c.type));
+        MenuWorld mw;
+        mw.w.Step();
+        mw.menus->CloseCurrentMenu(); // the map the controller opened at its start
+        mw.w.Advance(1);
+        const auto& b = mw.Built(c.type);
+        ASSERT_FALSE(b.canvas->enabled());
+        b.menu->OpenMenu();
+        EXPECT_TRUE(b.canvas->enabled());
+        mw.w.Advance(c.open - 0.03);
+        EXPECT_FALSE(b.menu->isOpen);
+        EXPECT_FALSE(b.receiver->enabled());
+        EXPECT_GT(b.group->alpha, 0.5f);
+        mw.w.Advance(0.05);
+        EXPECT_TRUE(b.menu->isOpen);
+        EXPECT_TRUE(b.receiver->enabled());
+        EXPECT_EQ(b.group->alpha, 1.0f);
+
+        b.menu->CloseMenu();
+        EXPECT_FALSE(b.menu->isOpen);
+        EXPECT_FALSE(b.receiver->enabled());
+        mw.w.Advance(c.close - 0.03);
+        EXPECT_TRUE(b.canvas->enabled());
+        EXPECT_LT(b.group->alpha, 0.5f);
+        mw.w.Advance(0.05);
+        EXPECT_FALSE(b.canvas->enabled());
+    }
+}
+
+TEST(Menu, ACloseBeforeTheOpenCompletedKeepsInputOff) {
+    MenuWorld mw;
+    mw.w.Advance(0.1); // the map is opening
+    Menu* map = mw.Get(MenuType::WORLD_MAP);
+    map->CloseMenu();
+    mw.w.Advance(1);
+    EXPECT_FALSE(map->isOpen);
+    EXPECT_FALSE(mw.Built(MenuType::WORLD_MAP).receiver->enabled());
+    EXPECT_FALSE(mw.Built(MenuType::WORLD_MAP).canvas->enabled());
+}
+
+TEST(MenusController, OpensTheWorldMapAtStartAndSkipsOpeningTheCurrentMenu) {
+    MenuWorld mw;
+    mw.w.Step();
+    EXPECT_EQ(mw.menus->curMenuType, MenuType::WORLD_MAP);
+    EXPECT_EQ(mw.menus->lastMenuType, MenuType::LENGTH);
+
+    mw.menus->OpenMenu(MenuType::OPTIONS);
+    EXPECT_EQ(mw.menus->curMenuType, MenuType::OPTIONS);
+    EXPECT_EQ(mw.menus->lastMenuType, MenuType::WORLD_MAP);
+    EXPECT_TRUE(mw.Get(MenuType::WORLD_MAP)->closing());
+    mw.w.Advance(1);
+    // Opening the current type again changes nothing; LENGTH is no menu.
+    mw.menus->OpenMenu(MenuType::OPTIONS);
+    mw.menus->OpenMenu(MenuType::LENGTH);
+    EXPECT_EQ(mw.menus->lastMenuType, MenuType::WORLD_MAP);
+    EXPECT_FALSE(mw.Get(MenuType::OPTIONS)->opening());
+    mw.menus->OpenLastMenu();
+    EXPECT_EQ(mw.menus->curMenuType, MenuType::WORLD_MAP);
+    mw.w.Advance(1);
+
+    // The map while the map is current: closed, and the open skipped.
+    mw.menus->OpenWorldMapMenu();
+    mw.w.Advance(1);
+    EXPECT_EQ(mw.menus->curMenuType, MenuType::WORLD_MAP);
+    EXPECT_FALSE(mw.Built(MenuType::WORLD_MAP).canvas->enabled());
+    EXPECT_EQ(RunReport::Data()["menus"], nlohmann::json({"WORLD_MAP", "OPTIONS", "WORLD_MAP"}));
+}
+
+TEST(MenusController, PlayPressedShowsLoadingThenLevelDidEndSubmitsAndReturnsToTheMap) {
+    MenuWorld mw;
+    mw.w.Advance(1);
+    AnalyticsManager::ClearRecentEvents();
+    LevelParameters level;
+    level.nodeID = 0;
+    mw.menus->PlayPressed(level);
+    EXPECT_EQ(mw.menus->curMenuType, MenuType::LENGTH);
+    EXPECT_TRUE(mw.Get(MenuType::WORLD_MAP)->closing());
+    EXPECT_TRUE(mw.Built(MenuType::LOADING).canvas->enabled());
+    ASSERT_FALSE(AnalyticsManager::RecentEvents().empty());
+    EXPECT_EQ(AnalyticsManager::RecentEvents().back().name, "pressedNodeButton");
+    // Closing the loading screen before it finished opening does nothing.
+    mw.w.Advance(0.2);
+    mw.menus->CloseLoadingScreen();
+    EXPECT_FALSE(mw.Get(MenuType::LOADING)->closing());
+    // 0.5 s after the press the level is started (here there is no session controller to start it).
+    mw.w.ExpectError("No SinglePlayerGameController");
+    mw.w.Advance(0.35);
+    EXPECT_TRUE(mw.w.SawLine("No SinglePlayerGameController"));
+    mw.menus->CloseLoadingScreen();
+    EXPECT_TRUE(mw.Get(MenuType::LOADING)->closing());
+
+    // The level end: the end screen, then the result into saved progress and the map 1 s later.
+    SinglePlayerLevelManager::lastPlayedLevel = 0;
+    SinglePlayerLevelManager::lastPlayedProgress = 0.985f;
+    mw.menus->OpenDeathMenu();
+    EXPECT_EQ(mw.death->progress->text, "99% Completed");
+    EXPECT_EQ(mw.death->level->text, "Level 1");
+    ASSERT_FALSE(mw.sounds.empty());
+    EXPECT_EQ(mw.sounds.back().name, "game_over") << "0.985 is below 0.99";
+    mw.menus->LevelDidEnd(0, 0.985f);
+    EXPECT_FLOAT_EQ(mw.data.GetNodeProgress(0), 0.985f);
+    EXPECT_FLOAT_EQ(mw.data.GetPriorProgress(), 0.0f);
+    mw.w.Advance(0.9);
+    EXPECT_EQ(mw.menus->curMenuType, MenuType::DEATH);
+    mw.w.Advance(0.2);
+    EXPECT_EQ(mw.menus->curMenuType, MenuType::WORLD_MAP);
+    EXPECT_EQ(RunReport::Data()["menus"], nlohmann::json({"WORLD_MAP", "LOADING", "DEATH", "WORLD_MAP"}));
+}
+
+TEST(MenusController, AFullLevelPlaysNoGameOverCue) {
+    MenuWorld mw;
+    mw.w.Step();
+    SinglePlayerLevelManager::lastPlayedLevel = 4;
+    SinglePlayerLevelManager::lastPlayedProgress = 1.0f;
+    mw.menus->OpenDeathMenu();
+    EXPECT_EQ(mw.death->level->text, "Level 5");
+    EXPECT_EQ(mw.death->progress->text, "100% Completed");
+    EXPECT_TRUE(mw.sounds.empty());
+}
+
+TEST(MenuOptions, TheSoundSwitchShowsTheOtherControlAndVolumesStepAndClamp) {
+    MenuWorld mw;
+    auto* options = static_cast<MenuOptions*>(mw.Get(MenuType::OPTIONS));
+    engine::GameObject* on = mw.w.Create("On", &options->gameObject());
+    engine::GameObject* off = mw.w.Create("Off", &options->gameObject());
+    options->soundOnButton = engine::Handle<engine::GameObject>(on);
+    options->soundOffButton = engine::Handle<engine::GameObject>(off);
+    mw.menus->OpenOptionsMenu();
+    EXPECT_TRUE(on->activeSelf());
+    EXPECT_FALSE(off->activeSelf());
+    options->ToggleSound(true); // the sound-on control mutes
+    EXPECT_FALSE(mw.data.GetSoundStatus());
+    EXPECT_FALSE(on->activeSelf());
+    EXPECT_TRUE(off->activeSelf());
+    options->UpdateUI(); // the stored flag reads back the same way
+    EXPECT_FALSE(on->activeSelf());
+    EXPECT_TRUE(off->activeSelf());
+    options->ToggleSound(false);
+    EXPECT_TRUE(mw.data.GetSoundStatus());
+
+    for (int i = 0; i < 12; ++i) options->ChangeMusicVolume(-MenuOptions::kVolumeStep);
+    EXPECT_EQ(mw.data.GetMusicVolume(), 0.0f);
+    options->ChangeMusicVolume(MenuOptions::kVolumeStep);
+    EXPECT_FLOAT_EQ(mw.data.GetMusicVolume(), 0.1f);
+    options->ChangeEffectsVolume(MenuOptions::kVolumeStep);
+    EXPECT_EQ(mw.data.GetEffectsVolume(), 1.0f);
+}
+
+TEST(MenuCurrency, ShowsTheCountsWhenItOpens) {
+    MenuWorld mw;
+    auto* bar = static_cast<MenuCurrency*>(mw.currency.menu);
+    auto* coins = mw.w.Create("Coins", &bar->gameObject())->AddComponent<engine::Text>();
+    auto* energy = mw.w.Create("Energy", &bar->gameObject())->AddComponent<engine::Text>();
+    bar->coinsText.emplace_back(coins);
+    bar->energyText.emplace_back(energy);
+    mw.data.energy = 3;
+    mw.menus->ShowCurrencyMenu(false);
+    mw.menus->ShowCurrencyMenu(true);
+    EXPECT_EQ(coins->text, "90");
+    EXPECT_EQ(energy->text, "3/5");
+}
+
+} // namespace
