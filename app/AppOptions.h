@@ -1,5 +1,6 @@
 #pragma once
 // The command line of the game.
+#include <array>
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -9,6 +10,13 @@
 #include <vector>
 
 #include "session/E_ENEMY_TYPE.h"
+
+// The longest fixed frame time a run accepts (15 frames per game second). Up to it the level plays
+// as at 1/60 s (the pilot clears the first level, in about the same game time); beyond it
+// movement and navigation take steps too long for the rooms and the pilot no longer gets through,
+// so longer frames are refused rather than simulated wrongly. Recordings obey the same bound.
+inline constexpr double kMaxFixedFrameTime = 1.0 / 15.0;
+inline constexpr double kMinFixedFrameTime = 0.0001;
 
 struct LaunchOptions {
     bool headless = false;     // no window, no audio device
@@ -20,7 +28,11 @@ struct LaunchOptions {
     int windowWidth = 1280;    // pixels
     int windowHeight = 720;
     bool fullscreen = false;
-    std::string screenshot;        // PNG of the last frame (needs --frames)
+    std::string screenshot;        // PNG of the last frame (needs --frames), or of the --screenshot-on moment
+    // The display's unsafe margins (notch, rounded corners, home bar) in pixels: left, bottom,
+    // right, top; the interface keeps clear of them.
+    std::array<float, 4> safeArea{0, 0, 0, 0};
+    std::string screenshotOn;      // a moment of play to picture instead: "perk", "boss", "death"
     uint64_t screenshotEvery = 0;  // and one every K frames into screenshotDir
     std::string screenshotDir;
     bool stats = false;            // print frame-time statistics at exit
