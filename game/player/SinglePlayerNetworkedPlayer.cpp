@@ -402,6 +402,10 @@ void SinglePlayerNetworkedPlayer::SetUpDualWield() {
 
 void SinglePlayerNetworkedPlayer::HitCheck(int32_t damage, Vec3 /*hitPosition*/, Vec3 hitDirection,
                                            int32_t attackerViewId) {
+    TakeHit(damage, hitDirection, attackerViewId, E_ATTACK::SHOT);
+}
+
+void SinglePlayerNetworkedPlayer::TakeHit(int32_t damage, Vec3 hitDirection, int32_t attackerViewId, E_ATTACK attack) {
     if (isDead) return;
     if (const int32_t assist = GameOptions::Current().assist; assist > 0 && damage > 0) {
         // Assist mode takes its share off every hit before the shields see it.
@@ -409,9 +413,11 @@ void SinglePlayerNetworkedPlayer::HitCheck(int32_t damage, Vec3 /*hitPosition*/,
         damageAvoided += damage - reduced;
         damage = reduced;
     }
+    const E_ENEMY_TYPE source = AttackerKinds::KindOf(attackerViewId);
     if (damage > 0)
-        damageTakenByKind[std::min(static_cast<size_t>(AttackerKinds::KindOf(attackerViewId)),
-                                   damageTakenByKind.size() - 1)] += damage;
+        damageTakenByKind[std::min(static_cast<size_t>(source), damageTakenByKind.size() - 1)] += damage;
+    const float shieldsBefore = shields;
+    const int32_t healthBefore = health;
     if (Body* b = body.Get()) b->TakeDamage(100, hitDirection);
     lastHitDirection = hitDirection;
     avgDmg += static_cast<float>(damage);
@@ -421,7 +427,7 @@ void SinglePlayerNetworkedPlayer::HitCheck(int32_t damage, Vec3 /*hitPosition*/,
 
     int32_t remaining = damage;
     if (shields > 0) {
-        if (damage >= 1) HealthMarker::Create(markerPos, E_HEALTH_MARKER_TYPE::SHIELDS_DAMAGE, damage);
+        if (damage >= 1) HealthMarker::Create(markerPos, E_HEALTH_MARKER_TYPE::SHIELDS_DAMAGE, damage, true);
         shields -= static_cast<float>(damage);
         if (shields < 0) {
             remaining = MathUtil::RoundToInt(-shields);
@@ -431,14 +437,20 @@ void SinglePlayerNetworkedPlayer::HitCheck(int32_t damage, Vec3 /*hitPosition*/,
         }
     }
     if (remaining > 0) {
-        HealthMarker::Create(markerPos, E_HEALTH_MARKER_TYPE::HEALTH_DAMAGE, remaining);
+        HealthMarker::Create(markerPos, E_HEALTH_MARKER_TYPE::HEALTH_DAMAGE, remaining, true);
         health -= remaining;
         healthTarget -= remaining;
         damageTaken += static_cast<float>(remaining);
         HurtSound();
     }
     lastHitTime = Now();
+    if (damage > 0) {
+        const int32_t toShields = std::min(damage, static_cast<int32_t>(std::lround(std::max(0.0f, shieldsBefore))));
+        recentHits.Add({lastHitTime, source, attack, damage, toShields, std::max(0, healthBefore - std::max(0, health))});
+    }
     if (health <= 0) {
+        killedBy = source;
+        deathTime = lastHitTime;
         health = healthTarget = 0;
         if (engine::NetworkView* view = GetNetworkView())
             view->RPC("Die", engine::RpcTarget::All, lastHitDirection, avgDmg);
@@ -447,9 +459,9 @@ void SinglePlayerNetworkedPlayer::HitCheck(int32_t damage, Vec3 /*hitPosition*/,
     }
 }
 
-void SinglePlayerNetworkedPlayer::MeleeHitCheck(int32_t damage, Vec3 hitPosition, Vec3 hitDirection,
+void SinglePlayerNetworkedPlayer::MeleeHitCheck(int32_t damage, Vec3 /*hitPosition*/, Vec3 hitDirection,
                                                 int32_t attackerViewId) {
-    HitCheck(damage, hitPosition, hitDirection, attackerViewId);
+    TakeHit(damage, hitDirection, attackerViewId, E_ATTACK::MELEE);
 }
 
 void SinglePlayerNetworkedPlayer::HurtSound() {
@@ -513,11 +525,33 @@ void SinglePlayerNetworkedPlayer::Die(Vec3 /*direction*/, float /*damage*/) {
     }
     SoundManager::PlaySoundAt(dieSound, transform().position(), 1.0f);
     StartSequence(WaitForDeathAnim());
+    if (first) StartSequence(DeathFall());
     if (SinglePlayerLevelManager* level = SinglePlayerLevelManager::Instance()) level->FailLevel();
 }
 
 void SinglePlayerNetworkedPlayer::DieStuff(bool /*destroy*/) {
     if (FireEffect* fire = fireEffect.Get()) fire->StopAllSequences();
+}
+
+engine::Sequence SinglePlayerNetworkedPlayer::DeathFall() {
+    // The model topples backwards, speeding up as it goes, and stays down: only the model turns,
+    // the character itself stays where it died.
+    Body* b = body.Get();
+    if (!b) co_return;
+    const engine::Handle<engine::GameObject> model(&b->gameObject());
+    const engine::Quat start = b->transform().localRotation();
+    const Vec3 startPos = b->transform().localPosition();
+    const double began = Now();
+    for (;;) {
+        engine::GameObject* m = model.Get();
+        if (!m) co_return;
+        const float u = std::clamp(static_cast<float>((Now() - began) / kDeathFallSeconds), 0.0f, 1.0f);
+        const float k = u * u;
+        m->transform().SetLocalRotation(start * engine::Rotation::AngleAxis(-82.0f * k, Vec3(1, 0, 0)));
+        m->transform().SetLocalPosition(startPos + Vec3(0, 0.25f * k, 0));
+        if (u >= 1.0f) co_return;
+        co_await engine::Wait::NextFrame();
+    }
 }
 
 engine::Sequence SinglePlayerNetworkedPlayer::WaitForDeathAnim() {
@@ -688,6 +722,9 @@ void SinglePlayerNetworkedPlayer::WriteReport() {
     section["damageAvoidedByAssist"] = damageAvoided;
     section["distanceMoved"] = distanceMoved;
     section["died"] = isDead;
+    section["killedBy"] = isDead ? nlohmann::json(DamageLog::SourceName(killedBy)) : nlohmann::json(nullptr);
+    // What hurt the player in the seconds before the death.
+    RunReport::Data()["recap"] = isDead ? recentHits.Recap(deathTime) : nlohmann::json::array();
     // The weapon's figures as the perks make them, so a run shows what a pick changed.
     if (Weapon* w = weapon.Get())
         section["weapon"] = {{"damage", w->Damage()},
