@@ -1,5 +1,7 @@
 #include "AppOptions.h"
 
+#include <cstdio>
+
 #include <cstdlib>
 #include <ostream>
 
@@ -98,6 +100,23 @@ std::optional<int> ParseLaunchOptions(int argc, const char* const* argv, LaunchO
             "WxH"));
     app.add_flag("--fullscreen", options.fullscreen, "Fill the screen");
     app.add_option("--screenshot", options.screenshot, "Write the last frame as a PNG (with --frames)");
+    std::string safeArea;
+    app.add_option("--safe-area", safeArea, "The display's unsafe margins in pixels: left,bottom,right,top")
+        ->type_name("L,B,R,T")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                float v[4];
+                char tail = 0;
+                const int n = std::sscanf(text.c_str(), "%f,%f,%f,%f%c", &v[0], &v[1], &v[2], &v[3], &tail);
+                if (n != 4) return "expected four numbers L,B,R,T, got '" + text + "'";
+                for (float x : v)
+                    if (!(x >= 0 && x <= 4096)) return "each margin is 0..4096 pixels, got '" + text + "'";
+                return std::string();
+            },
+            "L,B,R,T"));
+    app.add_option("--screenshot-on", options.screenshotOn,
+                   "Write --screenshot at a moment of play (perk, boss or death) and end the run there")
+        ->check(CLI::IsMember({"perk", "boss", "death"}));
     std::vector<std::string> every;
     app.add_option("--screenshot-every", every, "Write a PNG every K frames into DIR")->expected(2)->type_name("K DIR");
     app.add_flag("--stats", options.stats, "Print frame-time statistics at exit");
@@ -173,8 +192,10 @@ std::optional<int> ParseLaunchOptions(int argc, const char* const* argv, LaunchO
             options.screenshotEvery = std::stoull(k);
             options.screenshotDir = every[1];
         }
-        if (!options.screenshot.empty() && options.frames == 0)
-            throw CLI::ValidationError("--screenshot", "needs --frames N to know which frame to write");
+        if (!options.screenshotOn.empty() && options.screenshot.empty())
+            throw CLI::ValidationError("--screenshot-on", "needs --screenshot FILE to write");
+        if (!options.screenshot.empty() && options.frames == 0 && options.screenshotOn.empty())
+            throw CLI::ValidationError("--screenshot", "needs --frames N or --screenshot-on to know which frame to write");
     } catch (const CLI::CallForHelp&) {
         out << app.help();
         return 0;
@@ -187,5 +208,8 @@ std::optional<int> ParseLaunchOptions(int argc, const char* const* argv, LaunchO
     }
     options.log = log == "on";
     if (!window.empty()) engine::ParseWindowSize(window, options.windowWidth, options.windowHeight);
+    if (!safeArea.empty())
+        std::sscanf(safeArea.c_str(), "%f,%f,%f,%f", &options.safeArea[0], &options.safeArea[1], &options.safeArea[2],
+                    &options.safeArea[3]);
     return std::nullopt;
 }

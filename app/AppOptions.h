@@ -1,5 +1,6 @@
 #pragma once
 // The command line of the game.
+#include <array>
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -27,7 +28,11 @@ struct LaunchOptions {
     int windowWidth = 1280;    // pixels
     int windowHeight = 720;
     bool fullscreen = false;
-    std::string screenshot;        // PNG of the last frame (needs --frames)
+    std::string screenshot;        // PNG of the last frame (needs --frames), or of the --screenshot-on moment
+    // The display's unsafe margins (notch, rounded corners, home bar) in pixels: left, bottom,
+    // right, top; the interface keeps clear of them.
+    std::array<float, 4> safeArea{0, 0, 0, 0};
+    std::string screenshotOn;      // a moment of play to picture instead: "perk", "boss", "death"
     uint64_t screenshotEvery = 0;  // and one every K frames into screenshotDir
     std::string screenshotDir;
     bool stats = false;            // print frame-time statistics at exit

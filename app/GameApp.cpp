@@ -9,6 +9,7 @@
 
 #include "GameTypes.h"
 #include "RunModes.h"
+#include "ScreenshotMoment.h"
 #include "SavedRun.h"
 #include "LevelLaunch.h"
 #include "OutputFiles.h"
@@ -32,6 +33,8 @@
 #include "physics/PhysicsSystem.h"
 #include "platform/AppShell.h"
 #include "platform/DataDirectory.h"
+#include "platform/LogFile.h"
+#include "ui/Canvas.h"
 #include "render/RenderSystem.h"
 #include "services/GameOptions.h"
 #include "progression/TavPlayerPrefs.h"
@@ -97,6 +100,20 @@ int GameApp::Run() {
         return 0;
     }
     if (options_.resetSave) return SavedRun::ResetSave(dataDir, preferences, std::cout, std::cerr);
+    // The run's log: every line goes to breachline.log in the data directory (the previous run's
+    // kept beside it); the terminal gets warnings and errors, and the other lines only with --log on.
+    // A second process on the directory leaves the owner's log alone.
+    engine::LogFile logFile;
+    if (preferences.canSave()) {
+        std::string error;
+        logFile.Open(dataDir, error);
+        if (!error.empty()) engine::Log::Warning(error);
+    }
+    engine::Log::SetQuiet(!options_.log);
+    engine::Canvas::SetSafeInsets(engine::Vec4(options_.safeArea[0], options_.safeArea[1], options_.safeArea[2], options_.safeArea[3]));
+    struct SpeakUp {
+        ~SpeakUp() { engine::Log::SetQuiet(false); }
+    } speakUp;
     // Suspended runs live beside the store, and only the process that owns the folder touches them.
     if (preferences.canSave()) SuspendRecord::directory = dataDir;
 
@@ -170,6 +187,7 @@ int GameApp::Run() {
     engine::TemplateLibrary::SetCurrent(&library);
     engine::AnimatorControllerLibrary animations(contentDir);
     engine::AnimatorControllerLibrary::SetCurrent(&animations);
+    animations.LoadFolder("Animation"); // parsed now, not when a kind first appears mid-fight
 
     engine::Runtime runtime;
     engine::Runtime::SetCurrent(&runtime);
@@ -237,7 +255,12 @@ int GameApp::Run() {
         engine::RunOptions run;
         run.frames = options_.frames;
         run.fixedFrameTime = headless || modes.deterministic() ? options_.fixedDt : 0.0f;
-        run.screenshot = options_.screenshot;
+        run.screenshot = options_.screenshotOn.empty() ? options_.screenshot : std::string();
+        std::optional<ScreenshotMoment> moment;
+        if (const auto which = ScreenshotMoment::Parse(options_.screenshotOn)) {
+            moment.emplace(*which, options_.screenshot, render);
+            runtime.AddSystem(&*moment);
+        }
         run.screenshotEvery = options_.screenshotEvery;
         run.screenshotDirectory = options_.screenshotDir;
         const auto wallStart = std::chrono::steady_clock::now();
@@ -250,6 +273,13 @@ int GameApp::Run() {
         if (options_.stats) shell->stats().Print(stdout);
         if (!modes.Finish(std::cout, std::cerr)) exitCode = 1;
         if (render.screenshotFailures() > 0) exitCode = 1;
+        if (moment) {
+            runtime.RemoveSystem(&*moment);
+            if (!moment->taken()) {
+                engine::Log::ErrorF("--screenshot-on {}: the run ended before that moment came", options_.screenshotOn);
+                exitCode = 1;
+            }
+        }
     }
     modes.Detach(runtime);
     network.Detach();

@@ -1,10 +1,17 @@
 #include "types/RenderTypes.h"
 
 #include "content/TypeRegistry.h"
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "render/BlobShadow.h"
 #include "render/CameraComponent.h"
+#include "render/Material.h"
 #include "render/LineRenderer.h"
 #include "render/MeshRenderer.h"
 #include "render/ParticleSystem.h"
+#include "render/RenderSettings.h"
 #include "render/TrailRenderer.h"
 #include "render/WorldTextRenderer.h"
 
@@ -17,6 +24,7 @@ void DescribeMeshRenderer(TypeBuilder<MeshRenderer>& t) {
     t.Field("color", &MeshRenderer::color);
     t.Field("material", &MeshRenderer::material);
     t.Field("unlit", &MeshRenderer::unlit);
+    t.Field("flash", &MeshRenderer::flash);
 }
 
 void DescribeCamera(TypeBuilder<CameraComponent>& t) {
@@ -65,6 +73,21 @@ void DescribeParticleSystem(TypeBuilder<ParticleSystem>& t) {
     t.Field("sheetFrame", &ParticleSystem::sheetFrame);
 }
 
+void DescribeBlobShadow(TypeBuilder<BlobShadow>& t) {
+    t.Field("radius", &BlobShadow::radius);
+    t.Field("opacity", &BlobShadow::opacity);
+    t.Field("groundHeight", &BlobShadow::groundHeight);
+    t.Field("fadeHeight", &BlobShadow::fadeHeight);
+}
+
+void DescribeRenderSettings(TypeBuilder<RenderSettings>& t) {
+    t.Field("lightDirection", &RenderSettings::lightDirection);
+    t.Field("lightColor", &RenderSettings::lightColor);
+    t.Field("lightIntensity", &RenderSettings::lightIntensity);
+    t.Field("ambient", &RenderSettings::ambient);
+    t.Field("clearColor", &RenderSettings::clearColor);
+}
+
 void DescribeWorldText(TypeBuilder<WorldTextRenderer>& t) {
     t.Field("text", &WorldTextRenderer::text);
     t.Field("size", &WorldTextRenderer::size);
@@ -81,9 +104,14 @@ void RegisterRenderTypes(TypeRegistry& registry) {
                                                            {"Capsule", PrimitiveMesh::Capsule},
                                                            {"Plane", PrimitiveMesh::Plane},
                                                            {"Quad", PrimitiveMesh::Quad}});
-    registry.RegisterEnum<MaterialId>("Material", {{"Standard", MaterialId::Standard},
-                                                   {"AimVisual", MaterialId::AimVisual},
-                                                   {"ScrollingBackground", MaterialId::ScrollingBackground}});
+    {
+        std::vector<std::pair<std::string, MaterialId>> materials;
+        for (int i = 0; i < kMaterialCount; ++i) {
+            const auto id = static_cast<MaterialId>(i);
+            materials.emplace_back(std::string(MaterialName(id)), id);
+        }
+        registry.RegisterEnum<MaterialId>("Material", materials);
+    }
     registry.RegisterEnum<ParticleShape>("ParticleShape",
                                          {{"Disc", ParticleShape::Disc}, {"Square", ParticleShape::Square}});
     registry.Register<MeshRenderer>("MeshRenderer", &DescribeMeshRenderer);
@@ -92,4 +120,6 @@ void RegisterRenderTypes(TypeRegistry& registry) {
     registry.Register<TrailRenderer>("TrailRenderer", &DescribeTrailRenderer);
     registry.Register<ParticleSystem>("ParticleSystem", &DescribeParticleSystem);
     registry.Register<WorldTextRenderer>("WorldText", &DescribeWorldText);
+    registry.Register<RenderSettings>("RenderSettings", &DescribeRenderSettings);
+    registry.Register<BlobShadow>("BlobShadow", &DescribeBlobShadow);
 }

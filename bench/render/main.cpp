@@ -5,9 +5,15 @@
 // canvas (sticks, bars, counters). Larger scales add that many more rooms, enemies, particles,
 // trails and bars.
 //
-// Prints name=value lines per scale: render_ms_median, render_ms_p99 (collecting the draw list,
-// submitting it and waiting for the rasteriser to finish) and draw_calls; then the growth from 1x
-// to 4x per object, which stays at or under 1 while the cost grows no worse than linearly.
+// First the 1x scene twice in one run: plain (flat colours, the baseline) and dressed as the game
+// draws a fight (textured surface materials, trees round the room, ground shadows, the cut-away,
+// interface sprites and a full-screen hurt glow): plain_render_ms_median, dressed_render_ms_median,
+// dressed_render_ms_p99, dressed_draw_calls and their ratio dressed_over_plain.
+//
+// Then name=value lines per scale of the dressed scene: render_ms_median, render_ms_p99 (collecting
+// the draw list, submitting it and waiting for the rasteriser to finish) and draw_calls; then the
+// growth from 1x to 4x per object, which stays at or under 1 while the cost grows no worse than
+// linearly.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -20,12 +26,14 @@
 #include "core/GameObject.h"
 #include "core/Log.h"
 #include "core/Runtime.h"
+#include "render/BlobShadow.h"
 #include "render/CameraComponent.h"
 #include "render/GlRenderer.h"
 #include "render/MeshRenderer.h"
 #include "render/OffscreenContext.h"
 #include "render/ParticleSystem.h"
 #include "render/RenderSystem.h"
+#include "render/Shader.h"
 #include "render/StaticBatching.h"
 #include "render/TrailRenderer.h"
 #include "render/WorldTextRenderer.h"
@@ -57,7 +65,12 @@ MeshRenderer* AddMesh(Runtime& rt, GameObject* parent, const char* name, Primiti
     return r;
 }
 
-// One room: 30 x 30 floor tiles and a wall round the edge, with its centre at `origin`.
+// Dressed: the game's look (surface materials, scenery round the room, ground shadows, the cut-away,
+// interface sprites); plain: flat colours only, the baseline the dressed scene is compared with.
+bool g_dressed = false;
+
+// One room: 30 x 30 floor tiles and a wall round the edge, with its centre at `origin`; dressed,
+// with textured surfaces and trees and rocks outside the walls.
 void BuildRoom(Runtime& rt, Vec3 origin) {
     GameObject* room = rt.CreateObject("Room");
     room->transform().SetPosition(origin);
@@ -65,20 +78,39 @@ void BuildRoom(Runtime& rt, Vec3 origin) {
         for (int x = 0; x < 30; ++x) {
             const float shade = ((x + z) % 2) ? 0.42f : 0.47f;
             AddMesh(rt, room, "Tile", PrimitiveMesh::Box, Vec3(x - 14.5f, -0.05f, z - 14.5f),
-                    Vec3(1, 0.1f, 1), Color{shade, shade, shade + 0.03f, 1});
+                    Vec3(1, 0.1f, 1), Color{shade, shade, shade + 0.03f, 1})
+                ->material = g_dressed ? MaterialId::Ground : MaterialId::Standard;
         }
     for (int i = 0; i < 30; ++i) {
         const float p = i - 14.5f;
         const Color wall{0.3f, 0.32f, 0.38f, 1};
-        AddMesh(rt, room, "Wall", PrimitiveMesh::Box, Vec3(p, 1, -15.5f), Vec3(1, 2, 1), wall);
-        AddMesh(rt, room, "Wall", PrimitiveMesh::Box, Vec3(p, 1, 15.5f), Vec3(1, 2, 1), wall);
-        AddMesh(rt, room, "Wall", PrimitiveMesh::Box, Vec3(-15.5f, 1, p), Vec3(1, 2, 1), wall);
-        AddMesh(rt, room, "Wall", PrimitiveMesh::Box, Vec3(15.5f, 1, p), Vec3(1, 2, 1), wall);
+        const MaterialId rock = g_dressed ? MaterialId::Rock : MaterialId::Standard;
+        AddMesh(rt, room, "Wall", PrimitiveMesh::Box, Vec3(p, 1, -15.5f), Vec3(1, 2, 1), wall)->material = rock;
+        AddMesh(rt, room, "Wall", PrimitiveMesh::Box, Vec3(p, 1, 15.5f), Vec3(1, 2, 1), wall)->material = rock;
+        AddMesh(rt, room, "Wall", PrimitiveMesh::Box, Vec3(-15.5f, 1, p), Vec3(1, 2, 1), wall)->material = rock;
+        AddMesh(rt, room, "Wall", PrimitiveMesh::Box, Vec3(15.5f, 1, p), Vec3(1, 2, 1), wall)->material = rock;
     }
     for (int i = 0; i < 12; ++i)
         AddMesh(rt, room, "Crate", PrimitiveMesh::Box,
                 Vec3((i % 4) * 7.0f - 10.5f, 0.5f, (i / 4) * 9.0f - 9.0f), Vec3(1.2f),
-                Color{0.55f, 0.4f, 0.25f, 1});
+                Color{0.55f, 0.4f, 0.25f, 1})
+            ->material = g_dressed ? MaterialId::Wood : MaterialId::Standard;
+    if (g_dressed) {
+        // The ground beyond the walls and a ring of trees on it.
+        AddMesh(rt, room, "Terrain", PrimitiveMesh::Box, Vec3(0, -0.4f, 0), Vec3(200, 0.5f, 200),
+                Color{0.25f, 0.3f, 0.22f, 1})
+            ->material = MaterialId::Terrain;
+        for (int i = 0; i < 40; ++i) {
+            const float a = static_cast<float>(i) * 0.157f;
+            const Vec3 at(std::cos(a) * 19.0f, 0, std::sin(a) * 19.0f);
+            AddMesh(rt, room, "Trunk", PrimitiveMesh::Cylinder, at + Vec3(0, 1.2f, 0), Vec3(0.35f, 1.2f, 0.35f),
+                    Color{0.36f, 0.26f, 0.18f, 1})
+                ->material = MaterialId::Bark;
+            AddMesh(rt, room, "Crown", PrimitiveMesh::Sphere, at + Vec3(0, 2.8f, 0), Vec3(2.2f, 1.7f, 2.2f),
+                    Color{0.22f, 0.42f, 0.2f, 1})
+                ->material = MaterialId::Foliage;
+        }
+    }
     StaticBatching::Combine(*room);
 }
 
@@ -86,6 +118,7 @@ void BuildRoom(Runtime& rt, Vec3 origin) {
 GameObject* BuildEnemy(Runtime& rt, Vec3 position, Color tint) {
     GameObject* root = rt.CreateObject("Enemy");
     root->transform().SetPosition(position);
+    if (g_dressed) BlobShadow::Ensure(*root, 0.8f);
     AddMesh(rt, root, "LegL", PrimitiveMesh::Cylinder, Vec3(-0.2f, 0.35f, 0), Vec3(0.2f, 0.35f, 0.2f), tint);
     AddMesh(rt, root, "LegR", PrimitiveMesh::Cylinder, Vec3(0.2f, 0.35f, 0), Vec3(0.2f, 0.35f, 0.2f), tint);
     GameObject* pivot = rt.CreateObject("UpperBody", root);
@@ -131,6 +164,12 @@ void BuildHud(Runtime& rt) {
         i->color = color;
         i->fillMethod = fill;
         i->fillAmount = 0.6f;
+        return i;
+    };
+    const auto sprite = [](Image* i, const char* name, float slice = 0.0f) {
+        if (!g_dressed) return;
+        i->sprite = name;
+        i->sliceBorder = slice;
     };
     const auto text = [&](Vec2 anchor, Vec2 at, const char* value) {
         GameObject* o = rt.CreateObject("Text", hud);
@@ -139,14 +178,20 @@ void BuildHud(Runtime& rt) {
         t->text = value;
         t->fontSize = 28;
     };
-    image(Vec2(0, 1), Vec2(320, 24), Vec2(180, -30), Color{0.2f, 0.2f, 0.2f, 0.8f});
+    sprite(image(Vec2(0, 1), Vec2(320, 24), Vec2(180, -30), Color{0.2f, 0.2f, 0.2f, 0.8f}), "Panel", 8);
     image(Vec2(0, 1), Vec2(320, 24), Vec2(180, -30), Color{0.2f, 0.9f, 0.3f, 1}, FillMethod::Horizontal);
     image(Vec2(0, 1), Vec2(320, 16), Vec2(180, -58), Color{0.2f, 0.5f, 1.0f, 1}, FillMethod::Horizontal);
-    image(Vec2(0.2f, 0.3f), Vec2(220, 220), Vec2(0), Color{1, 1, 1, 0.15f});
-    image(Vec2(0.2f, 0.3f), Vec2(90, 90), Vec2(30, 20), Color{1, 1, 1, 0.4f});
-    image(Vec2(0.8f, 0.3f), Vec2(220, 220), Vec2(0), Color{1, 1, 1, 0.15f});
-    image(Vec2(0.8f, 0.3f), Vec2(90, 90), Vec2(-20, 35), Color{1, 1, 1, 0.4f});
-    image(Vec2(1, 0), Vec2(90, 90), Vec2(-80, 80), Color{1, 0.8f, 0.2f, 0.9f}, FillMethod::Radial);
+    sprite(image(Vec2(0.2f, 0.3f), Vec2(220, 220), Vec2(0), Color{1, 1, 1, 0.15f}), "Ring");
+    sprite(image(Vec2(0.2f, 0.3f), Vec2(90, 90), Vec2(30, 20), Color{1, 1, 1, 0.4f}), "Disc");
+    sprite(image(Vec2(0.8f, 0.3f), Vec2(220, 220), Vec2(0), Color{1, 1, 1, 0.15f}), "Ring");
+    sprite(image(Vec2(0.8f, 0.3f), Vec2(90, 90), Vec2(-20, 35), Color{1, 1, 1, 0.4f}), "Disc");
+    sprite(image(Vec2(1, 0), Vec2(90, 90), Vec2(-80, 80), Color{1, 0.8f, 0.2f, 0.9f}, FillMethod::Radial), "Ring");
+    // The hurt glow over the whole screen, as when the player has just been hit.
+    GameObject* glow = rt.CreateObject("HurtGlow", hud);
+    glow->AddComponent<RectTransform>()->Stretch();
+    auto* g = glow->AddComponent<Image>();
+    g->color = Color{1, 0.1f, 0.1f, g_dressed ? 0.4f : 0.0f};
+    sprite(g, "PanelOutline", 150); // the game's vignette is as large and as blended
     text(Vec2(1, 1), Vec2(-170, -30), "XP 1240");
     text(Vec2(1, 1), Vec2(-170, -70), "ROOM 3 / 12");
     text(Vec2(0.5f, 1), Vec2(0, -30), "12 / 30");
@@ -177,6 +222,8 @@ Result RunScene(GlRenderer& renderer, int scale) {
         UiRenderBridge bridge(ui, render);
 
         const Camera view = Camera::LookingDownAt(Vec3(0, 0, 0), 60.0f, 26.0f);
+        // The cut-away follows a point in the middle of the fight.
+        Shader::SetGlobalVector("_CutawayTarget", g_dressed ? Vec4(0, 1, -6, 2.2f) : Vec4(0.0f));
         GameObject* cam = runtime.CreateObject("Camera");
         cam->transform().SetPositionAndRotation(view.position, view.rotation);
         cam->AddComponent<CameraComponent>();
@@ -277,6 +324,17 @@ int main() {
     auto renderer = GlRenderer::Create(options);
     if (!renderer) return 1;
     std::printf("resolution=%dx%d\n", kWidth, kHeight);
+    // The fight scene as the game dresses it, against the same scene in flat colours in this run.
+    g_dressed = false;
+    const Result plain = RunScene(*renderer, 1);
+    g_dressed = true;
+    const Result dressed = RunScene(*renderer, 1);
+    std::printf("plain_render_ms_median=%.3f\n", plain.median);
+    std::printf("dressed_render_ms_median=%.3f\n", dressed.median);
+    std::printf("dressed_render_ms_p99=%.3f\n", dressed.p99);
+    std::printf("dressed_draw_calls=%u\n", dressed.drawCalls);
+    std::printf("dressed_over_plain=%.3f\n", plain.median > 0 ? dressed.median / plain.median : 0.0f);
+    std::fflush(stdout);
     float first = 0, last = 0;
     for (int scale : {1, 2, 4}) {
         const Result r = RunScene(*renderer, scale);

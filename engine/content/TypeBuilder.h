@@ -9,6 +9,7 @@
 //
 // The declaration serves loading, validation and the content tools.
 #include <functional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,9 @@ struct FieldInfo {
     // Copies the field from one instance to another; empty for references, which are bound per
     // instance.
     std::function<void(const void* from, void* to)> copy;
+    // References only: points the field's handles that held an old id of `changes` at the new one
+    // (an instance given fresh ids for pooled reuse keeps its references to its own parts).
+    std::function<void(void* object, std::span<const std::pair<ObjectId, ObjectId>> changes)> follow;
 };
 
 template <typename T> class TypeBuilder {
@@ -42,6 +46,11 @@ public:
                                          static_cast<T*>(object)->*member = Resolve<Target>(targets[0]);
                                      }});
                 return true;
+            };
+            field.follow = [member](void* object, std::span<const std::pair<ObjectId, ObjectId>> changes) {
+                auto& handle = static_cast<T*>(object)->*member;
+                for (const auto& [from, to] : changes)
+                    if (handle.Follow(from, to)) break;
             };
         } else if constexpr (IsHandleList<M>::value) {
             using Target = typename IsHandleList<M>::Target;
@@ -60,6 +69,11 @@ public:
                                          for (GameObject* target : targets) list.emplace_back(Resolve<Target>(target));
                                      }});
                 return true;
+            };
+            field.follow = [member](void* object, std::span<const std::pair<ObjectId, ObjectId>> changes) {
+                for (auto& handle : static_cast<T*>(object)->*member)
+                    for (const auto& [from, to] : changes)
+                        if (handle.Follow(from, to)) break;
             };
         } else {
             field.decode = [member](const nlohmann::json& j, void* object, DecodeContext& ctx) {

@@ -1,6 +1,7 @@
 #include "content/TypeRegistry.h"
 
 #include "core/Component.h"
+#include "core/GameObject.h"
 
 namespace engine {
 
@@ -50,6 +51,20 @@ const ComponentType* TypeRegistry::Find(std::string_view name) const {
 const ComponentType* TypeRegistry::Find(std::type_index type) const {
     auto it = byType_.find(type);
     return it == byType_.end() ? nullptr : it->second;
+}
+
+void TypeRegistry::FollowReferences(GameObject& root, std::span<const std::pair<ObjectId, ObjectId>> changes) const {
+    if (changes.empty() || !root.IsAlive()) return;
+    for (size_t i = 0; i < root.componentCount(); ++i) {
+        Component* c = root.component(i);
+        if (!c) continue;
+        const ComponentType* type = Find(std::type_index(typeid(*c)));
+        if (!type) continue;
+        for (const FieldInfo& f : type->fields)
+            if (f.follow) f.follow(c, changes);
+    }
+    for (size_t i = 0; i < root.childCount(); ++i)
+        if (GameObject* child = root.child(i)) FollowReferences(*child, changes);
 }
 
 const EnumTable* TypeRegistry::FindEnum(std::type_index type) const {

@@ -17,6 +17,7 @@
 namespace engine {
 
 class Component;
+class GameObject;
 
 struct ComponentType {
     std::string name;
@@ -71,6 +72,10 @@ public:
     }
 
     const ComponentType* Find(std::string_view name) const;
+    // After `root` and everything under it were given fresh ids (GameObject::ReissueHandles), points
+    // the references its components declare at the new ids wherever they held the old ones, so a
+    // pooled instance keeps its references to its own parts while outside handles read empty.
+    void FollowReferences(GameObject& root, std::span<const std::pair<ObjectId, ObjectId>> changes) const;
     const ComponentType* Find(std::type_index type) const;
     const EnumTable* FindEnum(std::type_index type) const;
     // Name of the registered type of this component ("" when unregistered).

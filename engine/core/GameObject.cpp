@@ -130,11 +130,17 @@ void GameObject::SendMessage(std::string_view name) {
     }
 }
 
-void GameObject::ReissueHandles() {
+void GameObject::ReissueHandles(std::vector<std::pair<ObjectId, ObjectId>>* changes) {
     if (!IsAlive()) return;
+    const ObjectId before = Id();
     ReissueId();
-    for (auto& c : components_) c->ReissueId();
-    for (auto& ch : children_) ch->ReissueHandles();
+    if (changes) changes->emplace_back(before, Id());
+    for (auto& c : components_) {
+        const ObjectId old = c->Id();
+        c->ReissueId();
+        if (changes) changes->emplace_back(old, c->Id());
+    }
+    for (auto& ch : children_) ch->ReissueHandles(changes);
 }
 
 } // namespace engine

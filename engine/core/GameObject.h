@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/Component.h"
@@ -109,7 +110,8 @@ public:
     void SendMessage(std::string_view name);
 
     // Pooled reuse: gives the object and its components fresh ids, so handles taken before read empty.
-    void ReissueHandles();
+    // With `changes`, appends each (old id, new id) so that references inside the object can follow.
+    void ReissueHandles(std::vector<std::pair<ObjectId, ObjectId>>* changes = nullptr);
 
 private:
     friend class Runtime;

@@ -26,6 +26,13 @@ public:
     explicit operator bool() const { return Get() != nullptr; }
     ObjectId Id() const { return id_; }
     void Reset() { id_ = {}; }
+    // Points the handle at the new id of an object that was given one (pooled reuse), when it held
+    // the old. Returns whether it did.
+    bool Follow(ObjectId from, ObjectId to) {
+        if (!(id_ == from)) return false;
+        id_ = to;
+        return true;
+    }
     bool operator==(const Handle& other) const { return id_ == other.id_; }
 
 private:

@@ -24,6 +24,7 @@ struct MeshInstance {
     PrimitiveMesh mesh = PrimitiveMesh::Box;
     MaterialId material = MaterialId::Standard;
     bool unlit = false;           // emissive: the colour as it is, no lighting
+    float flash = 0.0f;           // [0, 1]: drawn this much towards white (a hit's flash)
 };
 
 enum class ParticleShape : uint8_t { Disc, Square };

@@ -16,6 +16,7 @@
 #include "render/GlShaders.h"
 #include "render/PrimitiveMeshBuilder.h"
 #include "render/StaticGeometry.h"
+#include "render/SurfaceTextures.h"
 
 namespace engine {
 namespace {
@@ -27,7 +28,8 @@ struct InstanceData {
     Mat4 world;
     Color color;
     float unlit;
-    float pad[3];
+    float flash;
+    float pad[2];
 };
 static_assert(sizeof(InstanceData) == 96);
 
@@ -100,14 +102,22 @@ struct Frustum {
     }
 };
 
-const char* MaterialDefine(MaterialId id) {
+std::string MaterialDefine(MaterialId id) {
     switch (id) {
     case MaterialId::AimVisual: return "#define MATERIAL_AIM_VISUAL 1";
     case MaterialId::ScrollingBackground: return "#define MATERIAL_SCROLLING_BACKGROUND 1";
-    case MaterialId::Standard: break;
+    case MaterialId::BlobShadow: return "#define MATERIAL_BLOB_SHADOW 1";
+    case MaterialId::Standard: return "#define MATERIAL_STANDARD 1";
+    default: break;
     }
-    return "#define MATERIAL_STANDARD 1";
+    std::string d = "#define MATERIAL_SURFACE 1\n#define SURFACE_LAYER " + std::to_string(SurfaceLayer(id)) +
+                    ".0\n#define SURFACE_WORLD_SIZE " + std::to_string(SurfaceWorldSize(id)) + "\n";
+    if (id == MaterialId::Terrain) d += "#define MATERIAL_TERRAIN 1\n";
+    return d;
 }
+
+// Where the cut-away looks (xyz, world) and its radius (w, world units; 0: none), set by the game.
+constexpr const char* kCutawayGlobal = "_CutawayTarget";
 
 // The global values each material reads (see Material.h).
 constexpr std::array<const char*, 3> kGlobalNames{"_GlobalAimVisualAlpha", "_GlobalAimVisualAutoAim",
@@ -125,6 +135,8 @@ struct GlRenderer::Impl {
     struct MeshProgram {
         GlProgram program;
         GLint viewProjection = -1, lightDirection = -1, lightColor = -1, ambient = -1;
+        GLint cutaway = -1, eye = -1, surface = -1, fog = -1;
+        bool cutawayOn = false;
         std::array<GLint, kGlobalNames.size()> globals{};
     };
 
@@ -147,6 +159,7 @@ struct GlRenderer::Impl {
     std::vector<GpuTexture> textures;    // id = index + kFontAtlasTexture + 1
     FontAtlas font;
     GLuint fontTexture = 0;
+    GLuint surfaceTexture = 0; // 2D array, one layer per surface material
 
     // Per-frame scratch; cleared, never shrunk.
     std::vector<DrawItem> opaque, blended;
@@ -166,6 +179,8 @@ struct GlRenderer::Impl {
     void Frame(const DrawList& list);
     void DrawMeshPasses(const DrawList& list);
     void UseMeshProgram(MaterialId material, const RenderEnvironment& env);
+    // Static geometry (walls and props) cuts away in front of the target; characters never do.
+    void SetCutaway(bool on);
     void DrawInstances(size_t meshSlot, size_t first, size_t count);
     void BuildSprites(const DrawList& list);
     // `panel` maps a world panel's units to the world; null for the screen.
@@ -191,6 +206,7 @@ GlRenderer::Impl::~Impl() {
     for (GpuTexture& t : textures)
         if (t.live) glDeleteTextures(1, &t.id);
     glDeleteTextures(1, &fontTexture);
+    glDeleteTextures(1, &surfaceTexture);
     glDeleteBuffers(1, &instanceVbo);
     glDeleteVertexArrays(1, &spriteVao);
     glDeleteBuffers(1, &spriteVbo);
@@ -213,6 +229,10 @@ bool GlRenderer::Impl::Init(std::string& error) {
         if (!p.program.Build(glsl::kMeshVertex, glsl::kMeshFragment, MaterialDefine(static_cast<MaterialId>(m)),
                              error))
             return false;
+        p.cutaway = p.program.Uniform("uCutaway");
+        p.eye = p.program.Uniform("uEye");
+        p.surface = p.program.Uniform("uSurface");
+        p.fog = p.program.Uniform("uFog");
         p.viewProjection = p.program.Uniform("uViewProjection");
         p.lightDirection = p.program.Uniform("uLightDirection");
         p.lightColor = p.program.Uniform("uLightColor");
@@ -222,6 +242,22 @@ bool GlRenderer::Impl::Init(std::string& error) {
     if (!sprite.Build(glsl::kSpriteVertex, glsl::kSpriteFragment, "", error)) return false;
     spriteMatrix = sprite.Uniform("uMatrix");
     spriteTexture = sprite.Uniform("uTexture");
+
+    // The surface materials' textures, one layer each, mipmapped so that far floors do not shimmer.
+    {
+        const SurfaceTextureSet& set = SurfaceTextures();
+        glGenTextures(1, &surfaceTexture);
+        glBindTexture(GL_TEXTURE_2D_ARRAY, surfaceTexture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, set.size, set.size, set.layers, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     set.rgba.data());
+        glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+    }
 
     glGenBuffers(1, &instanceVbo);
     for (size_t k = 0; k < meshes.size(); ++k) {
@@ -306,11 +342,31 @@ void GlRenderer::Impl::UseMeshProgram(MaterialId material, const RenderEnvironme
     const float i = env.light.intensity;
     glUniform3f(p.lightColor, env.light.color.r * i, env.light.color.g * i, env.light.color.b * i);
     glUniform3f(p.ambient, env.ambient.r, env.ambient.g, env.ambient.b);
+    glUniform3f(p.eye, camera.position.x, camera.position.y, camera.position.z);
+    glUniform3f(p.fog, env.clearColor.r, env.clearColor.g, env.clearColor.b);
+    if (p.surface >= 0) {
+        glUniform1i(p.surface, 1);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D_ARRAY, surfaceTexture);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    glUniform4f(p.cutaway, 0, 0, 0, 0);
+    p.cutawayOn = false;
     for (size_t g = 0; g < kGlobalNames.size(); ++g) {
         if (p.globals[g] < 0) continue;
         const Vec4 v = globals->GetVector(kGlobalNames[g]);
         glUniform4f(p.globals[g], v.x, v.y, v.z, v.w);
     }
+}
+
+void GlRenderer::Impl::SetCutaway(bool on) {
+    if (currentProgram < 0) return;
+    MeshProgram& p = meshPrograms[static_cast<size_t>(currentProgram)];
+    const Vec4 target = on ? globals->GetVector(kCutawayGlobal) : Vec4(0.0f);
+    const bool active = target.w > 0.0f;
+    if (!active && !p.cutawayOn) return;
+    glUniform4f(p.cutaway, target.x, target.y, target.z, target.w);
+    p.cutawayOn = active;
 }
 
 void GlRenderer::Impl::DrawInstances(size_t meshSlot, size_t first, size_t count) {
@@ -319,7 +375,7 @@ void GlRenderer::Impl::DrawInstances(size_t meshSlot, size_t first, size_t count
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     const size_t base = first * sizeof(InstanceData);
     SetFloatAttribute(glsl::kColor, 4, sizeof(InstanceData), base + offsetof(InstanceData, color), 1);
-    SetFloatAttribute(glsl::kUnlit, 1, sizeof(InstanceData), base + offsetof(InstanceData, unlit), 1);
+    SetFloatAttribute(glsl::kUnlit, 2, sizeof(InstanceData), base + offsetof(InstanceData, unlit), 1);
     for (GLuint c = 0; c < 4; ++c)
         SetFloatAttribute(glsl::kWorld + c, 4, sizeof(InstanceData), base + c * sizeof(Vec4), 1);
     glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
@@ -362,7 +418,7 @@ void GlRenderer::Impl::DrawMeshPasses(const DrawList& list) {
     for (const auto* items : {&opaque, &blended})
         for (const DrawItem& item : *items) {
             const MeshInstance& m = *item.instance;
-            instances.push_back({m.world, m.color, m.unlit ? 1.0f : 0.0f, {}});
+            instances.push_back({m.world, m.color, m.unlit ? 1.0f : 0.0f, m.flash, {}});
         }
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     const size_t bytes = instances.size() * sizeof(InstanceData);
@@ -389,6 +445,7 @@ void GlRenderer::Impl::DrawMeshPasses(const DrawList& list) {
             for (const StaticGeometry::Range& r : b.ranges) {
                 if (r.material != material) continue;
                 UseMeshProgram(material, list.environment);
+                SetCutaway(true);
                 if (!staticBound) {
                     // Static vertices are in world space already: the world attributes read the
                     // identity while their arrays are off.
@@ -409,6 +466,7 @@ void GlRenderer::Impl::DrawMeshPasses(const DrawList& list) {
             size_t end = next + 1;
             while (end < opaque.size() && opaque[end].key == opaque[next].key) ++end;
             UseMeshProgram(material, list.environment);
+            SetCutaway(false);
             DrawInstances(opaque[next].key & 0xffu, next, end - next);
             next = end;
         }
@@ -422,6 +480,7 @@ void GlRenderer::Impl::DrawMeshPasses(const DrawList& list) {
         size_t end = i + 1;
         while (end < blended.size() && blended[end].key == blended[i].key) ++end;
         UseMeshProgram(blended[i].instance->material, list.environment);
+        SetCutaway(false);
         DrawInstances(blended[i].key & 0xffu, opaque.size() + i, end - i);
         i = end;
     }
@@ -519,12 +578,17 @@ void GlRenderer::Impl::BuildSprites(const DrawList& list) {
     if (font.Loaded()) {
         for (const WorldText& t : list.WorldTexts()) {
             if (glm::dot(t.position - eye, forward) <= camera.nearClip) continue;
-            font.Layout(list.Text(t.textOffset, t.textLength), t.size, t.pivot, [&](const GlyphQuad& g) {
-                const auto at = [&](float x, float y) { return t.position + right * x + up * y; };
-                AddQuad(SpritePass::WorldOverlay, kFontAtlasTexture, kGlyph,
-                        {at(g.min.x, g.min.y), at(g.max.x, g.min.y), at(g.max.x, g.max.y), at(g.min.x, g.max.y)},
-                        Vec4(g.uvMin.x, g.uvMin.y, g.uvMax.x, g.uvMax.y), t.color);
-            });
+            // A dark copy a little down and right first, so that numbers read on light floors too.
+            const Vec3 drop = (right - up) * (0.06f * t.size);
+            const Color shade{0.0f, 0.0f, 0.0f, 0.75f * t.color.a};
+            for (int pass = 0; pass < 2; ++pass)
+                font.Layout(list.Text(t.textOffset, t.textLength), t.size, t.pivot, [&](const GlyphQuad& g) {
+                    const Vec3 o = t.position + (pass == 0 ? drop : Vec3(0.0f));
+                    const auto at = [&](float x, float y) { return o + right * x + up * y; };
+                    AddQuad(SpritePass::WorldOverlay, kFontAtlasTexture, kGlyph,
+                            {at(g.min.x, g.min.y), at(g.max.x, g.min.y), at(g.max.x, g.max.y), at(g.min.x, g.max.y)},
+                            Vec4(g.uvMin.x, g.uvMin.y, g.uvMax.x, g.uvMax.y), pass == 0 ? shade : t.color);
+                });
         }
     }
 

@@ -2,43 +2,54 @@
 
 namespace engine::glsl {
 
-// Instanced meshes take colour, unlit and the world matrix per instance; static batches feed colour
-// and unlit per vertex and leave the world attributes at the identity.
+// Instanced meshes take colour, unlit, flash and the world matrix per instance; static batches feed
+// colour and unlit per vertex and leave the world attributes at the identity.
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in float aUnlit;
+layout(location = 3) in vec2 aUnlit; // x: 1 unlit; y: hit flash [0, 1], towards white
 layout(location = 4) in mat4 aWorld;
 uniform mat4 uViewProjection;
 uniform vec3 uLightDirection; // towards the light, unit length
 uniform vec3 uLightColor;     // colour times intensity
 uniform vec3 uAmbient;
 out vec3 vWorldPosition;
+out vec3 vNormal;
+out vec3 vLocal;
+out vec2 vOrigin;
 out vec4 vColor;
 void main() {
     vec4 world = aWorld * vec4(aPosition, 1.0);
     vWorldPosition = world.xyz;
+    vLocal = aPosition;
+    vOrigin = aWorld[3].xz;
     vColor = aColor;
-#ifdef MATERIAL_STANDARD
-    // Lit per vertex: the shapes are flat-coloured and diffuse only, so per-pixel lighting would
+    // The inverse transpose of a rotation-and-scale matrix, without inverting: scale the normal
+    // by 1 / scale^2 per axis before the matrix.
+    mat3 m = mat3(aWorld);
+    vec3 scale2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+    vec3 normal = normalize(m * (aNormal / max(scale2, vec3(1e-12))));
+    vNormal = normal;
+#if defined(MATERIAL_STANDARD) || defined(MATERIAL_SURFACE)
+    // Lit per vertex: the shapes are flat-faced and diffuse only, so per-pixel lighting would
     // look the same on flat faces and all but the same on round ones, at many times the cost in a
-    // software rasteriser. The inverse transpose of a rotation-and-scale matrix, without
-    // inverting: scale the normal by 1 / scale^2 per axis before the matrix.
-    if (aUnlit < 0.5) {
-        mat3 m = mat3(aWorld);
-        vec3 scale2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
-        vec3 normal = normalize(m * (aNormal / max(scale2, vec3(1e-12))));
+    // software rasteriser. Surfaces add their texture's detail per pixel.
+    if (aUnlit.x < 0.5) {
         float diffuse = max(dot(normal, uLightDirection), 0.0);
         vColor.rgb *= uAmbient + uLightColor * diffuse;
     }
 #endif
+    vColor.rgb = mix(vColor.rgb, vec3(1.0), clamp(aUnlit.y, 0.0, 1.0));
     gl_Position = uViewProjection * world;
 }
 )";
 
 const char* const kMeshFragment = R"(
 in vec3 vWorldPosition;
+in vec3 vNormal;
+in vec3 vLocal;
+in vec2 vOrigin;
 in vec4 vColor;
 #ifdef MATERIAL_AIM_VISUAL
 uniform vec4 _GlobalAimVisualAlpha;
@@ -47,15 +58,58 @@ uniform vec4 _GlobalAimVisualAutoAim;
 #ifdef MATERIAL_SCROLLING_BACKGROUND
 uniform vec4 _ParallaxPosition;
 #endif
+#ifdef MATERIAL_SURFACE
+uniform sampler2DArray uSurface;
+uniform vec3 uFog; // the colour far terrain fades into
+#endif
+// Cut-away: fragments of geometry standing between the eye and the target (xyz) within w world
+// units of the line between them turn see-through in a screen-door pattern; w = 0 turns it off.
+uniform vec4 uCutaway;
+uniform vec3 uEye;
 out vec4 fragColor;
+
+float Bayer4(vec2 p) {
+    int x = int(mod(p.x, 4.0)), y = int(mod(p.y, 4.0));
+    int i = x + 4 * y;
+    const float m[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0,
+                                  3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
+    return (m[i] + 0.5) / 16.0;
+}
+
 void main() {
     vec4 color = vColor;
+    if (uCutaway.w > 0.0 && vWorldPosition.y > 0.15) {
+        vec3 d = uCutaway.xyz - uEye;
+        float len2 = dot(d, d);
+        float t = dot(vWorldPosition - uEye, d) / max(len2, 1e-6);
+        // Only what stands on the camera's side of the target can hide it: seen from above, a
+        // wall just behind the target's head is nearer the eye and near the line of sight too.
+        vec2 across = normalize(d.xz + vec2(1e-6));
+        float before = dot(uCutaway.xz - vWorldPosition.xz, across); // world units towards the eye
+        if (t > 0.0 && before > 0.5) {
+            float r = length(vWorldPosition - (uEye + d * t));
+            float see = (1.0 - smoothstep(0.55 * uCutaway.w, uCutaway.w, r)) * 0.8;
+            if (Bayer4(gl_FragCoord.xy) < see) discard;
+        }
+    }
 #if defined(MATERIAL_AIM_VISUAL)
     color.a *= clamp(_GlobalAimVisualAlpha.x, 0.0, 1.0);
     color.rgb = mix(color.rgb, vec3(1.0), 0.5 * clamp(_GlobalAimVisualAutoAim.x, 0.0, 1.0));
 #elif defined(MATERIAL_SCROLLING_BACKGROUND)
     vec2 cell = floor((vWorldPosition.xz + _ParallaxPosition.xy) / 4.0);
     color.rgb *= mod(cell.x + cell.y, 2.0) < 0.5 ? 1.0 : 0.82;
+#elif defined(MATERIAL_SURFACE)
+    vec3 n = abs(vNormal);
+    vec2 uv = n.y >= max(n.x, n.z) ? vWorldPosition.xz : (n.x >= n.z ? vWorldPosition.zy : vWorldPosition.xy);
+    color.rgb *= texture(uSurface, vec3(uv / SURFACE_WORLD_SIZE, SURFACE_LAYER)).rgb * 2.0;
+#ifdef MATERIAL_TERRAIN
+    float fog = smoothstep(12.0, 42.0, length(vWorldPosition.xz - vOrigin));
+    color.rgb = mix(color.rgb, uFog, fog);
+#endif
+#elif defined(MATERIAL_BLOB_SHADOW)
+    float r = length(vLocal.xy) * 2.0;
+    color.a *= 1.0 - smoothstep(0.35, 1.0, r);
+    if (color.a <= 0.004) discard;
 #endif
     fragColor = color;
 }

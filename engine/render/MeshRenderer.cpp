@@ -11,6 +11,7 @@ MeshInstance MeshRenderer::Instance() const {
     m.mesh = mesh;
     m.material = material;
     m.unlit = unlit;
+    m.flash = flash;
     return m;
 }
 

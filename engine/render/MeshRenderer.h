@@ -19,6 +19,7 @@ public:
     Color color;                            // alpha < 1 draws blended
     MaterialId material = MaterialId::Standard;
     bool unlit = false;                     // emissive: drawn in its colour, no lighting
+    float flash = 0.0f;                     // [0, 1]: towards white, for a hit's flash
 
     // The instance this renderer would add to the frame now.
     MeshInstance Instance() const;

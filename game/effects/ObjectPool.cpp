@@ -1,6 +1,9 @@
 #include "effects/ObjectPool.h"
 
+
 #include "content/Template.h"
+#include "content/TemplateLibrary.h"
+#include "content/TypeRegistry.h"
 #include "core/GameObject.h"
 #include "core/Runtime.h"
 
@@ -75,7 +78,11 @@ void ObjectPool::Recycle(engine::GameObject* obj) {
     if (!obj || !obj->IsAlive()) return;
     obj->SetActive(false);
     obj->SetParent(&gameObject(), true);
-    // Handles taken while it was in use must not reach its next use.
-    obj->ReissueHandles();
+    // Handles taken while it was in use must not reach its next use; the instance's own references
+    // to its parts (a bullet's trail, a number's text) follow it.
+    reissued_.clear();
+    obj->ReissueHandles(&reissued_);
+    const engine::TemplateLibrary* library = engine::TemplateLibrary::Current();
+    (library ? library->registry() : engine::TypeRegistry::Global()).FollowReferences(*obj, reissued_);
     Push(engine::Handle<engine::GameObject>(obj));
 }

@@ -2,6 +2,7 @@
 // One template's idle instances, on an object of its own under the pool manager ("<name> Pool").
 // Idle instances are inactive children of that object, reused first in, first out.
 #include <cstddef>
+#include <utility>
 #include <vector>
 #include <string_view>
 
@@ -48,4 +49,5 @@ private:
     std::vector<engine::Handle<engine::GameObject>> pool;
     size_t head_ = 0;  // oldest entry
     size_t count_ = 0;
+    std::vector<std::pair<engine::ObjectId, engine::ObjectId>> reissued_; // Recycle's scratch, kept
 };

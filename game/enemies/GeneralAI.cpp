@@ -10,6 +10,7 @@
 #include "core/Runtime.h"
 #include "core/Time.h"
 #include "core/Transform.h"
+#include "effects/HitFlash.h"
 #include "enemies/EnemyAnimatorShim.h"
 #include "enemies/EnemyProjectile.h"
 #include "enemies/EnemyUI.h"
@@ -20,7 +21,10 @@
 #include "net/Network.h"
 #include "net/NetworkView.h"
 #include "net/RpcRegistry.h"
+#include "physics/BoxCollider.h"
+#include "physics/CapsuleCollider.h"
 #include "physics/Collider.h"
+#include "physics/SphereCollider.h"
 #include "physics/Physics.h"
 #include "services/Util.h"
 #include "session/AttackerKinds.h"
@@ -108,6 +112,7 @@ void GeneralAI::OnStart() {
     (void)registered;
 
     SetUpUI();
+    HitFlash::Dress(gameObject(), ShadowRadius());
     health = startingHealth;
     shields = startingShields;
     if (EnemyUI* bar = enemyUI.Get()) {
@@ -214,10 +219,27 @@ void GeneralAI::ProcessShields() {
     shields = std::min(startingShields, shields + curShieldRegenRate * startingShields * dt);
 }
 
+float GeneralAI::ShadowRadius() const {
+    // As wide as the body's widest collider, a little more so that the disc shows around it.
+    float radius = 0.0f;
+    for (const auto& c : const_cast<GeneralAI*>(this)->colliders()) {
+        const engine::Collider* collider = c.Get();
+        if (!collider) continue;
+        const engine::Vec3 scale = glm::abs(collider->transform().lossyScale());
+        const float s = std::max(scale.x, scale.z);
+        if (const auto* sphere = dynamic_cast<const engine::SphereCollider*>(collider)) radius = std::max(radius, sphere->radius * s);
+        else if (const auto* capsule = dynamic_cast<const engine::CapsuleCollider*>(collider)) radius = std::max(radius, capsule->radius * s);
+        else if (const auto* box = dynamic_cast<const engine::BoxCollider*>(collider))
+            radius = std::max(radius, 0.5f * std::max(box->size.x * scale.x, box->size.z * scale.z));
+    }
+    return radius > 0.0f ? std::clamp(radius * 1.25f, 0.4f, 4.0f) : 0.7f;
+}
+
 // ---- Damage and death.
 
 void GeneralAI::Damage(const engine::NetPlayer& damager, int damage, bool crit) {
     if (dead || !IsMine() || health < 1) return;
+    HitFlash::Flash(gameObject(), crit);
     curShieldRegenRate = 0;
     nextShieldRegenTime = Now() + timeBeforeShieldRegen;
 

@@ -175,6 +175,8 @@ protected:
 
     void ProcessShields();
     void PurgeNearbyProjectiles();
+    // The ground shadow's radius, from the body's colliders (world units).
+    float ShadowRadius() const;
 
 private:
     engine::Sequence DestroyAfter(float seconds);

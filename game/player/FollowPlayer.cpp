@@ -107,4 +107,16 @@ void FollowPlayer::Follow(float dt) {
     }
 }
 
-void FollowPlayer::OnLateFrame() { Follow(engine::Time::deltaTime()); }
+void FollowPlayer::OnLateFrame() {
+    Follow(engine::Time::deltaTime());
+    PublishCutaway();
+}
+
+void FollowPlayer::PublishCutaway() {
+    const engine::GameObject* focus = cutawayFocus.Get();
+    if (!focus)
+        if (SinglePlayerNetworkedPlayer* character = player.Get(); character && !character->IsDead()) focus = &character->gameObject();
+    engine::Vec4 value(0.0f);
+    if (focus) value = engine::Vec4(focus->transform().position() + Vec3(0, kCutawayLift, 0), kCutawayRadius);
+    engine::Shader::SetGlobalVector("_CutawayTarget", value);
+}

@@ -41,6 +41,12 @@ public:
     // The room clamp of the rig target (the level manager's FilterCameraPosition); identity when unset.
     using CameraFilter = engine::Vec3 (*)(engine::Vec3);
     static inline CameraFilter cameraFilter = nullptr;
+    // What walls and props in front of the camera turn see-through for: the player, or while set
+    // the object a boss introduction features. Published each frame as the global shader value
+    // "_CutawayTarget" (xyz the point, w the radius).
+    static inline engine::Handle<engine::GameObject> cutawayFocus;
+    static constexpr float kCutawayRadius = 2.2f;   // world units round the line of sight
+    static constexpr float kCutawayLift = 1.0f;     // world units above the feet the line aims at
 
     static void Describe(engine::TypeBuilder<FollowPlayer>& t);
     std::string_view TypeName() const override { return "FollowPlayer"; }
@@ -53,6 +59,8 @@ public:
     void ForceTarget(engine::Vec3 offset, bool force);
     // One follow step (what the late-frame hook runs).
     void Follow(float dt);
+    // Publishes the cut-away's target for the frame about to be drawn.
+    void PublishCutaway();
 
 protected:
     void OnCreate() override;

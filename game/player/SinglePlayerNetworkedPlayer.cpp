@@ -427,7 +427,7 @@ void SinglePlayerNetworkedPlayer::TakeHit(int32_t damage, Vec3 hitDirection, int
 
     int32_t remaining = damage;
     if (shields > 0) {
-        if (damage >= 1) HealthMarker::Create(markerPos, E_HEALTH_MARKER_TYPE::SHIELDS_DAMAGE, damage);
+        if (damage >= 1) HealthMarker::Create(markerPos, E_HEALTH_MARKER_TYPE::SHIELDS_DAMAGE, damage, true);
         shields -= static_cast<float>(damage);
         if (shields < 0) {
             remaining = MathUtil::RoundToInt(-shields);
@@ -437,7 +437,7 @@ void SinglePlayerNetworkedPlayer::TakeHit(int32_t damage, Vec3 hitDirection, int
         }
     }
     if (remaining > 0) {
-        HealthMarker::Create(markerPos, E_HEALTH_MARKER_TYPE::HEALTH_DAMAGE, remaining);
+        HealthMarker::Create(markerPos, E_HEALTH_MARKER_TYPE::HEALTH_DAMAGE, remaining, true);
         health -= remaining;
         healthTarget -= remaining;
         damageTaken += static_cast<float>(remaining);
@@ -525,11 +525,33 @@ void SinglePlayerNetworkedPlayer::Die(Vec3 /*direction*/, float /*damage*/) {
     }
     SoundManager::PlaySoundAt(dieSound, transform().position(), 1.0f);
     StartSequence(WaitForDeathAnim());
+    if (first) StartSequence(DeathFall());
     if (SinglePlayerLevelManager* level = SinglePlayerLevelManager::Instance()) level->FailLevel();
 }
 
 void SinglePlayerNetworkedPlayer::DieStuff(bool /*destroy*/) {
     if (FireEffect* fire = fireEffect.Get()) fire->StopAllSequences();
+}
+
+engine::Sequence SinglePlayerNetworkedPlayer::DeathFall() {
+    // The model topples backwards, speeding up as it goes, and stays down: only the model turns,
+    // the character itself stays where it died.
+    Body* b = body.Get();
+    if (!b) co_return;
+    const engine::Handle<engine::GameObject> model(&b->gameObject());
+    const engine::Quat start = b->transform().localRotation();
+    const Vec3 startPos = b->transform().localPosition();
+    const double began = Now();
+    for (;;) {
+        engine::GameObject* m = model.Get();
+        if (!m) co_return;
+        const float u = std::clamp(static_cast<float>((Now() - began) / kDeathFallSeconds), 0.0f, 1.0f);
+        const float k = u * u;
+        m->transform().SetLocalRotation(start * engine::Rotation::AngleAxis(-82.0f * k, Vec3(1, 0, 0)));
+        m->transform().SetLocalPosition(startPos + Vec3(0, 0.25f * k, 0));
+        if (u >= 1.0f) co_return;
+        co_await engine::Wait::NextFrame();
+    }
 }
 
 engine::Sequence SinglePlayerNetworkedPlayer::WaitForDeathAnim() {

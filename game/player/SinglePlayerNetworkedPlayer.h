@@ -278,6 +278,8 @@ private:
     engine::Sequence WaitThenSpawnRPC(engine::Vec3 position, engine::Quat rotation, float timeout);
     engine::Sequence PushBackAsync(float distance, engine::Vec3 direction);
     engine::Sequence WaitForDeathAnim();
+    engine::Sequence DeathFall();
+    static constexpr float kDeathFallSeconds = 0.45f; // game seconds the model takes to hit the floor
     engine::Sequence OwnerCheck();
 
     // The aim assist's target when the aim ring or auto-fire is on, and the ring that shows it.

@@ -35,9 +35,11 @@ void HealthMarker::Describe(engine::TypeBuilder<HealthMarker>& t) {
     t.Field("fadeCurve", &HealthMarker::fadeCurve);
 }
 
-engine::Color HealthMarker::ColorFor(E_HEALTH_MARKER_TYPE type) {
+engine::Color HealthMarker::ColorFor(E_HEALTH_MARKER_TYPE type, bool onPlayer) {
     const StyleManager* style = StyleManager::Instance();
     if (!style) return kBlack;
+    if (onPlayer && type == E_HEALTH_MARKER_TYPE::HEALTH_DAMAGE) return style->playerDamageColor;
+    if (onPlayer && type == E_HEALTH_MARKER_TYPE::SHIELDS_DAMAGE) return style->playerShieldsDamageColor;
     switch (type) {
     case E_HEALTH_MARKER_TYPE::HEALTH_DAMAGE: return style->healthDamageColor;
     case E_HEALTH_MARKER_TYPE::HEALTH_HEAL: return style->healthColor;
@@ -54,12 +56,12 @@ std::string HealthMarker::TextFor(E_HEALTH_MARKER_TYPE type, int32_t value) {
     return fmt::format("{0}{1}", shown > 0 ? "+" : "", shown);
 }
 
-HealthMarker* HealthMarker::Create(engine::Vec3 position, E_HEALTH_MARKER_TYPE type, int32_t value) {
+HealthMarker* HealthMarker::Create(engine::Vec3 position, E_HEALTH_MARKER_TYPE type, int32_t value, bool onPlayer) {
     engine::TemplateLibrary* library = engine::TemplateLibrary::Current();
     const engine::Template* prefab = library ? library->Load(kPrefabPath) : nullptr;
     if (!prefab) return nullptr;
 
-    const engine::Color color = ColorFor(type);
+    const engine::Color color = ColorFor(type, onPlayer);
     auto& random = engine::Random::Shared();
     const engine::Vec3 at = position + random.OnUnitSphere() * random.Range(0.2f, 1.0f);
 
@@ -77,6 +79,9 @@ HealthMarker* HealthMarker::Create(engine::Vec3 position, E_HEALTH_MARKER_TYPE t
     if (engine::WorldTextRenderer* text = marker->textMesh.Get()) {
         text->text = TextFor(type, value);
         text->color = color;
+        if (marker->baseSize < 0) marker->baseSize = text->size;
+        const bool hurtsPlayer = onPlayer && ShownNegated(type);
+        text->size = marker->baseSize * (type == E_HEALTH_MARKER_TYPE::CRIT_DAMAGE ? kCritScale : hurtsPlayer ? kPlayerScale : 1.0f);
     }
     return marker;
 }

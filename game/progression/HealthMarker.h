@@ -32,14 +32,19 @@ public:
     float killTime = 0;
     engine::Color startColor{1, 1, 1, 1};
     engine::Color endColor{1, 1, 1, 0};
+    float baseSize = -1; // the template's text size, read at the first use
 
     // Shows `value` (positive for damage and healing alike) near the world point `position`.
     // nullptr when the template cannot be had.
-    static HealthMarker* Create(engine::Vec3 position, E_HEALTH_MARKER_TYPE type, int32_t value);
+    // `onPlayer` marks damage the player takes: it shows in the player's own damage colours and a
+    // little larger, so that what you deal and what you take never look alike.
+    static HealthMarker* Create(engine::Vec3 position, E_HEALTH_MARKER_TYPE type, int32_t value, bool onPlayer = false);
+    static constexpr float kCritScale = 1.5f;   // text size of a critical hit's number
+    static constexpr float kPlayerScale = 1.2f; // text size of damage to the player
 
     // What a kind shows: its colour (from the style settings; black without them or for an unknown
     // kind) and the text for `value`, "+25", "-12" or a bare "0".
-    static engine::Color ColorFor(E_HEALTH_MARKER_TYPE type);
+    static engine::Color ColorFor(E_HEALTH_MARKER_TYPE type, bool onPlayer = false);
     static std::string TextFor(E_HEALTH_MARKER_TYPE type, int32_t value);
 
 protected:

@@ -65,6 +65,7 @@ engine::Sequence BossRoom::FeatureEnemy(IEnemy* enemy, bool /*first*/) {
     if (rig && target && !GameOptions::Current().reducedMotion) {
         const engine::Vec3 start = rig->transform().position();
         const engine::Vec3 end = target->position();
+        FollowPlayer::cutawayFocus = engine::Handle<engine::GameObject>(&target->gameObject());
         const double swingStart = engine::Time::time();
         const double swingEnd = swingStart + rig->bossIntroDuration;
         engine::Log::Info(fmt::format("Swinging to {}", swingStart));
@@ -77,6 +78,7 @@ engine::Sequence BossRoom::FeatureEnemy(IEnemy* enemy, bool /*first*/) {
     enemy->DoIntroStuff();
     while (enemy->DoingIntro())
         co_await engine::Wait::NextFrame();
+    FollowPlayer::cutawayFocus = {};
 }
 
 engine::Sequence BossRoom::Return(engine::Vec3 cameraEndPos) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
 
 #include <fmt/format.h>
 
@@ -60,15 +63,74 @@ engine::GameObject* Child(engine::GameObject* parent, std::string_view name, eng
     return o;
 }
 
-void AddBox(engine::GameObject* o, engine::Vec3 size, engine::Color color, bool collider) {
+void AddBox(engine::GameObject* o, engine::Vec3 size, engine::Color color, bool collider,
+            engine::MaterialId material = engine::MaterialId::Standard) {
     auto* mesh = o->AddComponent<engine::MeshRenderer>();
     mesh->mesh = engine::PrimitiveMesh::Box;
     mesh->color = color;
+    mesh->material = material;
     o->transform().SetLocalScale(size);
     if (collider) o->AddComponent<engine::BoxCollider>(); // unit box, scaled with the object
 }
 
+// A shape of scenery: no collider, on the "World" layer.
+void AddShape(engine::GameObject* parent, std::string_view name, engine::PrimitiveMesh shape, engine::Vec3 at,
+              engine::Vec3 size, engine::Color color, engine::MaterialId material) {
+    engine::GameObject* o = Child(parent, name, at, "World");
+    auto* mesh = o->AddComponent<engine::MeshRenderer>();
+    mesh->mesh = shape;
+    mesh->color = color;
+    mesh->material = material;
+    o->transform().SetLocalScale(size);
+}
+
+// A stable hash of a tile of a named room, in [0, 1).
+float TileHash(std::string_view room, int c, int r, uint32_t salt) {
+    uint32_t h = 2166136261u ^ salt;
+    for (char ch : room) h = (h ^ static_cast<uint8_t>(ch)) * 16777619u;
+    h = (h ^ static_cast<uint32_t>(c + 1000)) * 16777619u;
+    h = (h ^ static_cast<uint32_t>(r + 1000)) * 16777619u;
+    h ^= h >> 15;
+    h *= 2246822519u;
+    h ^= h >> 13;
+    return static_cast<float>(h & 0xffffffu) / 16777216.0f;
+}
+
+engine::Color Shade(engine::Color c, float k) { return engine::Color{c.r * k, c.g * k, c.b * k, c.a}; }
+
 } // namespace
+
+void RoomTileMap::AddScenery(engine::GameObject* parent, engine::Vec3 p, float h, bool low, int index) {
+    using engine::MaterialId;
+    using engine::PrimitiveMesh;
+    using engine::Vec3;
+    const std::string id = std::to_string(index);
+    const float k = 0.85f + 0.3f * std::fmod(h * 7.0f, 1.0f); // colour and size variation
+    const float jx = (std::fmod(h * 13.0f, 1.0f) - 0.5f) * tileSize * 0.5f;
+    const float jz = (std::fmod(h * 29.0f, 1.0f) - 0.5f) * tileSize * 0.5f;
+    const Vec3 at = p + Vec3(jx, 0, jz);
+    if (!low && h < 0.55f) {
+        // A tree: trunk and two or three crowns.
+        const float height = 2.6f + 2.0f * k - 1.7f;
+        AddShape(parent, "Trunk_" + id, PrimitiveMesh::Cylinder, at + Vec3(0, height * 0.5f, 0), Vec3(0.35f, height * 0.5f, 0.35f),
+                 barkColor, MaterialId::Bark);
+        const float crown = 1.6f * k;
+        AddShape(parent, "Crown_" + id, PrimitiveMesh::Sphere, at + Vec3(0, height + 0.3f, 0), Vec3(crown * 1.3f, crown, crown * 1.3f),
+                 Shade(foliageColor, k), MaterialId::Foliage);
+        AddShape(parent, "CrownTop_" + id, PrimitiveMesh::Sphere, at + Vec3(0.2f, height + 0.2f + crown * 0.6f, -0.1f),
+                 Vec3(crown * 0.9f), Shade(foliageColor, k * 1.12f), MaterialId::Foliage);
+    } else if (h < 0.8f) {
+        // A bush.
+        AddShape(parent, "Bush_" + id, PrimitiveMesh::Sphere, at + Vec3(0, 0.35f, 0), Vec3(1.3f * k, 0.8f * k, 1.1f * k),
+                 Shade(foliageColor, 0.9f * k), MaterialId::Foliage);
+        AddShape(parent, "BushSide_" + id, PrimitiveMesh::Sphere, at + Vec3(0.5f, 0.25f, 0.2f), Vec3(0.8f * k, 0.6f * k, 0.8f * k),
+                 Shade(foliageColor, k), MaterialId::Foliage);
+    } else {
+        // A rock, half sunk.
+        AddShape(parent, "Rock_" + id, PrimitiveMesh::Sphere, at + Vec3(0, 0.1f, 0), Vec3(1.2f * k, 0.7f * k, 0.9f * k),
+                 Shade(rockColor, k), MaterialId::Rock);
+    }
+}
 
 void RoomTileMap::Describe(engine::TypeBuilder<RoomTileMap>& t) {
     t.Field("rows", &RoomTileMap::rows);
@@ -82,6 +144,15 @@ void RoomTileMap::Describe(engine::TypeBuilder<RoomTileMap>& t) {
     t.Field("wallColor", &RoomTileMap::wallColor);
     t.Field("crateColor", &RoomTileMap::crateColor);
     t.Field("coverColor", &RoomTileMap::coverColor);
+    t.Field("floorMaterial", &RoomTileMap::floorMaterial);
+    t.Field("wallMaterial", &RoomTileMap::wallMaterial);
+    t.Field("crateMaterial", &RoomTileMap::crateMaterial);
+    t.Field("coverMaterial", &RoomTileMap::coverMaterial);
+    t.Field("sceneryDensity", &RoomTileMap::sceneryDensity);
+    t.Field("sceneryDepth", &RoomTileMap::sceneryDepth);
+    t.Field("foliageColor", &RoomTileMap::foliageColor);
+    t.Field("barkColor", &RoomTileMap::barkColor);
+    t.Field("rockColor", &RoomTileMap::rockColor);
 }
 
 std::vector<E_DOOR_DIRECTION> RoomTileMap::DoorSides(const std::vector<std::string>& rows,
@@ -192,14 +263,43 @@ void RoomTileMap::Expand() {
                 const float len = static_cast<float>(end - c) * tileSize;
                 if (floor) {
                     engine::GameObject* f = Child(statics, fmt::format("Floor_{}_{}", r, c), (a + b) * 0.5f + engine::Vec3(0, -0.25f, 0), "World");
-                    AddBox(f, {len, 0.5f, tileSize}, floorColor, true);
+                    AddBox(f, {len, 0.5f, tileSize}, floorColor, true, floorMaterial);
                 } else {
                     engine::GameObject* w = Child(statics, fmt::format("Wall_{}_{}", r, c), (a + b) * 0.5f + engine::Vec3(0, wallHeight * 0.5f, 0), "Obstacles");
-                    AddBox(w, {len, wallHeight, tileSize}, wallColor, true);
+                    AddBox(w, {len, wallHeight, tileSize}, wallColor, true, wallMaterial);
                 }
             }
             c = end;
         }
+    }
+
+    // Scenery on the ground around the map, kept clear of the doors' approaches; only low props on
+    // the side nearest the camera (south), so nothing tall stands between it and the room.
+    if (sceneryDensity > 0 && sceneryDepth > 0) {
+        std::vector<std::pair<int, int>> doorTiles;
+        for (int r = 0; r < rowCount; ++r)
+            for (int c = 0; c < width; ++c)
+                if (std::string_view("NESWA").find(at(c, r)) != std::string_view::npos) doorTiles.emplace_back(c, r);
+        int index = 0;
+        for (int r = -sceneryDepth; r < rowCount + sceneryDepth; ++r)
+            for (int c = -sceneryDepth; c < width + sceneryDepth; ++c) {
+                const bool outside = r < 0 || r >= rowCount || c < 0 || c >= width;
+                if (!outside) continue;
+                bool nearDoor = false;
+                for (const auto& [dc, dr] : doorTiles)
+                    if (std::abs(dc - c) <= 2 && std::abs(dr - r) <= 2) nearDoor = true;
+                if (nearDoor) continue;
+                const std::string_view roomName = gameObject().name();
+                if (TileHash(roomName, c, r, 1) >= sceneryDensity) continue;
+                AddScenery(statics, TileCentre(c, r), TileHash(roomName, c, r, 2), r >= rowCount, index++);
+            }
+        // The ground the scenery stands on: one slab under the whole ring, below the floor.
+        const engine::Vec3 lo = TileCentre(-sceneryDepth, rowCount + sceneryDepth - 1);
+        const engine::Vec3 hi = TileCentre(width + sceneryDepth - 1, -sceneryDepth);
+        // Far wider than the ring, so that the terrain fades into the fog before its edge shows.
+        const engine::Vec3 span = glm::abs(hi - lo) + engine::Vec3(tileSize + 160.0f, 0, tileSize + 160.0f);
+        AddShape(statics, "Ground", engine::PrimitiveMesh::Box, (lo + hi) * 0.5f + engine::Vec3(0, -0.3f, 0),
+                 engine::Vec3(span.x, 0.5f, span.z), Shade(floorColor, 0.8f), engine::MaterialId::Terrain);
     }
 
     // Single tiles.
@@ -229,12 +329,12 @@ void RoomTileMap::Expand() {
                 }
                 const float s = tileSize * 0.8f;
                 engine::GameObject* o = Child(parent, "Crate_" + id, p + engine::Vec3(0, crateHeight * 0.5f, 0), "Obstacles");
-                AddBox(o, {s, crateHeight, s}, crateColor, true);
+                AddBox(o, {s, crateHeight, s}, crateColor, true, crateMaterial);
                 o->SetActive(true);
                 ++crates;
             } else if (ch == 'c') {
                 engine::GameObject* o = Child(obstacles, "Cover_" + id, p + engine::Vec3(0, coverHeight * 0.5f, 0), "Obstacles");
-                AddBox(o, {tileSize, coverHeight, tileSize * 0.4f}, coverColor, true);
+                AddBox(o, {tileSize, coverHeight, tileSize * 0.4f}, coverColor, true, coverMaterial);
                 o->AddComponent<CoverPiece>();
                 o->SetActive(true);
             } else if (ch == 'x' || ch == 't') {

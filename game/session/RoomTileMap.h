@@ -18,6 +18,7 @@
 #include "content/TypeBuilder.h"
 #include "core/Component.h"
 #include "math/Types.h"
+#include "render/Material.h"
 #include "session/E_DOOR_DIRECTION.h"
 
 namespace engine {
@@ -42,6 +43,18 @@ public:
     engine::Color wallColor{0.45f, 0.42f, 0.38f, 1};
     engine::Color crateColor{0.55f, 0.4f, 0.25f, 1};
     engine::Color coverColor{0.4f, 0.45f, 0.5f, 1};
+    engine::MaterialId floorMaterial = engine::MaterialId::Ground;
+    engine::MaterialId wallMaterial = engine::MaterialId::Rock;
+    engine::MaterialId crateMaterial = engine::MaterialId::Wood;
+    engine::MaterialId coverMaterial = engine::MaterialId::Metal;
+    // Scenery outside the walls: trees, bushes and rocks composed from primitives on the ground
+    // around the map (no colliders: nothing can reach them), placed by a hash of the room's name and
+    // the tile, so a room always looks the same and no draw of the game's generator is spent.
+    float sceneryDensity = 0.3f; // share of the tiles around the map with a prop, [0, 1]
+    int sceneryDepth = 3;        // tiles of scenery around the map
+    engine::Color foliageColor{0.22f, 0.42f, 0.2f, 1};
+    engine::Color barkColor{0.36f, 0.26f, 0.18f, 1};
+    engine::Color rockColor{0.45f, 0.46f, 0.44f, 1};
 
     // One problem of a map: where it sits under the component's JSON ("rows/3", "doorOrder/1",
     // "rows" for the map as a whole) and why.
@@ -62,5 +75,7 @@ protected:
 private:
     engine::Vec3 TileCentre(int column, int row) const;
     void Expand();
+    // One prop of the scenery ring at `p` (floor height), by the tile's hash `h` in [0, 1).
+    void AddScenery(engine::GameObject* parent, engine::Vec3 p, float h, bool low, int index);
     bool expanded_ = false;
 };

@@ -10,6 +10,8 @@ void StyleManager::Describe(engine::TypeBuilder<StyleManager>& t) {
     t.Field("healthDamageColor", &StyleManager::healthDamageColor);
     t.Field("shieldsDamageColor", &StyleManager::shieldsDamageColor);
     t.Field("criticalDamageColor", &StyleManager::criticalDamageColor);
+    t.Field("playerDamageColor", &StyleManager::playerDamageColor);
+    t.Field("playerShieldsDamageColor", &StyleManager::playerShieldsDamageColor);
 }
 
 engine::Color StyleManager::TierColor(int32_t tier) const {

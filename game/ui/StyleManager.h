@@ -22,6 +22,9 @@ public:
     engine::Color healthDamageColor{1.0f, 0.25f, 0.2f, 1};
     engine::Color shieldsDamageColor{0.3f, 0.8f, 1.0f, 1};
     engine::Color criticalDamageColor{1.0f, 0.9f, 0.1f, 1};
+    // Damage the player takes, apart from the damage it deals (the two kinds above).
+    engine::Color playerDamageColor{1.0f, 0.2f, 0.25f, 1};
+    engine::Color playerShieldsDamageColor{0.55f, 0.75f, 1.0f, 1};
 
     // tierColor0 for 0, tierColor1 for 1, tierColor2 for 2, tierColor3 for anything else.
     engine::Color TierColor(int32_t tier) const;

@@ -115,7 +115,9 @@ TEST_F(SavedRun, ARunKilledAfterItsThirdRoomResumesThereAndFinishesTheLevel) {
                              std::to_string(p["health"].get<int>()) + ", shields " +
                              std::to_string(p["shields"].get<int>()) + ", " + std::to_string(p["perks"].size()) +
                              " perks, experience " + std::to_string(record["experience"]["perkXP"].get<int>());
-    EXPECT_NE(resumed.err.find(said), std::string::npos) << said << "\n" << resumed.err;
+    // An always-written line: in the run's log, whatever the terminal was told.
+    const std::string log = Slurp(Data() / "breachline.log");
+    EXPECT_NE(log.find(said), std::string::npos) << said << "\n" << log;
     EXPECT_EQ(resumed.report["sessionName"], "AB2C");
     EXPECT_EQ(resumed.report["progress"], 1.0) << resumed.out;
     EXPECT_EQ(resumed.report["roomsEntered"], 9);

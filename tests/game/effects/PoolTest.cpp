@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "EffectsWorld.h"
+#include "content/ContentProject.h"
 #include "core/GameObject.h"
 #include "core/Handle.h"
 #include "effects/DestroyAfter.h"
 #include "effects/ObjectPool.h"
 #include "effects/ObjectPoolManager.h"
 #include "math/Rotation.h"
+#include "player/BulletTracer.h"
+#include "render/TrailRenderer.h"
 #include "ui/Text.h"
 
 namespace effects_test {
@@ -192,6 +195,36 @@ TEST(ObjectPool, PrewarmedInstancesStartOnceWhenFirstTaken) {
     EXPECT_EQ(pool->Count(), 1u);
     ObjectPoolManager::DestroyPooled(a);
     EXPECT_EQ(pool->Count(), 2u) << "handed back like any instance";
+}
+
+} // namespace
+} // namespace effects_test
+
+namespace effects_test {
+namespace {
+
+// A reused instance keeps the references it holds to its own parts (a bullet's trail and flight
+// visuals), while handles from outside still read empty.
+TEST(ObjectPool, AReusedInstanceKeepsItsReferencesToItsOwnParts) {
+    EffectsWorld fx;
+    engine::ContentProject::LoadLayers(fx.library.contentRoot());
+    const engine::Template* bullet = fx.library.Load("Prefabs/SinglePlayer/Bullets/PlayerBullet");
+    ASSERT_NE(bullet, nullptr);
+    GameObject* a = ObjectPoolManager::CreatePooled(bullet, {}, engine::Rotation::Identity());
+    ASSERT_NE(a, nullptr);
+    auto* tracer = a->GetComponent<BulletTracer>();
+    ASSERT_NE(tracer, nullptr);
+    engine::TrailRenderer* trail = tracer->trailRenderer.Get();
+    ASSERT_NE(trail, nullptr);
+    const engine::Handle<engine::TrailRenderer> outside(trail);
+    for (int use = 0; use < 3; ++use) {
+        ObjectPoolManager::DestroyPooled(a);
+        ASSERT_EQ(ObjectPoolManager::CreatePooled(bullet, {}, engine::Rotation::Identity()), a);
+        EXPECT_EQ(tracer->trailRenderer.Get(), trail) << "use " << use;
+        EXPECT_NE(tracer->basicEffect.Get(), nullptr);
+        EXPECT_NE(tracer->rangeEndEffect.Get(), nullptr);
+        EXPECT_FALSE(outside);
+    }
 }
 
 } // namespace

@@ -73,3 +73,39 @@ TEST(HealthMarkerShows, RisesFadesAndReturnsToItsPoolAfterTwoSeconds) {
 
 } // namespace
 } // namespace progression_test
+
+namespace progression_test {
+namespace {
+
+// What the player deals, what it takes and what heals it never share a colour; crits stand out by
+// size as well, and a reused marker does not keep the last one's size.
+TEST(HealthMarkerShows, DealtTakenAndHealedApartAndCritsLarger) {
+    ProgressionWorld w;
+    ASSERT_NE(w.library.Instantiate("Prefabs/SinglePlayer/UI/StyleManager"), nullptr);
+    struct Shown {
+        engine::Color color;
+        float size = 0;
+    };
+    const auto show = [](E_HEALTH_MARKER_TYPE type, bool onPlayer) {
+        HealthMarker* m = HealthMarker::Create({0, 0, 0}, type, 10, onPlayer);
+        EXPECT_NE(m, nullptr);
+        engine::WorldTextRenderer* text = m ? m->textMesh.Get() : nullptr;
+        EXPECT_NE(text, nullptr);
+        return text ? Shown{text->color, text->size} : Shown{};
+    };
+    const auto dealt = show(E_HEALTH_MARKER_TYPE::HEALTH_DAMAGE, false);
+    const auto taken = show(E_HEALTH_MARKER_TYPE::HEALTH_DAMAGE, true);
+    const auto shieldTaken = show(E_HEALTH_MARKER_TYPE::SHIELDS_DAMAGE, true);
+    const auto healed = show(E_HEALTH_MARKER_TYPE::HEALTH_HEAL, true);
+    const auto crit = show(E_HEALTH_MARKER_TYPE::CRIT_DAMAGE, false);
+    const engine::Color colours[] = {dealt.color, taken.color, shieldTaken.color, healed.color, crit.color};
+    for (size_t i = 0; i < std::size(colours); ++i)
+        for (size_t j = i + 1; j < std::size(colours); ++j) EXPECT_NE(colours[i], colours[j]) << i << " and " << j;
+    EXPECT_GT(crit.size, dealt.size);
+    EXPECT_GT(taken.size, dealt.size);
+    w.world.Advance(2.5); // all back in the pool
+    EXPECT_EQ(show(E_HEALTH_MARKER_TYPE::HEALTH_DAMAGE, false).size, dealt.size);
+}
+
+} // namespace
+} // namespace progression_test

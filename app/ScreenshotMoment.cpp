@@ -1,0 +1,65 @@
+#include "ScreenshotMoment.h"
+
+#include "core/Runtime.h"
+#include "core/Time.h"
+#include "player/FollowPlayer.h"
+#include "player/SinglePlayerNetworkedPlayer.h"
+#include "progression/PerkSelectionUI.h"
+#include "render/RenderSystem.h"
+
+namespace {
+// Game seconds a moment lasts before its picture: the cards settle, the camera arrives at the boss,
+// the fallen body lies still.
+double HoldFor(ScreenshotMoment::Moment m) {
+    switch (m) {
+    case ScreenshotMoment::Moment::Perk: return 1.2;
+    case ScreenshotMoment::Moment::Boss: return 1.5;
+    case ScreenshotMoment::Moment::Death: return 1.0;
+    }
+    return 1.0;
+}
+} // namespace
+
+std::optional<ScreenshotMoment::Moment> ScreenshotMoment::Parse(std::string_view name) {
+    if (name == "perk") return Moment::Perk;
+    if (name == "boss") return Moment::Boss;
+    if (name == "death") return Moment::Death;
+    return std::nullopt;
+}
+
+ScreenshotMoment::ScreenshotMoment(Moment moment, std::filesystem::path file, engine::RenderSystem& render)
+    : moment_(moment), file_(std::move(file)), render_(render) {}
+
+bool ScreenshotMoment::Showing() const {
+    switch (moment_) {
+    case Moment::Perk: {
+        const PerkSelectionUI* panel = PerkSelectionUI::Instance();
+        return panel && panel->IsShown();
+    }
+    case Moment::Boss: return static_cast<bool>(FollowPlayer::cutawayFocus);
+    case Moment::Death:
+        for (const auto& p : SinglePlayerNetworkedPlayer::players())
+            if (SinglePlayerNetworkedPlayer* player = p.Get(); player && player->IsDead()) return true;
+        return false;
+    }
+    return false;
+}
+
+void ScreenshotMoment::OnFrameEnd(engine::Runtime& runtime) {
+    if (quit_) return;
+    if (requested_) {
+        // The frame that was just drawn carried the picture.
+        quit_ = true;
+        runtime.RequestQuit();
+        return;
+    }
+    const double now = engine::Time::time();
+    if (!Showing()) {
+        since_ = -1.0;
+        return;
+    }
+    if (since_ < 0.0) since_ = now;
+    if (now - since_ < HoldFor(moment_)) return;
+    render_.RequestScreenshot(file_);
+    requested_ = true;
+}

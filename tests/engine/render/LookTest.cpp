@@ -1,0 +1,142 @@
+// What the finished look relies on, read back from real frames: a wall in front of the target turns
+// see-through so the target's colour shows at its screen position, a hit flash turns a model
+// white, surface materials carry texture detail, and blob shadows darken the floor.
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "GlTestContext.h"
+#include "core/GameObject.h"
+#include "core/Runtime.h"
+#include "render/BlobShadow.h"
+#include "render/CameraComponent.h"
+#include "render/GlRenderer.h"
+#include "render/MeshRenderer.h"
+#include "render/RenderSystem.h"
+#include "render/Shader.h"
+#include "render/StaticBatching.h"
+#include "support/HeadlessWorld.h"
+
+using namespace engine;
+
+namespace {
+
+bool IsRed(Rgba8 p) { return p.r > 120 && p.g < 70 && p.b < 70; }
+
+class Look : public testing::Test {
+protected:
+    void SetUp() override {
+        REQUIRE_GL();
+        renderer_ = GlRenderer::Create();
+        ASSERT_TRUE(renderer_);
+        system_ = std::make_unique<RenderSystem>(world_.runtime(), *renderer_);
+        system_->SetViewportSize(Vec2(320, 200));
+        const Camera view = Camera::LookingDownAt(Vec3(0), 60.0f, 14.0f);
+        GameObject* cam = world_.Create("Camera");
+        cam->transform().SetPositionAndRotation(view.position, view.rotation);
+        cam->AddComponent<CameraComponent>();
+        Shader::SetGlobalVector("_CutawayTarget", Vec4(0.0f));
+    }
+    void TearDown() override {
+        Shader::SetGlobalVector("_CutawayTarget", Vec4(0.0f));
+        system_.reset();
+        renderer_.reset();
+    }
+
+    MeshRenderer* Box(const char* name, GameObject* parent, Vec3 at, Vec3 size, Color color,
+                      MaterialId material = MaterialId::Standard) {
+        GameObject* o = world_.Create(name, parent);
+        o->transform().SetPosition(at);
+        o->transform().SetLocalScale(size);
+        auto* m = o->AddComponent<MeshRenderer>();
+        m->color = color;
+        m->material = material;
+        return m;
+    }
+    RgbaImage Capture() {
+        world_.Step();
+        RgbaImage image;
+        EXPECT_TRUE(renderer_->ReadPixels(image));
+        return image;
+    }
+    // Red pixels in the 9 x 9 block round a world point.
+    int RedAround(const RgbaImage& image, Vec3 world) {
+        const Vec3 s = system_->CurrentCamera().WorldToScreenPoint(world);
+        int red = 0;
+        for (int y = int(s.y) - 4; y <= int(s.y) + 4; ++y)
+            for (int x = int(s.x) - 4; x <= int(s.x) + 4; ++x)
+                if (image.Contains(x, y)) red += IsRed(image.At(x, y));
+        return red;
+    }
+
+    testing_support::HeadlessWorld world_;
+    std::unique_ptr<GlRenderer> renderer_;
+    std::unique_ptr<RenderSystem> system_;
+};
+
+TEST_F(Look, AWallBetweenCameraAndTargetTurnsSeeThroughOnlyWhileTheCutawayIsOn) {
+    // The camera looks from -z; a tall wall stands on the line of sight to the red target.
+    GameObject* room = world_.Create("Room");
+    Box("Floor", room, Vec3(0, -0.25f, 0), Vec3(20, 0.5f, 20), Color{0.4f, 0.45f, 0.4f, 1}, MaterialId::Ground);
+    Box("Wall", room, Vec3(0, 2.0f, -1.3f), Vec3(8, 4, 0.8f), Color{0.5f, 0.5f, 0.5f, 1}, MaterialId::Rock);
+    StaticBatching::Combine(*room);
+    MeshRenderer* target = Box("Target", nullptr, Vec3(0, 0.8f, 0), Vec3(0.8f, 1.6f, 0.8f), Color{1, 0, 0, 1});
+    const Vec3 aim = target->transform().position();
+
+    EXPECT_EQ(RedAround(Capture(), aim), 0) << "the wall hides the target";
+    Shader::SetGlobalVector("_CutawayTarget", Vec4(aim, 2.2f));
+    const int seen = RedAround(Capture(), aim);
+    EXPECT_GT(seen, 81 / 2) << "most of the target shows through the wall";
+    // A wall just behind the target stays whole, though its top is nearer the eye than the target.
+    GameObject* back = world_.Create("Back");
+    Box("BackWall", back, Vec3(0, 2.0f, 1.3f), Vec3(8, 4, 0.8f), Color{0, 0, 1, 1});
+    StaticBatching::Combine(*back);
+    {
+        const RgbaImage image = Capture();
+        const Vec3 s = system_->CurrentCamera().WorldToScreenPoint(Vec3(0, 3.2f, 0.9f));
+        int holes = 0;
+        for (int y = int(s.y) - 3; y <= int(s.y) + 3; ++y)
+            for (int x = int(s.x) - 3; x <= int(s.x) + 3; ++x) holes += image.At(x, y).b < 100;
+        EXPECT_EQ(holes, 0) << "the wall behind the target shows through";
+    }
+    Runtime::Destroy(back);
+    // The target itself never cuts away, however close it is to the line.
+    target->transform().SetPosition(Vec3(0, 0.8f, 3));
+    Shader::SetGlobalVector("_CutawayTarget", Vec4(Vec3(0, 0.8f, 6), 2.2f));
+    EXPECT_GT(RedAround(Capture(), target->transform().position()), 70);
+}
+
+TEST_F(Look, AFlashedModelDrawsWhiteAndSurfacesCarryDetail) {
+    Box("Floor", nullptr, Vec3(0, -0.25f, 0), Vec3(20, 0.5f, 20), Color{0.4f, 0.45f, 0.4f, 1}, MaterialId::Ground);
+    MeshRenderer* body = Box("Body", nullptr, Vec3(0, 0.5f, 0), Vec3(1.5f), Color{1, 0, 0, 1});
+    EXPECT_GT(RedAround(Capture(), Vec3(0, 0.5f, 0)), 60);
+    body->flash = 1.0f;
+    const RgbaImage flashed = Capture();
+    const Vec3 s = system_->CurrentCamera().WorldToScreenPoint(Vec3(0, 0.5f, 0));
+    const Rgba8 p = flashed.At(int(s.x), int(s.y));
+    EXPECT_GT(p.g, 200) << "a flashed model reads white, not red";
+    EXPECT_GT(p.b, 200);
+
+    // The textured floor is not one flat colour: its texels vary across a patch.
+    int lo = 255, hi = 0;
+    for (int x = 20; x < 80; ++x) {
+        const Rgba8 q = flashed.At(x, 30);
+        lo = std::min<int>(lo, q.g);
+        hi = std::max<int>(hi, q.g);
+    }
+    EXPECT_GT(hi - lo, 12);
+}
+
+TEST_F(Look, ABlobShadowDarkensTheFloorUnderItsObject) {
+    Box("Floor", nullptr, Vec3(0, -0.25f, 0), Vec3(20, 0.5f, 20), Color{0.6f, 0.6f, 0.6f, 1});
+    GameObject* flyer = world_.Create("Flyer");
+    flyer->transform().SetPosition(Vec3(0, 3, 0));
+    const Vec3 s = system_->CurrentCamera().WorldToScreenPoint(Vec3(0, 0, 0));
+    const int before = Capture().At(int(s.x), int(s.y)).r;
+    BlobShadow::Ensure(*flyer, 1.0f);
+    EXPECT_EQ(&BlobShadow::Ensure(*flyer, 3.0f), flyer->GetComponent<BlobShadow>()) << "one shadow per object";
+    const int under = Capture().At(int(s.x), int(s.y)).r;
+    EXPECT_LT(under, before - 25) << "the floor under the object darkens";
+}
+
+} // namespace
