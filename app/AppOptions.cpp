@@ -134,7 +134,11 @@ std::optional<int> ParseLaunchOptions(int argc, const char* const* argv, LaunchO
     app.add_option("--report", options.reportFile, "Write the run's figures as JSON to FILE when it ends");
     app.add_flag("--deterministic", options.deterministic,
                  "Read game time wherever the wall clock would be read; fixed frame time even with a window");
-    app.add_flag("--autoplay", options.autoplay, "Let the pilot play the level of --level");
+    app.add_flag("--autoplay", options.autoplay,
+                 "Let the pilot play the level of --level, or without --level play from the world map");
+    app.add_option("--autoplay-levels", options.autoplayLevels,
+                   "Levels the pilot plays from the world map, one after another (default 1)")
+        ->check(CLI::Range(1, 1000));
     app.add_option("--record", options.recordFile, "Write the run's inputs per frame to FILE")->type_name("FILE");
     app.add_option("--replay", options.replayFile, "Play the inputs recorded in FILE instead of live input")
         ->type_name("FILE");
@@ -179,8 +183,6 @@ std::optional<int> ParseLaunchOptions(int argc, const char* const* argv, LaunchO
             if (!options.replayFile.empty() || !options.recordFile.empty())
                 throw CLI::ValidationError("--arena", "not with --record or --replay");
         }
-        if (options.autoplay && options.level < 0)
-            throw CLI::ValidationError("--autoplay", "needs --level N");
         if (!options.replayFile.empty() && (options.autoplay || !options.touchScript.empty()))
             throw CLI::ValidationError("--replay", "plays recorded input: not with --autoplay or --touch-script");
         if ((options.printLevel || !options.sessionName.empty()) && options.level < 0 && options.arena.empty())

@@ -42,7 +42,8 @@ struct LaunchOptions {
     bool printLevel = false;       // print the generated room chain as JSON and exit
     std::string reportFile;        // JSON figures of the run, written when it ends
     bool deterministic = false;    // game time for every clock read, fixed frame time even with a window
-    bool autoplay = false;         // the pilot plays the level (needs --level)
+    bool autoplay = false;         // the pilot plays the level (or, without --level, from the map)
+    int autoplayLevels = 1;        // levels the pilot plays from the map, >= 1
     std::string recordFile;        // write the run's inputs per frame here (see InputRecording.h)
     std::string replayFile;        // play a recording back instead of live input
     std::string roomScreenshotDir; // a PNG of each room's clearing, room_NN.png

@@ -138,7 +138,7 @@ int GameApp::Run() {
             return 1;
         }
         AnalyticsConsent::Set(*answer);
-        if (!TavPlayerPrefs::Save()) return 1;
+        if (!TavPlayerPrefs::Save() || !preferences.Flush()) return 1; // the answer must be on disk
     }
     if (options_.printAnalytics) {
         std::cout << AnalyticsOutbox::ViewerJson(&analytics.queue()).dump(2) << "\n";

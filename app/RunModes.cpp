@@ -9,6 +9,7 @@
 #include "input/InputSystem.h"
 #include "input/ScriptedInputSource.h"
 #include "math/Random.h"
+#include "pilot/MapPilot.h"
 #include "pilot/Pilot.h"
 #include "render/RenderSystem.h"
 #include "services/RunReport.h"
@@ -74,6 +75,10 @@ void RunModes::Attach(engine::Runtime& runtime, engine::InputSystem& input, engi
     if (options_.autoplay) witness_.PrintRooms(stdout);
     runtime.AddSystem(&witness_);
     runtime.AddSystem(this);
+    if (options_.autoplay && options_.level < 0) {
+        mapPilot_ = std::make_unique<MapPilot>(options_.autoplayLevels, stdout);
+        runtime.AddSystem(mapPilot_.get());
+    }
     attached_ = true;
 }
 
@@ -88,6 +93,7 @@ void RunModes::Detach(engine::Runtime& runtime) {
     if (!attached_) return;
     runtime.RemoveSystem(this);
     runtime.RemoveSystem(&witness_);
+    if (mapPilot_) runtime.RemoveSystem(mapPilot_.get());
     if (recorder_) runtime.RemoveSystem(recorder_.get());
     attached_ = false;
 }
@@ -105,7 +111,8 @@ void RunModes::OnFrameEnd(engine::Runtime& runtime) {
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - *levelLoadStart_).count();
         levelLoadStart_.reset();
     }
-    if (!options_.autoplay || !witness_.levelEnded()) return;
+    // From the map the pilot decides when the run ends.
+    if (!options_.autoplay || options_.level < 0 || !witness_.levelEnded()) return;
     const double now = runtime.time().time;
     if (endedAt_ < 0) endedAt_ = now;
     // The run is over once the world scene is gone (or after the delay, whatever holds it).

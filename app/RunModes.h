@@ -27,6 +27,7 @@ class InputSystem;
 class RenderSystem;
 class Runtime;
 } // namespace engine
+class MapPilot;
 class Pilot;
 class ReplayInputSource;
 
@@ -68,6 +69,7 @@ private:
     RunWitness witness_;
     SimulationClock clock_;
     std::unique_ptr<Pilot> pilot_;
+    std::unique_ptr<MapPilot> mapPilot_;
     std::unique_ptr<InputRecorder> recorder_;
     std::optional<InputRecording> replay_;
     double endedAt_ = -1;

@@ -38,10 +38,14 @@ void PerkManager::OnSingletonCreate() {
     WriteReport();
     // The perks chosen are written into the report when it is read, not at every pick.
     RunReport::AddComposer(this, [this] { WriteReport(); });
+    composing_ = true;
 }
 
 void PerkManager::OnDestroy() {
-    if (Instance() != this) return;
+    // The instance handle already reads empty while the object is being destroyed; the flag says
+    // whether this is the instance that added the composer.
+    if (!composing_) return;
+    composing_ = false;
     WriteReport();
     RunReport::RemoveComposer(this);
 }

@@ -101,4 +101,5 @@ protected:
 private:
     std::array<E_PERK, 3> lastOffer_{E_PERK::COUNT, E_PERK::COUNT, E_PERK::COUNT};
     bool selecting_ = false;
+    bool composing_ = false; // added the report composer (the live instance)
 };

@@ -233,3 +233,20 @@ TEST(Autoplay, TheLongestAcceptedFrameTimeStillClearsTheLevel) {
     EXPECT_EQ(refused.exitCode, 2) << refused.err;
     EXPECT_NE(refused.err.find("expected seconds between"), std::string::npos) << refused.err;
 }
+
+namespace {
+
+// From the map: the pilot taps level 1, plays it, sees the end screen, comes back to a map that
+// passed it and made level 2 playable, and the store holds that.
+TEST(Autoplay, FromTheMapPlaysALevelAndComesBackToItPassed) {
+    const RunResult r = RunGame("map", "--deterministic --autoplay --fixed-dt 0.033333333 --frames 30000");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.report["errors"], 0) << r.err;
+    EXPECT_EQ(r.report["menus"], nlohmann::json({"WORLD_MAP", "LOADING", "DEATH", "WORLD_MAP"})) << r.out;
+    EXPECT_EQ(r.report["save"]["levelReached"], 1) << r.out;
+    EXPECT_EQ(r.report["save"]["nodeProgress"][0], 1.0);
+    EXPECT_NE(r.out.find("map visit 1: levels passed 0"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("map visit 2: levels passed 1, best progress 0:1.000 1:0.000"), std::string::npos) << r.out;
+}
+
+} // namespace

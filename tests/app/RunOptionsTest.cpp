@@ -37,7 +37,6 @@ TEST(RunOptions, ModesAreRead) {
 
 TEST(RunOptions, ConflictingModesAreUsageErrors) {
     const std::vector<std::vector<const char*>> bad = {
-        {"--autoplay"}, // which level?
         {"--replay", "run.json", "--autoplay", "--level", "0"},
         {"--replay", "run.json", "--touch-script", "CMakeLists.txt"},
         {"--record"},

@@ -1,0 +1,46 @@
+#include "pilot/MapPilot.h"
+
+#include <vector>
+
+#include "core/Runtime.h"
+#include "progression/IGameData.h"
+#include "progression/LevelNode.h"
+#include "progression/WorldMapCharacter.h"
+#include "ui/MenuWorldMap.h"
+#include "ui/MenusController.h"
+
+void MapPilot::OnFrameEnd(engine::Runtime& runtime) {
+    MenusController* menus = MenusController::Instance();
+    if (!menus || menus->curMenuType != MenuType::WORLD_MAP) {
+        onMap_ = false;
+        return;
+    }
+    auto* map = dynamic_cast<MenuWorldMap*>(menus->GetMenu(MenuType::WORLD_MAP));
+    if (!map || !map->isOpen) return;
+    // Wait for the bar animation, the unlock and the character's walk.
+    for (const auto& n : map->levelNodes)
+        if (const LevelNode* node = n.Get(); node && node->Animating()) return;
+    if (const WorldMapCharacter* c = WorldMapCharacter::Instance(); c && c->walking()) return;
+    IGameData& data = IGameData::Current();
+    if (!onMap_) {
+        onMap_ = true;
+        ++visits_;
+        const int reached = data.GetHighestLevel();
+        std::fprintf(out_, "map visit %d: levels passed %d, best progress", visits_, reached);
+        for (int id = 0; id <= reached && id < static_cast<int>(map->levelNodes.size()); ++id)
+            std::fprintf(out_, " %d:%.3f", id, static_cast<double>(data.GetNodeProgress(id)));
+        std::fprintf(out_, "\n");
+        std::fflush(out_);
+    }
+    if (started_ >= levels_) {
+        runtime.RequestQuit();
+        return;
+    }
+    LevelNode* node = map->HighestPlayableNode();
+    if (!node) {
+        runtime.RequestQuit();
+        return;
+    }
+    ++started_;
+    node->PlayLevel();
+}
