@@ -6,7 +6,9 @@
 #include <ostream>
 
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 
+#include "core/JsonText.h"
 #include "platform/AppShell.h"
 #include "services/GameOptions.h"
 #include "services/Util.h"
@@ -77,8 +79,9 @@ std::optional<int> ParseLaunchOptions(int argc, const char* const* argv, LaunchO
             [](std::string& text) -> std::string {
                 char* end = nullptr;
                 const double v = std::strtod(text.c_str(), &end);
-                if (text.empty() || *end != '\0' || !(v >= 0.0001 && v <= 1.0 / 3.0))
-                    return "expected seconds between 0.0001 and 0.333, got '" + text + "'";
+                if (text.empty() || *end != '\0' || !(v >= kMinFixedFrameTime && v <= kMaxFixedFrameTime))
+                    return fmt::format("expected seconds between {} and {:.4f} (1/15), got '{}'", kMinFixedFrameTime,
+                                       kMaxFixedFrameTime, engine::ShortQuote(text));
                 return {};
             },
             "S"));

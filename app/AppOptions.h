@@ -11,6 +11,13 @@
 
 #include "session/E_ENEMY_TYPE.h"
 
+// The longest fixed frame time a run accepts (15 frames per game second). Up to it the level plays
+// as at 1/60 s (the pilot clears the first level, in about the same game time); beyond it
+// movement and navigation take steps too long for the rooms and the pilot no longer gets through,
+// so longer frames are refused rather than simulated wrongly. Recordings obey the same bound.
+inline constexpr double kMaxFixedFrameTime = 1.0 / 15.0;
+inline constexpr double kMinFixedFrameTime = 0.0001;
+
 struct LaunchOptions {
     bool headless = false;     // no window, no audio device
     uint64_t frames = 0;       // stop after this many frames (0: run until asked to quit)

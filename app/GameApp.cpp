@@ -187,6 +187,7 @@ int GameApp::Run() {
     engine::TemplateLibrary::SetCurrent(&library);
     engine::AnimatorControllerLibrary animations(contentDir);
     engine::AnimatorControllerLibrary::SetCurrent(&animations);
+    animations.LoadFolder("Animation"); // parsed now, not when a kind first appears mid-fight
 
     engine::Runtime runtime;
     engine::Runtime::SetCurrent(&runtime);

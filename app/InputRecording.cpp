@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "input/KeyCode.h"
+#include "AppOptions.h"
 #include "core/JsonText.h"
 #include "core/TextFile.h"
 #include "store/DurableFile.h"
@@ -131,7 +132,7 @@ bool InputRecording::Parse(std::string_view text, std::string_view source, Input
         r.sessionName = name.get<std::string>();
         r.level = static_cast<int32_t>(Whole(Member(root, "", "level"), "level", -1, 9999));
         r.frameTime =
-            static_cast<float>(Number(Member(root, "", "frameTime"), "frameTime", 0.0001, 1.0 / 3.0));
+            static_cast<float>(Number(Member(root, "", "frameTime"), "frameTime", kMinFixedFrameTime, kMaxFixedFrameTime));
         const json& screen = Member(root, "", "screen");
         if (!screen.is_array() || screen.size() != 2) Fail("screen", "expected [width, height]");
         r.screen = engine::Vec2(static_cast<float>(Number(screen[0], "screen[0]", 1, 16384)),

@@ -10,6 +10,7 @@
 #include "core/Runtime.h"
 #include "progression/GameData.h"
 #include "services/RunReport.h"
+#include "services/RunSummary.h"
 #include "store/DurableFile.h"
 #include "session/LevelCatalog.h"
 #include "session/LevelGenerator.h"
@@ -125,6 +126,8 @@ bool LevelLaunch::Finish(uint64_t frames, double wallSeconds) const {
     report["simSeconds"] = runtime_.time().time;
     report["wallSeconds"] = wallSeconds;
     report["errors"] = engine::Log::ErrorCount();
+    if (!report.contains("recap")) report["recap"] = nlohmann::json::array(); // no player took a hit
+    report["summary"] = RunSummary::FromReport(report, runtime_.time().time);
     // The saved progress as the store holds it now (nodes by id, as many as the catalog has).
     nlohmann::json nodeProgress = nlohmann::json::array();
     for (int node = 0; node < figures.levelNodes; ++node) nodeProgress.push_back(GameData::GetNodeProgress(node));

@@ -14,11 +14,12 @@ if(BREACHLINE_SANITIZE)
 endif()
 
 if(BREACHLINE_FUZZ)
-    # Every library is instrumented for coverage and checked by the sanitizers; the fuzz targets
-    # link libFuzzer's driver themselves.
-    target_compile_options(bl_settings INTERFACE
-        -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-    target_link_options(bl_settings INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all)
+    # Every library is instrumented for coverage and checked by AddressSanitizer; the fuzz targets
+    # link libFuzzer's driver themselves. The undefined-behaviour checks stay out: with coverage
+    # they break clang 14's coroutine code generation. The ci preset replays every corpus input
+    # under both sanitizers instead.
+    target_compile_options(bl_settings INTERFACE -fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer)
+    target_link_options(bl_settings INTERFACE -fsanitize=address)
 endif()
 
 # bl_engine_module(name SOURCES ... DEPS ...): a library under engine/<name>. Engine code sees only

@@ -71,23 +71,30 @@ void BenchStore(engine::Runtime& runtime, engine::HeadlessDriver& driver) {
         }
         TavPlayerPrefs::Save();
 
-        std::vector<double> saves, raws, serialize;
+        // The frame's side of a save (compose the text, hand it to the writer) and the time until
+        // that generation is durable; each save is waited for before the next, so none replaces another.
+        std::vector<double> saves, durable, raws, serialize;
         for (int i = 0; i < kSaves; ++i) {
             store.SetInt("key001", i); // a change, so every save writes
-            auto start = Clock::now();
+            const auto start = Clock::now();
             if (!TavPlayerPrefs::Save()) std::exit(1);
             saves.push_back(MicrosSince(start));
-            start = Clock::now();
+            if (!store.Flush()) std::exit(1);
+            durable.push_back(MicrosSince(start));
+            const auto composed = Clock::now();
             const std::string bytes = engine::PreferenceStore::Serialize(store.values());
-            serialize.push_back(MicrosSince(start));
+            serialize.push_back(MicrosSince(composed));
             raws.push_back(RawWriteMicros(dir, bytes));
         }
         std::printf("store_keys=%d\n", kKeys);
-        std::printf("store_save_us_median=%.1f\n", Percentile(saves, 0.5));
-        std::printf("store_save_us_p99=%.1f\n", Percentile(saves, 0.99));
+        std::printf("store_save_frame_us_median=%.1f\n", Percentile(saves, 0.5));
+        std::printf("store_save_frame_us_p99=%.1f\n", Percentile(saves, 0.99));
+        std::printf("store_save_durable_us_median=%.1f\n", Percentile(durable, 0.5));
+        std::printf("store_save_durable_us_p99=%.1f\n", Percentile(durable, 0.99));
         std::printf("store_serialize_us_median=%.1f\n", Percentile(serialize, 0.5));
         std::printf("raw_write_flush_us_median=%.1f\n", Percentile(raws, 0.5));
-        std::printf("store_save_over_raw_ratio=%.2f\n", Percentile(saves, 0.5) / Percentile(raws, 0.5));
+        std::printf("store_durable_over_raw_ratio=%.2f\n", Percentile(durable, 0.5) / Percentile(raws, 0.5));
+        std::printf("store_frame_over_raw_ratio=%.3f\n", Percentile(saves, 0.5) / Percentile(raws, 0.5));
 
         // Frames with the preference layer live and nothing to save: no allocation at all, the
         // double cache's flush checks included (10 s of frames cross two flush times).

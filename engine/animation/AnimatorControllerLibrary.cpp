@@ -1,5 +1,8 @@
 #include "animation/AnimatorControllerLibrary.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/Log.h"
 #include "core/TextFile.h"
 
@@ -39,6 +42,19 @@ const AnimatorControllerDef* AnimatorControllerLibrary::Load(std::string_view re
         return nullptr;
     }
     return Store(resourcePath, *text, file);
+}
+
+int AnimatorControllerLibrary::LoadFolder(std::string_view folder) {
+    std::error_code ec;
+    std::vector<std::string> paths;
+    for (std::filesystem::recursive_directory_iterator it(root_ / std::string(folder), ec), end; !ec && it != end;
+         it.increment(ec))
+        if (it->is_regular_file() && it->path().extension() == ".json")
+            paths.push_back(std::filesystem::relative(it->path(), root_).replace_extension().generic_string());
+    std::sort(paths.begin(), paths.end());
+    int loaded = 0;
+    for (const std::string& path : paths) loaded += Load(path) != nullptr;
+    return loaded;
 }
 
 const AnimatorControllerDef* AnimatorControllerLibrary::LoadFromText(std::string_view resourcePath, std::string_view json) {

@@ -23,6 +23,9 @@ public:
 
     // The controller, loaded once; nullptr (error logged on the first attempt) when it fails.
     const AnimatorControllerDef* Load(std::string_view resourcePath);
+    // Loads every controller under <content>/<folder> ahead of need, so that the first object to
+    // play one (an enemy appearing mid-fight) parses nothing. Returns how many loaded.
+    int LoadFolder(std::string_view folder);
     // Parses `json` as the controller at `resourcePath`, replacing any cached one (tests, tools).
     const AnimatorControllerDef* LoadFromText(std::string_view resourcePath, std::string_view json);
 

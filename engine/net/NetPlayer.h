@@ -5,13 +5,16 @@
 #include <functional>
 #include <string>
 
+#include "core/InlineString.h"
+
 namespace engine {
 
 struct NetPlayer {
     // 1 for the local player; 0 for "nobody" (objects owned by the session rather than a player).
     int actorNumber = 0;
-    std::string nickName;
-    std::string userId;
+    // Kept inside the record, so that passing a player in remote-call arguments allocates nothing.
+    InlineString<63> nickName;
+    InlineString<63> userId;
 
     bool IsValid() const { return actorNumber > 0; }
     bool operator==(const NetPlayer& other) const { return actorNumber == other.actorNumber; }

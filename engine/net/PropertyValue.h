@@ -37,10 +37,11 @@ public:
     // Applies every entry of `changes` with Set, in its order.
     void Merge(const PropertyTable& changes);
 
-    size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
-    auto begin() const { return entries_.begin(); }
-    auto end() const { return entries_.end(); }
+    // Defined below PropertyValue: an entry's size is known only there.
+    size_t size() const;
+    bool empty() const;
+    std::vector<Entry>::const_iterator begin() const;
+    std::vector<Entry>::const_iterator end() const;
 
     bool operator==(const PropertyTable& other) const;
 
@@ -85,6 +86,11 @@ public:
 private:
     Storage v_;
 };
+
+inline size_t PropertyTable::size() const { return entries_.size(); }
+inline bool PropertyTable::empty() const { return entries_.empty(); }
+inline std::vector<PropertyTable::Entry>::const_iterator PropertyTable::begin() const { return entries_.begin(); }
+inline std::vector<PropertyTable::Entry>::const_iterator PropertyTable::end() const { return entries_.end(); }
 
 template <typename T> bool PropertyTable::TryGet(std::string_view key, T& out) const {
     const PropertyValue* v = Find(key);

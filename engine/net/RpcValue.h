@@ -32,7 +32,7 @@ template <typename T, typename V> struct IndexOf;
 template <typename T, typename... Ts> struct IndexOf<T, std::variant<Ts...>> {
     static constexpr size_t value = [] {
         size_t i = 0;
-        ((std::is_same_v<T, Ts> ? false : (++i, true)) && ...);
+        ((std::is_same_v<T, Ts> ? false : (static_cast<void>(++i), true)) && ...);
         return i;
     }();
 };

@@ -112,6 +112,7 @@ std::optional<std::string> ReadFile(const std::filesystem::path& file, std::stri
 } // namespace
 
 PreferenceStore::~PreferenceStore() {
+    StopWriter(); // what was handed over reaches the disk before the lock is given up
     if (lockFd_ >= 0) ::close(lockFd_); // closing releases the lock
     if (g_current == this) g_current = nullptr;
 }
@@ -133,6 +134,7 @@ const char* PreferenceStore::TypeName(Type type) {
 }
 
 bool PreferenceStore::Open(const std::filesystem::path& dataDirectory) {
+    StopWriter();
     file_ = dataDirectory / kFileName;
     values_.clear();
     dirty_ = false;
@@ -285,16 +287,90 @@ bool PreferenceStore::Save() {
         return true;
     }
     if (!canSave_) return false; // said once, at load
+    Poll();
     std::error_code ec;
     if (!dirty_ && std::filesystem::exists(file_, ec)) return true;
-    const DurableWriteResult result = DurableFile::Write(file_, Serialize(values_), {.keepBackup = true});
-    if (!result.warning.empty()) Log::Warning("preferences: " + result.warning);
-    if (!result) {
-        Log::Error("preferences: " + result.error + "; the game goes on with the last saved progress on disk");
-        return false;
+    std::string text = Serialize(values_);
+    if (!writer_) StartWriter();
+    {
+        std::lock_guard lock(writer_->mutex);
+        // An older generation still waiting is dropped: this one holds everything it did.
+        writer_->pending = std::move(text);
+        writer_->hasPending = true;
     }
+    writer_->wake.notify_one();
     dirty_ = false;
     return true;
+}
+
+bool PreferenceStore::Flush() {
+    if (file_.empty()) return true;
+    if (!canSave_) return !dirty_;
+    bool failed = false;
+    if (writer_) {
+        std::unique_lock lock(writer_->mutex);
+        writer_->idle.wait(lock, [&] { return !writer_->hasPending && !writer_->writing; });
+        failed = writer_->newestFailed;
+    }
+    Poll();
+    return !failed;
+}
+
+void PreferenceStore::Poll() {
+    if (!writer_) return;
+    std::vector<std::pair<int, std::string>> lines;
+    bool failed = false;
+    {
+        std::lock_guard lock(writer_->mutex);
+        if (writer_->lines.empty() && !writer_->failedSincePoll) return;
+        lines.swap(writer_->lines);
+        failed = writer_->failedSincePoll;
+        writer_->failedSincePoll = false;
+    }
+    for (const auto& [level, line] : lines) Log::Write(level == 1 ? LogLevel::Error : LogLevel::Warning, line);
+    if (failed) dirty_ = true; // the next save writes again, even with no change since
+}
+
+void PreferenceStore::StartWriter() {
+    writer_ = std::make_unique<Writer>();
+    writer_->file = file_;
+    writer_->thread = std::thread(WriterLoop, std::ref(*writer_));
+}
+
+void PreferenceStore::StopWriter() {
+    if (!writer_) return;
+    {
+        std::lock_guard lock(writer_->mutex);
+        writer_->stop = true;
+    }
+    writer_->wake.notify_one();
+    writer_->thread.join(); // it writes what is pending first
+    Poll();
+    writer_.reset();
+}
+
+void PreferenceStore::WriterLoop(Writer& writer) {
+    std::unique_lock lock(writer.mutex);
+    for (;;) {
+        writer.wake.wait(lock, [&] { return writer.hasPending || writer.stop; });
+        if (!writer.hasPending) return; // stopped with nothing left to write
+        std::string bytes = std::move(writer.pending);
+        writer.pending.clear();
+        writer.hasPending = false;
+        writer.writing = true;
+        lock.unlock();
+        const DurableWriteResult result = DurableFile::Write(writer.file, bytes, {.keepBackup = true});
+        lock.lock();
+        writer.writing = false;
+        if (!result.warning.empty()) writer.lines.emplace_back(0, "preferences: " + result.warning);
+        if (!result) {
+            writer.lines.emplace_back(
+                1, "preferences: " + result.error + "; the game goes on with the last saved progress on disk");
+            writer.failedSincePoll = true;
+        }
+        writer.newestFailed = !result;
+        writer.idle.notify_all();
+    }
 }
 
 std::string PreferenceStore::Serialize(const Values& values) {
@@ -350,7 +426,7 @@ bool PreferenceStore::Parse(std::string_view text, Values& out, std::string& why
     }
     Values parsed;
     for (const auto& item : values->items()) {
-        // Not a structured binding: some compilers cannot capture those in the lambda below.
+        // Named, not bound: a lambda may not capture a structured binding before C++20's clang 16.
         const std::string& key = item.key();
         const nlohmann::json& entry = item.value();
         const auto fail = [&](const char* what) {

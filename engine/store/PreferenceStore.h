@@ -4,17 +4,26 @@
 //
 //   {"format": 1, "values": {"numCoins": {"type": "int", "value": 90}, ...}}
 //
-// Every save goes through the durable writer and keeps the previous generation as a backup. Loading
+// Every save goes through the durable writer and keeps the previous generation as a backup. The text
+// is composed on the caller's thread and written by the store's one background writer, so a save
+// costs a frame a fraction of a millisecond and not the disk's flush; a save handed over while an
+// older one still waits replaces it (the newest generation always wins). Flush waits for the writer,
+// and the store's destruction does too before it gives up the lock. Loading
 // is forgiving: a missing file is a fresh store; a damaged or unreadable one is kept aside under a
 // dated name and the backup is loaded if it is sound (else a fresh store), with one warning line.
 // One process at a time owns a data directory (a lock file); a second one loads the values but
 // runs without saving.
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -60,9 +69,19 @@ public:
     void DeleteAll();
     const Values& values() const { return values_; }
 
-    // Writes the store to disk if anything changed since it was loaded or last saved. False (after
-    // one error line) when the write failed: the file on disk is then exactly as it was.
+    // Hands the store's text to the background writer if anything changed since it was loaded or
+    // last saved, and returns at once: true when the bytes are on their way (or nothing needed
+    // writing), false in a store that may not save. A write that then fails logs one error line (on
+    // the game's thread, at the next Save, Poll or Flush), leaves the file on disk exactly as it was,
+    // and marks the store changed so that the next save tries again.
     bool Save();
+    // Waits until every save handed over is on disk (or has failed). False when the newest one
+    // failed, or when this store may not save anything it holds changed.
+    bool Flush();
+    // Save, then Flush: for callers that must know the file is durable before they go on.
+    bool SaveAndFlush() { return Save() && Flush(); }
+    // Writes the lines of finished background writes to the log; cheap when there are none.
+    void Poll();
     // False in the second process on a data directory.
     bool canSave() const { return canSave_; }
     bool dirty() const { return dirty_; }
@@ -80,6 +99,25 @@ public:
     static void SetCurrent(PreferenceStore* store);
 
 private:
+    // The background writer: one thread, at most one write pending behind the one under way.
+    struct Writer {
+        std::mutex mutex;
+        std::condition_variable wake; // the thread: a pending write or the stop
+        std::condition_variable idle; // the callers: a write finished
+        std::thread thread;
+        std::filesystem::path file;
+        std::string pending;
+        bool hasPending = false;
+        bool writing = false;
+        bool stop = false;
+        bool newestFailed = false; // the last finished write failed, and nothing newer finished since
+        bool failedSincePoll = false;
+        std::vector<std::pair<int, std::string>> lines; // (0 warning, 1 error), for the game's thread
+    };
+    void StartWriter();
+    void StopWriter();
+    static void WriterLoop(Writer& writer);
+
     Value& Slot(std::string_view key, bool& created);
     void LoadFile();
     void Recover(const std::string& why);
@@ -89,6 +127,7 @@ private:
     int lockFd_ = -1;
     bool canSave_ = true;
     bool dirty_ = false;
+    std::unique_ptr<Writer> writer_;
 };
 
 } // namespace engine

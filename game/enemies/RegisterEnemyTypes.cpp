@@ -14,6 +14,8 @@
 #include "enemies/SpiderAIController.h"
 #include "enemies/TurretAI.h"
 #include "enemies/TurretAIController.h"
+#include "enemies/HamberderAI.h"
+#include "enemies/HamberderAIController.h"
 #include "enemies/RocketProjectile.h"
 #include "enemies/RocketRobotAI.h"
 #include "enemies/RocketRobotAIController.h"
@@ -54,6 +56,8 @@ void RegisterEnemyTypes(engine::TypeRegistry& registry) {
     registry.Register<TurretAIController>("TurretAIController");
     registry.Register<RocketRobotAI>("RocketRobotAI");
     registry.Register<RocketRobotAIController>("RocketRobotAIController");
+    registry.Register<HamberderAI>("HamberderAI");
+    registry.Register<HamberderAIController>("HamberderAIController");
     registry.Register<EnemyProjectile>("EnemyProjectile");
     registry.Register<RocketProjectile>("RocketProjectile");
     registry.Register<VolleyProjectile>("VolleyProjectile");
@@ -68,4 +72,5 @@ void RegisterEnemyTypes(engine::TypeRegistry& registry) {
     EyeBotAI::RegisterRemoteCalls();
     TurretAI::RegisterRemoteCalls();
     RocketRobotAI::RegisterRemoteCalls();
+    HamberderAI::RegisterRemoteCalls();
 }

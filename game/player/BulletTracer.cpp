@@ -181,6 +181,7 @@ void BulletTracer::Cast(bool hits, bool isEnemy, std::span<engine::RaycastHit> h
                                                   AttackMask(isEnemy));
     // Nearest first; a hit goes before the first listed one at a greater or equal distance.
     hitResultsSortList.clear();
+    hitResultsSortList.reserve(hitResultsList.size()); // once per list: it is the caller's and lives on
     for (int i = 0; i < count; ++i) {
         const engine::RaycastHit& h = hitResultsList[static_cast<size_t>(i)];
         auto at = std::find_if(hitResultsSortList.begin(), hitResultsSortList.end(),

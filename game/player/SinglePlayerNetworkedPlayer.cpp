@@ -402,6 +402,10 @@ void SinglePlayerNetworkedPlayer::SetUpDualWield() {
 
 void SinglePlayerNetworkedPlayer::HitCheck(int32_t damage, Vec3 /*hitPosition*/, Vec3 hitDirection,
                                            int32_t attackerViewId) {
+    TakeHit(damage, hitDirection, attackerViewId, E_ATTACK::SHOT);
+}
+
+void SinglePlayerNetworkedPlayer::TakeHit(int32_t damage, Vec3 hitDirection, int32_t attackerViewId, E_ATTACK attack) {
     if (isDead) return;
     if (const int32_t assist = GameOptions::Current().assist; assist > 0 && damage > 0) {
         // Assist mode takes its share off every hit before the shields see it.
@@ -409,9 +413,11 @@ void SinglePlayerNetworkedPlayer::HitCheck(int32_t damage, Vec3 /*hitPosition*/,
         damageAvoided += damage - reduced;
         damage = reduced;
     }
+    const E_ENEMY_TYPE source = AttackerKinds::KindOf(attackerViewId);
     if (damage > 0)
-        damageTakenByKind[std::min(static_cast<size_t>(AttackerKinds::KindOf(attackerViewId)),
-                                   damageTakenByKind.size() - 1)] += damage;
+        damageTakenByKind[std::min(static_cast<size_t>(source), damageTakenByKind.size() - 1)] += damage;
+    const float shieldsBefore = shields;
+    const int32_t healthBefore = health;
     if (Body* b = body.Get()) b->TakeDamage(100, hitDirection);
     lastHitDirection = hitDirection;
     avgDmg += static_cast<float>(damage);
@@ -438,7 +444,13 @@ void SinglePlayerNetworkedPlayer::HitCheck(int32_t damage, Vec3 /*hitPosition*/,
         HurtSound();
     }
     lastHitTime = Now();
+    if (damage > 0) {
+        const int32_t toShields = std::min(damage, static_cast<int32_t>(std::lround(std::max(0.0f, shieldsBefore))));
+        recentHits.Add({lastHitTime, source, attack, damage, toShields, std::max(0, healthBefore - std::max(0, health))});
+    }
     if (health <= 0) {
+        killedBy = source;
+        deathTime = lastHitTime;
         health = healthTarget = 0;
         if (engine::NetworkView* view = GetNetworkView())
             view->RPC("Die", engine::RpcTarget::All, lastHitDirection, avgDmg);
@@ -447,9 +459,9 @@ void SinglePlayerNetworkedPlayer::HitCheck(int32_t damage, Vec3 /*hitPosition*/,
     }
 }
 
-void SinglePlayerNetworkedPlayer::MeleeHitCheck(int32_t damage, Vec3 hitPosition, Vec3 hitDirection,
+void SinglePlayerNetworkedPlayer::MeleeHitCheck(int32_t damage, Vec3 /*hitPosition*/, Vec3 hitDirection,
                                                 int32_t attackerViewId) {
-    HitCheck(damage, hitPosition, hitDirection, attackerViewId);
+    TakeHit(damage, hitDirection, attackerViewId, E_ATTACK::MELEE);
 }
 
 void SinglePlayerNetworkedPlayer::HurtSound() {
@@ -710,6 +722,9 @@ void SinglePlayerNetworkedPlayer::WriteReport() {
     section["damageAvoidedByAssist"] = damageAvoided;
     section["distanceMoved"] = distanceMoved;
     section["died"] = isDead;
+    section["killedBy"] = isDead ? nlohmann::json(DamageLog::SourceName(killedBy)) : nlohmann::json(nullptr);
+    // What hurt the player in the seconds before the death.
+    RunReport::Data()["recap"] = isDead ? recentHits.Recap(deathTime) : nlohmann::json::array();
     // The weapon's figures as the perks make them, so a run shows what a pick changed.
     if (Weapon* w = weapon.Get())
         section["weapon"] = {{"damage", w->Damage()},

@@ -31,6 +31,7 @@
 #include "net/NetPlayer.h"
 #include "player/AimTargetPicker.h"
 #include "player/AnimationState.h"
+#include "player/DamageLog.h"
 #include "player/IAttacker.h"
 #include "session/E_ENEMY_TYPE.h"
 
@@ -128,6 +129,10 @@ public:
     // Damage of every hit taken, before shields, by the attacker's kind; the last slot holds hits
     // from no known enemy.
     std::array<int64_t, static_cast<size_t>(E_ENEMY_TYPE::COUNT) + 1> damageTakenByKind{};
+    // The latest hits, for the death's recap; the kind that landed the killing blow and when.
+    DamageLog recentHits;
+    E_ENEMY_TYPE killedBy = E_ENEMY_TYPE::COUNT;
+    float deathTime = 0;
 
     // ---- Set-up.
     engine::Handle<Body> body;
@@ -191,6 +196,7 @@ public:
     virtual void MeleeHitCheck(int32_t damage, engine::Vec3 hitPosition, engine::Vec3 hitDirection,
                                int32_t attackerViewId);
     virtual void PosePlayer();
+    void TakeHit(int32_t damage, engine::Vec3 hitDirection, int32_t attackerViewId, E_ATTACK attack);
 
     // ---- Remote-call handlers.
     void SetUpPlayer(std::string jsonSetup, bool show);

@@ -76,6 +76,7 @@ void TavPlayerPrefs::ClearCache() {
 }
 
 void TavPlayerPrefs::OnFrame() {
+    Store().Poll(); // the outcome of a save the background writer finished
     const float now = static_cast<float>(engine::Time::time());
     if (now < nextDoubleSet) return;
     FlushDoubles();

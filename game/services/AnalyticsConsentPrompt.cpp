@@ -10,7 +10,17 @@
 #include "ui/Button.h"
 #include "ui/Text.h"
 
+namespace {
+engine::Handle<AnalyticsConsentPrompt> g_instance;
+}
+
+AnalyticsConsentPrompt* AnalyticsConsentPrompt::Instance() { return g_instance.Get(); }
+
+void AnalyticsConsentPrompt::OnCreate() { g_instance = engine::Handle<AnalyticsConsentPrompt>(this); }
+
 void AnalyticsConsentPrompt::OnStart() {
+    if (bound_) return;
+    bound_ = true;
     if (engine::Button* yes = yesButton.Get()) yes->AddListener([this] { Answer(true); });
     if (engine::Button* no = noButton.Get()) no->AddListener([this] { Answer(false); });
     if (AnalyticsConsent::Get() != AnalyticsConsent::Answer::NotAsked) {

@@ -27,6 +27,9 @@ public:
     engine::Handle<engine::Text> sentList;   // what would be sent
     engine::Handle<engine::Text> answerText; // the answer standing now
 
+    // The most recently made one (closed or open).
+    static AnalyticsConsentPrompt* Instance();
+
     // Shows the panel with the list brought up to date.
     void Open();
     void Answer(bool yes);
@@ -35,5 +38,9 @@ public:
     static std::string WhatWouldBeSent();
 
 protected:
+    void OnCreate() override;
     void OnStart() override;
+
+private:
+    bool bound_ = false;
 };

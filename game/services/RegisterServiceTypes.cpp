@@ -4,6 +4,7 @@
 #include "services/AnalyticsConsentPrompt.h"
 #include "services/AttributionTav.h"
 #include "services/Emailer.h"
+#include "services/FeedbackButtons.h"
 #include "services/ScoresButton.h"
 #include "services/SocialPrize.h"
 
@@ -11,6 +12,7 @@ void RegisterServiceTypes(engine::TypeRegistry& registry) {
     registry.Register<AnalyticsConsentPrompt>("AnalyticsConsentPrompt");
     registry.Register<AttributionTav>("AttributionTav");
     registry.Register<Emailer>("Emailer");
+    registry.Register<FeedbackButtons>("FeedbackButtons");
     registry.Register<SocialPrize>("SocialPrize");
     registry.Register<ScoresButton>("ScoresButton");
 }

@@ -220,3 +220,16 @@ TEST(Outputs, ADestinationThatCannotBeWrittenStopsTheRunBeforeItStarts) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "a-folder"), fs::directory_iterator()), 0)
         << "nothing is left behind";
 }
+
+// The longest frame the option accepts still plays the level as it should be played: the pilot
+// clears it, and no frame goes wrong on the way (no error line, a finished level).
+TEST(Autoplay, TheLongestAcceptedFrameTimeStillClearsTheLevel) {
+    const RunResult r = RunGame("longest_frame", "--deterministic --autoplay --level 0 --session-name KQ7M --fixed-dt 0.0666");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_TRUE(r.report.is_object()) << r.err;
+    EXPECT_EQ(r.report["progress"], 1.0) << r.err;
+    EXPECT_EQ(r.report["errors"], 0) << r.err;
+    const RunResult refused = RunGame("too_long_frame", "--autoplay --level 0 --fixed-dt 0.07", false);
+    EXPECT_EQ(refused.exitCode, 2) << refused.err;
+    EXPECT_NE(refused.err.find("expected seconds between"), std::string::npos) << refused.err;
+}

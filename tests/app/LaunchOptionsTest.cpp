@@ -62,7 +62,7 @@ TEST(LaunchOptions, HelpAndVersionStopWithZero) {
 TEST(LaunchOptions, BadOptionsAreUsageErrors) {
     const std::vector<std::vector<const char*>> bad = {
         {"--bogus"},         {"--frames", "x"},      {"--frames", "-5"},  {"--frames"},
-        {"--fixed-dt", "0"}, {"--fixed-dt", "abc"},  {"--fixed-dt", "1"}, {"--log", "maybe"},
+        {"--fixed-dt", "0"}, {"--fixed-dt", "abc"},  {"--fixed-dt", "1"}, {"--fixed-dt", "0.2"}, {"--log", "maybe"},
         {"--window", "big"}, {"--window", "0x600"},  {"--screenshot", "a.png"}, // no --frames
         {"--screenshot-every", "0", "dir"},          {"--screenshot-every", "5"},
         {"--analytics-consent", "maybe"},            {"--analytics-consent"},

@@ -118,3 +118,17 @@ TEST(LevelRun, APerkPickedAtTheTransitionShowsInTheReportAndInTheWeapon) {
 }
 
 } // namespace
+
+namespace {
+
+// The HUD's pause button (top right) stops game time and opens the pause menu; nothing resumes it
+// by itself, so the rest of the run stands at the moment of the tap.
+TEST(LevelRun, ThePauseButtonStopsTheGameUntilResumeIsTapped) {
+    const LevelRun r = Play("tap_pause_button.json", 200);
+    ASSERT_TRUE(Clean(r));
+    EXPECT_EQ(r.report["menus"], nlohmann::json({"LOADING", "PAUSE"})) << r.err;
+    EXPECT_LT(r.report["simSeconds"].get<double>(), 1.3) << "200 frames of 1/30 s, paused after the first second";
+    EXPECT_EQ(r.report["frames"], 200);
+}
+
+} // namespace

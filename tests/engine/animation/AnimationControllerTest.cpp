@@ -1,3 +1,8 @@
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -152,6 +157,29 @@ TEST(AnimationController, LibraryLogsOneLineForAMissingFileAndRemembersIt) {
     EXPECT_EQ(errors, 1u);
     world.ExpectError("not a content path");
     EXPECT_EQ(library.Load("../etc/passwd"), nullptr);
+}
+
+// Loading a folder ahead of need parses each controller once; a later Load is the same object and
+// parses nothing; a bad file among them is named once and the others still load.
+TEST(AnimationController, LibraryLoadsAFolderAheadOfNeed) {
+    testing_support::HeadlessWorld world;
+    const std::filesystem::path root =
+        std::filesystem::path(testing::TempDir()) / ("anim-folder-" + std::to_string(getpid()));
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "Animation" / "Bosses");
+    std::ofstream(root / "Animation" / "Walker.json") << kController;
+    std::ofstream(root / "Animation" / "Bosses" / "Tank.json") << kController;
+    std::ofstream(root / "Animation" / "Broken.json") << "{";
+    std::ofstream(root / "Animation" / "notes.txt") << "not a controller";
+    engine::AnimatorControllerLibrary library{root};
+    world.ExpectError("Broken.json");
+    EXPECT_EQ(library.LoadFolder("Animation"), 2);
+    const AnimatorControllerDef* walker = library.Load("Animation/Walker");
+    ASSERT_NE(walker, nullptr);
+    std::filesystem::remove_all(root); // nothing is read again
+    EXPECT_EQ(library.Load("Animation/Walker"), walker);
+    EXPECT_NE(library.Load("Animation/Bosses/Tank"), nullptr);
+    EXPECT_EQ(library.LoadFolder("Missing"), 0);
 }
 
 } // namespace

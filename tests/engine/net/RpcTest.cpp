@@ -34,7 +34,7 @@ public:
     void RPC_Hit(int32_t damage, Vec3 at) { calls.push_back(fmt::format("shooter hit {} {}", damage, at.x)); }
     void Describe(const std::string& text, bool flag, float f, Quat q, Effect e, const NetPlayer& who) {
         calls.push_back(
-            fmt::format("{} {} {} {} {} {}", text, flag, f, q.w, static_cast<int>(e), who.nickName));
+            fmt::format("{} {} {} {} {} {}", text, flag, f, q.w, static_cast<int>(e), who.nickName.view()));
     }
     // Sends on from inside a handler, as a killing hit sends Die from inside Damage.
     void Chain(int32_t damage) {
@@ -208,3 +208,21 @@ TEST_F(Rpc, BadCallsWriteOneErrorLineAndAreDropped) {
 }
 
 } // namespace
+
+// Player names ride along in remote-call arguments inside the record: longer ones are cut at the
+// capacity, never inside a character.
+TEST(NetPlayerNames, AreKeptInlineAndCutOnACharacterBoundary) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    for (const Case& c : {Case{"", ""}, Case{"abc", "abc"}, Case{"abcdef", "abcde"}, Case{"abcd\xc3\xa9", "abcd"},
+                          Case{"ab\xe2\x82\xac", "ab\xe2\x82\xac"}, Case{"abc\xe2\x82\xac", "abc"}}) {
+        const engine::InlineString<5> s = c.in;
+        EXPECT_EQ(s, c.out) << c.in;
+        EXPECT_EQ(std::string(s.c_str()), c.out);
+    }
+    NetPlayer p;
+    p.nickName = std::string(100, 'x');
+    EXPECT_EQ(p.nickName.size(), decltype(p.nickName)::capacity());
+}

@@ -32,7 +32,7 @@ constexpr int kKeys = 40;
     for (int32_t gen = from + 1; gen < from + 1000000; ++gen) {
         for (int k = 0; k < kKeys; ++k) store.SetInt(fmt::format("key{:02}", k), gen);
         store.SetString("padding", std::string(static_cast<size_t>(gen % 4096), 'x'));
-        if (!store.Save()) _exit(3);
+        if (!store.SaveAndFlush()) _exit(3);
         if (write(report, &gen, sizeof gen) != sizeof gen) _exit(4);
     }
     _exit(0);

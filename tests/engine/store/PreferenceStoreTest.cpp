@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -46,7 +48,7 @@ TEST_F(PreferenceStoreTest, TypedValuesSurviveASaveAndAReopen) {
         store.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
         store.SetInt("replaced", 1);
         store.SetString("replaced", "now text");
-        ASSERT_TRUE(store.Save());
+        ASSERT_TRUE(store.SaveAndFlush());
         EXPECT_NE(Read(File()).find("\"f0\": {\"type\": \"float\", \"value\": 0.6}"), std::string::npos) << Read(File());
     }
     testing_support::HeadlessWorld world;
@@ -74,16 +76,16 @@ TEST_F(PreferenceStoreTest, EachSaveKeepsThePreviousGenerationAsBackup) {
     PreferenceStore store;
     store.Open(dir);
     store.SetInt("gen", 1);
-    ASSERT_TRUE(store.Save());
+    ASSERT_TRUE(store.SaveAndFlush());
     const std::string first = Read(File());
     store.SetInt("gen", 2);
-    ASSERT_TRUE(store.Save());
+    ASSERT_TRUE(store.SaveAndFlush());
     EXPECT_EQ(Read(Backup()), first);
     // Nothing changed: nothing written.
     const auto before = std::filesystem::last_write_time(File());
     store.SetInt("gen", 2);
     EXPECT_FALSE(store.dirty());
-    ASSERT_TRUE(store.Save());
+    ASSERT_TRUE(store.SaveAndFlush());
     EXPECT_EQ(std::filesystem::last_write_time(File()), before);
 }
 
@@ -136,7 +138,7 @@ TEST_F(PreferenceStoreTest, LoadingADamagedFileKeepsItAsideAndFallsBackToTheBack
                 EXPECT_TRUE(store.values().empty());
             }
             // The game goes on, and the next save puts a sound file back.
-            ASSERT_TRUE(store.Save());
+            ASSERT_TRUE(store.SaveAndFlush());
             PreferenceStore again;
             again.Open(dir);
             EXPECT_EQ(again.values(), store.values());
@@ -159,14 +161,14 @@ TEST_F(PreferenceStoreTest, AMissingFileIsAFreshStoreAndAnUnreadableOneIsKeptAsi
     EXPECT_TRUE(world.SawLine("not a file")) << testing::PrintToString(world.logLines());
     EXPECT_EQ(Damaged().size(), 1u);
     store.SetInt("gen", 1);
-    EXPECT_TRUE(store.Save());
+    EXPECT_TRUE(store.SaveAndFlush());
 }
 
 TEST_F(PreferenceStoreTest, AFailedSaveLeavesTheFileAndSaysSoOnce) {
     PreferenceStore store;
     store.Open(dir);
     store.SetInt("gen", 1);
-    ASSERT_TRUE(store.Save());
+    ASSERT_TRUE(store.SaveAndFlush());
     const std::string saved = Read(File());
     for (const Step step : {Step::Write, Step::Flush, Step::Rename}) {
         for (const int error : {ENOSPC, EIO}) {
@@ -176,7 +178,7 @@ TEST_F(PreferenceStoreTest, AFailedSaveLeavesTheFileAndSaysSoOnce) {
             fs.failAt = step;
             fs.error = error;
             store.SetInt("gen", 2);
-            EXPECT_FALSE(store.Save());
+            EXPECT_FALSE(store.SaveAndFlush());
             EXPECT_EQ(world.logLines().size(), 1u);
             EXPECT_EQ(Read(File()), saved);
             EXPECT_EQ(store.GetInt("gen", 0), 2); // the game goes on with its values
@@ -184,7 +186,63 @@ TEST_F(PreferenceStoreTest, AFailedSaveLeavesTheFileAndSaysSoOnce) {
     }
     // Once the disk is fine again, the next save goes through.
     EXPECT_TRUE(store.dirty());
-    EXPECT_TRUE(store.Save());
+    EXPECT_TRUE(store.SaveAndFlush());
+    PreferenceStore reread;
+    reread.Open(dir);
+    EXPECT_EQ(reread.GetInt("gen", 0), 2);
+}
+
+TEST_F(PreferenceStoreTest, SavesInQuickSuccessionLandOldestFirstAndTheStoreWaitsForTheNewest) {
+    // Passes every call through, noting each generation the writer puts in place.
+    struct Recording : FaultyFileSystem {
+        std::vector<int32_t> placed;
+        int Rename(const std::filesystem::path& a, const std::filesystem::path& b) override {
+            const int r = FaultyFileSystem::Rename(a, b);
+            PreferenceStore::Values values;
+            std::string why;
+            if (r == 0 && a.extension() == ".tmp" && PreferenceStore::Parse(Read(b), values, why))
+                placed.push_back(values["gen"].i);
+            return r;
+        }
+    };
+    Recording fs;
+    {
+        PreferenceStore store;
+        store.Open(dir);
+        for (int32_t gen = 1; gen <= 100; ++gen) {
+            store.SetInt("gen", gen);
+            ASSERT_TRUE(store.Save());
+        }
+    } // gone only once the newest generation is on disk
+    ASSERT_FALSE(fs.placed.empty());
+    EXPECT_EQ(fs.placed.back(), 100);
+    EXPECT_TRUE(std::adjacent_find(fs.placed.begin(), fs.placed.end(), std::greater_equal<>()) == fs.placed.end())
+        << testing::PrintToString(fs.placed);
+    PreferenceStore reread;
+    reread.Open(dir);
+    EXPECT_EQ(reread.GetInt("gen", 0), 100);
+}
+
+TEST_F(PreferenceStoreTest, AFailedBackgroundSaveIsReportedOnTheGameThreadAndTriedAgain) {
+    PreferenceStore store;
+    store.Open(dir);
+    store.SetInt("gen", 1);
+    ASSERT_TRUE(store.SaveAndFlush());
+    const std::string saved = Read(File());
+    testing_support::HeadlessWorld world;
+    world.ExpectError("cannot save");
+    {
+        FaultyFileSystem fs;
+        fs.failAt = Step::Flush;
+        store.SetInt("gen", 2);
+        EXPECT_TRUE(store.Save()); // handed over: the frame does not wait for the disk
+        EXPECT_FALSE(store.Flush());
+    }
+    EXPECT_EQ(world.logLines().size(), 1u);
+    EXPECT_EQ(Read(File()), saved);
+    EXPECT_TRUE(store.dirty()); // nothing changed since, yet the next save writes
+    EXPECT_TRUE(store.SaveAndFlush());
+    EXPECT_EQ(world.logLines().size(), 1u);
     PreferenceStore reread;
     reread.Open(dir);
     EXPECT_EQ(reread.GetInt("gen", 0), 2);
@@ -194,7 +252,7 @@ TEST_F(PreferenceStoreTest, ASecondProcessOnTheDirectoryReadsButDoesNotSave) {
     PreferenceStore first;
     ASSERT_TRUE(first.Open(dir));
     first.SetInt("gen", 1);
-    ASSERT_TRUE(first.Save());
+    ASSERT_TRUE(first.SaveAndFlush());
     {
         testing_support::HeadlessWorld world;
         PreferenceStore second; // a lock is per open file, so this stands in for another process
@@ -202,7 +260,7 @@ TEST_F(PreferenceStoreTest, ASecondProcessOnTheDirectoryReadsButDoesNotSave) {
         EXPECT_TRUE(world.SawLine("another Breachline is using"));
         EXPECT_EQ(second.GetInt("gen", 0), 1);
         second.SetInt("gen", 99);
-        EXPECT_FALSE(second.Save());
+        EXPECT_FALSE(second.SaveAndFlush());
         EXPECT_EQ(world.logLines().size(), 1u);
     }
     PreferenceStore reread; // still locked by `first`: reads what `first` saved

@@ -6,7 +6,10 @@
 
 #include "EnemyTestWorld.h"
 #include "enemies/EyeBotAI.h"
+#include "enemies/EnemyProjectile.h"
 #include "enemies/EyeBotAIController.h"
+#include "enemies/HamberderAI.h"
+#include "enemies/HamberderAIController.h"
 #include "enemies/RocketRobotAI.h"
 #include "enemies/RocketRobotAIController.h"
 #include "enemies/SoldierAI.h"
@@ -362,6 +365,64 @@ TEST(RocketRobotTest, DeathOrALostTargetStopsTheVolley) {
             EXPECT_EQ(r.controller->stateName, "wander");
         }
     }
+}
+
+// ---- Hamberder.
+
+using Hopper = Spawned<HamberderAI, HamberderAIController>;
+
+// The headings (degrees about the vertical, from +z) of the enemy shots in flight.
+std::vector<int> ShotHeadings(EnemyTestWorld& t) {
+    std::vector<int> headings;
+    t.world.runtime().ForEachRoot([&](const engine::GameObject& root) {
+        const auto* shot = root.GetComponent<EnemyProjectile>();
+        if (!shot || !root.activeInHierarchy() || shot->windingDown) return;
+        const engine::Vec3 f = root.transform().forward();
+        headings.push_back((static_cast<int>(std::lround(glm::degrees(std::atan2(f.x, f.z)))) + 360) % 360);
+    });
+    std::sort(headings.begin(), headings.end());
+    return headings;
+}
+
+TEST(HamberderTest, LandingRingsFollowTheAxesAndEverySecondLeapTurnsWhenAsked) {
+    EnemyTestWorld t;
+    Hopper h = Spawn<HamberderAI, HamberderAIController>(t, "Hamberder", {0, 0, 0});
+    ASSERT_TRUE(h.body);
+    h.body->numShots = 4;
+    h.body->shootsOnJump = false;
+    h.body->switchShotDirections = false;
+    h.body->DoShots(4, false); // take-off: counted, no ring
+    EXPECT_TRUE(ShotHeadings(t).empty());
+    h.body->DoShots(4, true);
+    EXPECT_EQ(ShotHeadings(t), (std::vector<int>{0, 90, 180, 270}));
+    t.world.Advance(3); // the ring flies out and is gone
+    h.body->switchShotDirections = true;
+    h.body->DoShots(4, false);
+    h.body->DoShots(4, true); // the second leap: half a step round
+    EXPECT_EQ(ShotHeadings(t), (std::vector<int>{45, 135, 225, 315}));
+}
+
+TEST(HamberderTest, ItLandsBesideNotOnThePlayerAndCannotBeHitInTheAir) {
+    EnemyTestWorld t;
+    t.BuildFloor(15);
+    auto* player = t.MakePlayer({0, 0, 4});
+    Hopper h = Spawn<HamberderAI, HamberderAIController>(t, "Hamberder", {0, 0, 0});
+    ASSERT_TRUE(h.body);
+    h.body->jumpDistance = 4; // would land on the player
+    h.body->SetUpJump(&player->transform());
+    EXPECT_NEAR(glm::distance(h.body->jumpEndPosition, player->transform().position()), 2.0f, 0.3f);
+    h.controller->SetState(&h.controller->jumpState);
+    t.world.Advance(HamberderAI::kWindUp + h.body->jumpDuration / 2);
+    EXPECT_TRUE(h.body->jumping);
+    for (const auto& c : h.body->colliders())
+        EXPECT_FALSE(c->enabled());
+    const int health = h.body->health;
+    t.world.Advance(h.body->jumpDuration);
+    EXPECT_FALSE(h.body->jumping);
+    for (const auto& c : h.body->colliders())
+        EXPECT_TRUE(c->enabled());
+    EXPECT_EQ(h.body->health, health);
+    EXPECT_GT(t.StepUntil([&] { return h.controller->state() == &h.controller->wanderState; }, 2), 0);
 }
 
 } // namespace

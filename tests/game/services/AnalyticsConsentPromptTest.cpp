@@ -44,6 +44,7 @@ TEST_F(ConsentPrompt, AsksAtTheFirstStartAndRecordsTheAnswer) {
     Panel later = Make(world);
     EXPECT_FALSE(later.root->activeSelf());
     AnalyticsManager::LevelAttemptOver(2, 0.5f);
+    EXPECT_EQ(AnalyticsConsentPrompt::Instance(), later.prompt);
     later.prompt->Open();
     EXPECT_TRUE(later.root->activeSelf());
     EXPECT_NE(later.list->text.find("Waiting to be sent (1):"), std::string::npos) << later.list->text;

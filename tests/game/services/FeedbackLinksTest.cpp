@@ -9,6 +9,7 @@
 #include "platform/UrlEncoding.h"
 #include "platform/UrlOpener.h"
 #include "services/Emailer.h"
+#include "services/FeedbackButtons.h"
 #include "services/ProductSettings.h"
 #include "services/ScoresButton.h"
 #include "services/SocialPrize.h"
@@ -179,6 +180,7 @@ TEST(SocialPrize, ComingBackFromAPrizeLinkHidesBothPanelsOnceAndSaves) {
         EXPECT_TRUE(social->leftApp);
         EXPECT_FALSE(social->gotPressed);
         EXPECT_EQ(social->socialThingyId, 0);
+        EXPECT_TRUE(store.Flush()); // the save is written in the background
         EXPECT_TRUE(std::filesystem::exists(dir / engine::PreferenceStore::kFileName)) << "the store was saved";
 
         // The focus that follows the resume acts no more.
@@ -207,6 +209,43 @@ TEST(ScoresButton, TogglesTheListAndTheTouchControls) {
     button->OnPressed();
     EXPECT_FALSE(list->activeSelf());
     EXPECT_TRUE(input->activeSelf());
+}
+
+TEST(FeedbackButtons, EachButtonReachesItsService) {
+    testing_support::HeadlessWorld world(0.005f);
+    OpenedLinks links;
+    ProductSettings settings;
+    settings.supportAddress = "support@breachline.game";
+    ProductSettings::SetCurrent(settings);
+    engine::GameObject* services = world.Create("Feedback");
+    services->AddComponent<Emailer>()->subject = "Hi";
+    auto* social = services->AddComponent<SocialPrize>();
+    engine::GameObject* screen = world.Create("FeedbackMenu");
+    screen->SetActive(false);
+    auto* buttons = screen->AddComponent<FeedbackButtons>();
+    const auto button = [&](engine::Handle<engine::Button>& field, const char* name) {
+        engine::Button* b = world.Create(name, screen)->AddComponent<engine::Button>();
+        field = engine::Handle<engine::Button>(b);
+        return b;
+    };
+    engine::Button* mail = button(buttons->mailButton, "Mail");
+    engine::Button* twitter = button(buttons->twitterButton, "Twitter");
+    engine::Button* prize = button(buttons->instagramPrizeButton, "InstaPrize");
+    engine::Button* facebook = button(buttons->facebookButton, "Facebook");
+    screen->SetActive(true);
+    world.Step();
+    mail->Click();
+    twitter->Click();
+    prize->Click();
+    facebook->Click();
+    world.Step(4);
+    ASSERT_EQ(links.urls.size(), 4u);
+    EXPECT_EQ(links.urls[0].rfind("mailto:support@breachline.game?subject=Hi&body=", 0), 0u);
+    EXPECT_EQ(links.urls[1], social->urlTwitter);
+    EXPECT_EQ(links.urls[2], social->urlInstagram);
+    EXPECT_TRUE(social->gotPressed);
+    EXPECT_EQ(links.urls[3], social->FacebookUrl());
+    ProductSettings::SetCurrent({});
 }
 
 TEST(ProductSettings, TheEnvironmentOverridesAndUnusableValuesAreCleared) {
