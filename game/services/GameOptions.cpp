@@ -16,7 +16,7 @@ constexpr const char* kOpacity[] = {"low", "medium", "high"};
 constexpr const char* kAssist[] = {"0", "20", "40", "60"};
 constexpr const char* kFps[] = {"30", "60"};
 
-constexpr std::array<GameOptions::Spec, 9> kSpecs{{
+constexpr std::array<GameOptions::OptionInfo, 9> kOptionTable{{
     {"leftHanded", kBool, "false"},
     {"stickSize", kSize, "medium"},
     {"stickOpacity", kOpacity, "medium"},
@@ -45,24 +45,24 @@ GameOptions g_saved;
 
 } // namespace
 
-std::span<const GameOptions::Spec> GameOptions::Specs() { return kSpecs; }
+std::span<const GameOptions::OptionInfo> GameOptions::Table() { return kOptionTable; }
 
-const GameOptions::Spec* GameOptions::Find(std::string_view name) {
-    for (const Spec& s : kSpecs)
+const GameOptions::OptionInfo* GameOptions::Find(std::string_view name) {
+    for (const OptionInfo& s : kOptionTable)
         if (name == s.name) return &s;
     return nullptr;
 }
 
 std::string GameOptions::NameList() {
     std::string out;
-    for (const Spec& s : kSpecs)
+    for (const OptionInfo& s : kOptionTable)
         out += (out.empty() ? "" : ", ") + std::string(s.name);
     return out;
 }
 
-std::string GameOptions::ValueList(const Spec& spec) {
+std::string GameOptions::ValueList(const OptionInfo& info) {
     std::string out;
-    for (const char* v : spec.values)
+    for (const char* v : info.values)
         out += (out.empty() ? "" : ", ") + std::string(v);
     return out;
 }
@@ -70,15 +70,15 @@ std::string GameOptions::ValueList(const Spec& spec) {
 std::string GameOptions::StoreKey(std::string_view name) { return "options." + std::string(name); }
 
 bool GameOptions::Set(std::string_view name, std::string_view value, std::string& error) {
-    const Spec* spec = Find(name);
-    if (!spec) {
+    const OptionInfo* info = Find(name);
+    if (!info) {
         error = fmt::format("unknown option '{}' (options: {})", name, NameList());
         return false;
     }
     bool known = false;
-    for (const char* v : spec->values) known = known || value == v;
+    for (const char* v : info->values) known = known || value == v;
     if (!known) {
-        error = fmt::format("{} must be one of {}, got '{}'", name, ValueList(*spec), value);
+        error = fmt::format("{} must be one of {}, got '{}'", name, ValueList(*info), value);
         return false;
     }
     const bool on = value == "true";
@@ -132,7 +132,7 @@ GameOptions& GameOptions::Saved() { return g_saved; }
 
 void GameOptions::Load(const engine::PreferenceStore& store) {
     g_saved = GameOptions{};
-    for (const Spec& s : kSpecs) {
+    for (const OptionInfo& s : kOptionTable) {
         const std::string key = StoreKey(s.name);
         if (!store.HasKey(key)) continue;
         std::string error;

@@ -24,17 +24,17 @@ class GameOptions {
 public:
     enum class Step : uint8_t { Low = 0, Medium = 1, High = 2 }; // small / medium / large for sizes
 
-    struct Spec {
+    struct OptionInfo {
         const char* name;
         std::span<const char* const> values;
         const char* defaultValue;
     };
     // Every option, in the order the menu and the report list them.
-    static std::span<const Spec> Specs();
-    static const Spec* Find(std::string_view name);
+    static std::span<const OptionInfo> Table();
+    static const OptionInfo* Find(std::string_view name);
     // "leftHanded, stickSize, ..." and "true, false" for messages.
     static std::string NameList();
-    static std::string ValueList(const Spec& spec);
+    static std::string ValueList(const OptionInfo& info);
 
     // Preference-store key of an option: "options.<name>".
     static std::string StoreKey(std::string_view name);

@@ -59,7 +59,7 @@ TEST(GameOptions, DefaultsAreTheGameWithoutOptionsAndReportAsTyped) {
     EXPECT_EQ(j, nlohmann::json::parse(R"({"leftHanded": false, "stickSize": "medium", "stickOpacity": "medium",
         "fixedSticks": false, "autoFire": false, "aimRing": false, "assist": 0, "fpsCap": 60, "reducedMotion": false})"));
     EXPECT_TRUE(j["assist"].is_number_integer());
-    for (const GameOptions::Spec& s : GameOptions::Specs()) EXPECT_EQ(o.Get(s.name), s.defaultValue) << s.name;
+    for (const GameOptions::OptionInfo& s : GameOptions::Table()) EXPECT_EQ(o.Get(s.name), s.defaultValue) << s.name;
 }
 
 TEST(GameOptions, SavedChoicesLoadAndOverridesLastOneRun) {
