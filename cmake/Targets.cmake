@@ -11,6 +11,10 @@ if(BREACHLINE_SANITIZE)
     target_compile_options(bl_settings INTERFACE
         -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     target_link_options(bl_settings INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all)
+    # Every test binary links the whole game statically; compressed debug sections keep a build
+    # tree at a fraction of its size and the links shorter on small machines.
+    target_compile_options(bl_settings INTERFACE -gz)
+    target_link_options(bl_settings INTERFACE -gz)
 endif()
 
 if(BREACHLINE_FUZZ)
