@@ -88,6 +88,10 @@ std::optional<int> ParseLaunchOptions(int argc, const char* const* argv, LaunchO
     app.add_option("--data-dir", options.dataDir, "Folder for saves and the device id");
     app.add_option("--content", options.contentDir, "Content folder (default: the one this build was made from)")
         ->check(CLI::ExistingDirectory);
+    app.add_option("--navmesh", options.navmesh,
+                   "Navigation meshes: baked (the build's, else kept), kept (the data folder's, else built) or "
+                   "build (built, nothing read or written on disk)")
+        ->check(CLI::IsMember({"baked", "kept", "build"}));
     std::string log = "off";
     app.add_option("--log", log, "Diagnostic logging: on or off")->check(CLI::IsMember({"on", "off"}));
     std::string window;

@@ -24,6 +24,10 @@ struct LaunchOptions {
     float fixedDt = 1.0f / 60; // game seconds per frame in headless runs
     std::string dataDir;       // saves and the device id; empty: the platform default
     std::string contentDir;    // empty: the content folder of this build
+    // Where a level's navigation meshes come from: "baked" (the build's, else kept ones, else built
+    // and kept), "kept" (the data folder's, else built and kept) or "build" (built, nothing read or
+    // written on disk).
+    std::string navmesh = "baked";
     bool log = false;          // the game's diagnostic logging switch
     int windowWidth = 1280;    // pixels
     int windowHeight = 720;

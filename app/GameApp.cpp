@@ -224,8 +224,10 @@ int GameApp::Run() {
     runtime.AddSystem(&ui);
     engine::PhysicsSystem physics(runtime);
     engine::NavWorldSettings navigationSettings;
-    // Built meshes are kept between runs: a level played again starts without building them.
-    navigationSettings.cacheDirectory = dataDir / "navmesh";
+    // The build baked the shipped content's meshes, so even a first start reads them; meshes built
+    // here (other content) are kept between runs, so a level played again starts without building.
+    if (options_.navmesh != "build") navigationSettings.cacheDirectory = dataDir / "navmesh";
+    if (options_.navmesh == "baked") navigationSettings.bakedDirectory = BREACHLINE_BAKED_NAVMESH_DIR;
     engine::NavigationSystem navigation(runtime, navigationSettings);
     engine::RenderSystem render(runtime, shell->renderer());
     // A headless run without pictures or statistics draws nothing: the null renderer would only count.

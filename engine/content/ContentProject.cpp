@@ -1,6 +1,8 @@
 #include "content/ContentProject.h"
 
+#include <memory>
 #include <set>
+#include <string>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -92,8 +94,17 @@ bool ContentProject::Install(Runtime& runtime, TemplateLibrary& library) {
     std::vector<SceneInfo> scenes;
     ok = LoadSceneList(library.contentRoot(), scenes) && ok;
     runtime.SetScenes(std::move(scenes));
-    runtime.SetSceneLoader([&library](Runtime& rt, const SceneInfo& info) {
-        const Template* scene = library.LoadScene(info.path);
+    // A scene is read when its load is asked for (parsed once and kept), so the frame that switches
+    // scenes only builds its objects. A file that failed then is not read again by that load: its
+    // error was logged once.
+    auto failedRead = std::make_shared<std::string>();
+    runtime.SetScenePreparer([&library, failedRead](const SceneInfo& info) {
+        *failedRead = library.LoadScene(info.path) ? std::string() : info.path;
+    });
+    runtime.SetSceneLoader([&library, failedRead](Runtime& rt, const SceneInfo& info) {
+        const bool readFailed = *failedRead == info.path;
+        failedRead->clear();
+        const Template* scene = readFailed ? nullptr : library.LoadScene(info.path);
         if (!scene) return false;
         std::vector<GameObject*> roots;
         scene->InstantiateAll(rt, roots);

@@ -418,8 +418,8 @@ void Runtime::FreeDestroyed() {
 std::shared_ptr<SceneLoadOperation> Runtime::LoadSceneAsync(int buildIndex) {
     auto op = std::make_shared<SceneLoadOperation>();
     op->buildIndex = buildIndex;
-    const bool known = std::any_of(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.buildIndex == buildIndex; });
-    if (!known) {
+    const auto info = std::find_if(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.buildIndex == buildIndex; });
+    if (info == scenes_.end()) {
         Log::ErrorF("scene with build index {} is not in the scene list", buildIndex);
         ++sceneLoadFailures_;
         op->isDone = op->failed = true;
@@ -431,6 +431,7 @@ std::shared_ptr<SceneLoadOperation> Runtime::LoadSceneAsync(int buildIndex) {
         pendingLoad_->isDone = pendingLoad_->failed = true;
     }
     pendingLoad_ = op;
+    if (scenePreparer_) scenePreparer_(*info);
     return op;
 }
 

@@ -47,6 +47,9 @@ public:
 
     // Instantiates the objects of a scene; returns false (after logging why) when it cannot.
     using SceneLoader = std::function<bool(Runtime&, const SceneInfo&)>;
+    // Reads a scene's file ahead of its load (when the load is asked for), so that the frame that
+    // switches scenes only builds objects. Whatever it fails at, the loader reports.
+    using ScenePreparer = std::function<void(const SceneInfo&)>;
 
     Runtime();
     ~Runtime();
@@ -104,8 +107,9 @@ public:
     void SetScenes(std::vector<SceneInfo> scenes) { scenes_ = std::move(scenes); }
     const std::vector<SceneInfo>& scenes() const { return scenes_; }
     void SetSceneLoader(SceneLoader loader) { sceneLoader_ = std::move(loader); }
-    // Starts replacing the current scene (except surviving objects); completes at the start of the
-    // next frame. An unknown build index is logged and yields a failed operation.
+    void SetScenePreparer(ScenePreparer preparer) { scenePreparer_ = std::move(preparer); }
+    // Starts replacing the current scene (except surviving objects): the preparer reads the scene
+    // now, and the switch completes at the start of the next frame. An unknown build index is logged and yields a failed operation.
     std::shared_ptr<SceneLoadOperation> LoadSceneAsync(int buildIndex);
     bool LoadScene(int buildIndex); // at once
     int activeSceneIndex() const { return activeScene_; }
@@ -169,6 +173,7 @@ private:
     uint64_t sceneLoadFailures_ = 0;
     std::vector<SceneInfo> scenes_;
     SceneLoader sceneLoader_;
+    ScenePreparer scenePreparer_;
     std::shared_ptr<SceneLoadOperation> pendingLoad_;
 
     UpdateList lists_[3]; // OnFrame, OnLateFrame, OnPhysicsStep

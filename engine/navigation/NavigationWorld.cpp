@@ -44,14 +44,8 @@ std::filesystem::path CacheFile(const std::filesystem::path& dir, uint64_t key) 
     return dir / fmt::format("navmesh-{:016x}.bin", key);
 }
 
-// The saved meshes of this key, from memory or the cache folder; false when there are none that
-// load (a damaged file is left to be replaced).
-bool LoadRemembered(uint64_t key, const std::filesystem::path& dir, size_t areaCount,
-                    std::vector<nav::BuiltMesh>& out) {
-    for (const auto& [k, blob] : RememberedBuilds())
-        if (k == key && nav::LoadMeshes(*blob, key, areaCount, out)) return true;
-    if (dir.empty()) return false;
-    std::ifstream in(CacheFile(dir, key), std::ios::binary);
+bool LoadFile(const std::filesystem::path& file, uint64_t key, size_t areaCount, std::vector<nav::BuiltMesh>& out) {
+    std::ifstream in(file, std::ios::binary);
     if (!in) return false;
     std::ostringstream bytes;
     bytes << in.rdbuf();
@@ -59,6 +53,21 @@ bool LoadRemembered(uint64_t key, const std::filesystem::path& dir, size_t areaC
     if (!nav::LoadMeshes(*blob, key, areaCount, out)) return false;
     Remember(key, std::move(blob));
     return true;
+}
+
+enum class Found { None, Remembered, Cached, Baked };
+
+// The saved meshes of this key, from memory, the cache folder or the baked folder; None when there
+// are none that load (a damaged cache file is left to be replaced, a damaged baked one is ignored).
+Found LoadRemembered(uint64_t key, const NavWorldSettings& settings, size_t areaCount,
+                     std::vector<nav::BuiltMesh>& out) {
+    for (const auto& [k, blob] : RememberedBuilds())
+        if (k == key && nav::LoadMeshes(*blob, key, areaCount, out)) return Found::Remembered;
+    if (!settings.cacheDirectory.empty() && LoadFile(CacheFile(settings.cacheDirectory, key), key, areaCount, out))
+        return Found::Cached;
+    if (!settings.bakedDirectory.empty() && LoadFile(CacheFile(settings.bakedDirectory, key), key, areaCount, out))
+        return Found::Baked;
+    return Found::None;
 }
 
 void Keep(uint64_t key, const std::filesystem::path& dir, const std::vector<nav::BuiltMesh>& meshes) {
@@ -185,7 +194,9 @@ bool NavigationWorld::Build(const NavBuildInput& input) {
     DropMeshes();
     const uint64_t key = nav::NavCacheKey(input, areas_);
     std::vector<nav::BuiltMesh> built;
-    stats_.fromCache = LoadRemembered(key, settings_.cacheDirectory, areas_.size(), built);
+    const Found found = LoadRemembered(key, settings_, areas_.size(), built);
+    stats_.fromCache = found != Found::None;
+    stats_.fromBaked = found == Found::Baked;
     if (!stats_.fromCache) {
         // Every area's tiles are built side by side (see NavMeshBuilder).
         if (!nav::NavMeshBuilder::Build(input, areas_, built)) {
@@ -221,6 +232,9 @@ bool NavigationWorld::Build(const NavBuildInput& input) {
     for (size_t a = 0; a < meshes_.size(); ++a) bound[a] = meshes_[a].get();
     agents_->Bind(bound);
     stats_.milliseconds = MillisecondsSince(start);
+    static constexpr const char* kSources[] = {"built", "read back from memory", "read from the cache folder",
+                                               "read from the baked folder"};
+    Log::InfoF("navigation: meshes {} in {:.1f} ms", kSources[static_cast<int>(found)], stats_.milliseconds);
     return true;
 }
 

@@ -40,6 +40,9 @@ struct NavWorldSettings {
     // settings (one file per level); empty: none. A missing, stale or damaged file is built anew and
     // replaced. Within a process the last few builds are kept in memory either way.
     std::filesystem::path cacheDirectory;
+    // Meshes baked when the game was built (same file names as the cache folder), only read: a build
+    // whose key is there skips the voxel work and writes nothing. Empty: none.
+    std::filesystem::path bakedDirectory;
 };
 
 struct NavAreaBuildStats {
@@ -51,6 +54,7 @@ struct NavAreaBuildStats {
 struct NavBuildStats {
     double milliseconds = 0.0; // wall-clock time of the whole Build
     bool fromCache = false;    // the meshes were read back, not built
+    bool fromBaked = false;    // ... and from the baked folder (fromCache is true too)
     std::vector<NavAreaBuildStats> areas;
 };
 

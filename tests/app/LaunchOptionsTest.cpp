@@ -65,7 +65,7 @@ TEST(LaunchOptions, BadOptionsAreUsageErrors) {
         {"--fixed-dt", "0"}, {"--fixed-dt", "abc"},  {"--fixed-dt", "1"}, {"--fixed-dt", "0.2"}, {"--log", "maybe"},
         {"--window", "big"}, {"--window", "0x600"},  {"--screenshot", "a.png"}, // no --frames
         {"--screenshot-every", "0", "dir"},          {"--screenshot-every", "5"},
-        {"--analytics-consent", "maybe"},            {"--analytics-consent"},
+        {"--analytics-consent", "maybe"},            {"--analytics-consent"}, {"--navmesh", "fresh"},
     };
     for (const auto& args : bad) {
         const Parsed p = Parse(args);
