@@ -83,6 +83,11 @@ void RunModes::Attach(engine::Runtime& runtime, engine::InputSystem& input, engi
 }
 
 void RunModes::AttachClock(engine::Runtime& runtime) {
+    // Room transitions and the level's end build and tear down rooms: their frames count apart.
+    SimulationClock::betweenFights = [] {
+        const SinglePlayerLevelManager* level = SinglePlayerLevelManager::Instance();
+        return !level || level->IsTransitioning() || level->endingLevel;
+    };
     runtime.AddSystem(&clock_);
     clockAttached_ = true;
 }
@@ -131,7 +136,10 @@ void RunModes::FillReport(nlohmann::json& report) const {
         report["frameAllocations"] = {{"warmFrames", frames.warmFrames},
                                       {"mean", std::round(frames.allocationsMean * 1000.0) / 1000.0},
                                       {"max", frames.allocationsMax},
-                                      {"framesAllocating", frames.framesAllocating}};
+                                      {"framesAllocating", frames.framesAllocating},
+                                      {"betweenFightsFrames", frames.betweenFrames},
+                                      {"betweenFightsMean", std::round(frames.betweenAllocationsMean * 1000.0) / 1000.0},
+                                      {"betweenFightsMax", frames.betweenAllocationsMax}};
 }
 
 bool RunModes::Finish(std::ostream& out, std::ostream& err) {

@@ -13,13 +13,17 @@ int64_t NowNs() {
 
 SimulationClock::SimulationClock(size_t capacity) {
     samples_.reserve(capacity);
-    if (allocationCounter) allocations_.reserve(capacity);
+    if (allocationCounter) {
+        allocations_.reserve(capacity);
+        betweenAllocations_.reserve(capacity);
+    }
 }
 
 void SimulationClock::OnPollInput(engine::Runtime&) {
+    startedBetween_ = betweenFights && betweenFights();
     if (allocationCounter) startAllocations_ = allocationCounter();
     startNs_ = NowNs();
-    if (warmFrameHook && samples_.size() > kWarmupFrames) warmFrameHook(true);
+    if (warmFrameHook && samples_.size() > kWarmupFrames && !startedBetween_) warmFrameHook(true);
 }
 
 void SimulationClock::OnRender(engine::Runtime&) {
@@ -28,8 +32,10 @@ void SimulationClock::OnRender(engine::Runtime&) {
     if (warmFrameHook) warmFrameHook(false);
     const uint64_t allocations = allocationCounter ? allocationCounter() - startAllocations_ : 0;
     samples_.push_back(static_cast<float>(static_cast<double>(end - startNs_) / 1e6));
-    if (allocationCounter && samples_.size() > kWarmupFrames && allocations_.size() < allocations_.capacity())
-        allocations_.push_back(static_cast<uint32_t>(allocations));
+    std::vector<uint32_t>& counts =
+        startedBetween_ || (betweenFights && betweenFights()) ? betweenAllocations_ : allocations_;
+    if (allocationCounter && samples_.size() > kWarmupFrames && counts.size() < counts.capacity())
+        counts.push_back(static_cast<uint32_t>(allocations));
     startNs_ = 0;
 }
 
@@ -55,5 +61,13 @@ SimulationClock::Summary SimulationClock::Summarize() const {
     }
     if (!allocations_.empty())
         s.allocationsMean = static_cast<double>(total) / static_cast<double>(allocations_.size());
+    s.betweenFrames = betweenAllocations_.size();
+    uint64_t between = 0;
+    for (uint32_t n : betweenAllocations_) {
+        between += n;
+        s.betweenAllocationsMax = std::max<uint64_t>(s.betweenAllocationsMax, n);
+    }
+    if (!betweenAllocations_.empty())
+        s.betweenAllocationsMean = static_cast<double>(between) / static_cast<double>(betweenAllocations_.size());
     return s;
 }

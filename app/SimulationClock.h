@@ -6,7 +6,9 @@
 // further frames are not sampled.
 //
 // With an allocation counter installed (the level benchmark counts every operator new), it also
-// counts the heap allocations of each simulated frame after the first kWarmupFrames.
+// counts the heap allocations of each simulated frame after the first kWarmupFrames: apart, the
+// frames between fights (a room transition, the level's end, no level at all), which build and tear
+// down rooms, write the suspend record and offer perks.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -18,18 +20,25 @@ public:
     struct Summary {
         size_t frames = 0;
         double median = 0, p99 = 0, max = 0; // milliseconds
-        // Allocation figures over the frames after the warm-up (with a counter only).
+        // Allocation figures over the frames after the warm-up (with a counter only): frames of
+        // play, then frames between fights.
         size_t warmFrames = 0;
         double allocationsMean = 0;
         uint64_t allocationsMax = 0;
         size_t framesAllocating = 0;
+        size_t betweenFrames = 0;
+        double betweenAllocationsMean = 0;
+        uint64_t betweenAllocationsMax = 0;
     };
     static constexpr size_t kWarmupFrames = 600;
     // Total heap allocations of the process so far; null: not counted.
     static inline uint64_t (*allocationCounter)() = nullptr;
-    // Called with true as each simulated frame after the warm-up starts and with false as it ends
-    // (the level benchmark records allocation sites in between); null: not called.
+    // Called with true as each frame of play after the warm-up starts and with false as it ends (the
+    // level benchmark records allocation sites in between); null: not called.
     static inline void (*warmFrameHook)(bool inFrame) = nullptr;
+    // True while play is between fights; a frame for which it reads true at its start or its end
+    // counts apart. Null: every frame is one of play.
+    static inline bool (*betweenFights)() = nullptr;
 
     explicit SimulationClock(size_t capacity = size_t{1} << 18);
 
@@ -40,6 +49,7 @@ public:
     void Clear() {
         samples_.clear();
         allocations_.clear();
+        betweenAllocations_.clear();
     }
     size_t frames() const { return samples_.size(); }
     // Sorts a copy of the samples.
@@ -47,7 +57,9 @@ public:
 
 private:
     std::vector<float> samples_;        // milliseconds
-    std::vector<uint32_t> allocations_; // per warm frame
+    std::vector<uint32_t> allocations_;        // per warm frame of play
+    std::vector<uint32_t> betweenAllocations_; // per warm frame between fights
     int64_t startNs_ = 0;
+    bool startedBetween_ = false;
     uint64_t startAllocations_ = 0;
 };

@@ -3,11 +3,15 @@
 // and its peak memory is its own. Per level it prints:
 //   level<i>_sim_seconds, _wall_seconds, _speedup (simulated over wall time), _frame_us_median and
 //   _frame_us_p99 (simulation part of the frame), _level_start_ms (from the start of the frame that
-//   completes the level scene's load to the end of the first playable frame; the first level builds
-//   its navigation meshes, the later ones read back what the earlier ones kept), _allocations_per_frame (mean over the frames
-//   after the warm-up) with _frames_allocating_pct and _allocations_max, _peak_rss_mb, _progress,
-//   _frames
+//   completes the level scene's load to the end of the first playable frame; the navigation meshes
+//   are the build's baked ones, or with --navmesh kept the first level builds them and the later
+//   ones read back what it kept, or with --navmesh build every level builds), _allocations_per_frame
+//   (mean over the frames of play after the warm-up) with _frames_allocating_pct and _allocations_max, the same for the
+//   frames between fights (room transitions, the level's end) as _between_fights_frames,
+//   _between_fights_allocations_per_frame and _between_fights_allocations_max, _peak_rss_mb,
+//   _progress, _frames
 // as name=value lines. Options: --levels N, --fixed-dt S (default 1/60), --session-name XXXX,
+// --navmesh baked|kept|build (default baked, as the game),
 // --arena KIND:COUNT[,...] (one arena room of the first level instead, its figures under arena_), and
 // --allocation-sites K, which also writes to standard error, per level, the K call stacks that
 // allocated most often in warm frames. A level the pilot has not finished after 72,000 frames (20
@@ -49,6 +53,7 @@ struct BenchOptions {
     std::string sessionName = "BN4C";
     int allocationSites = 0;
     std::string arena; // --arena LIST: one arena room instead of the levels
+    std::string navmesh = "baked";
 };
 
 bool ParseArgs(int argc, char** argv, BenchOptions& out) {
@@ -64,6 +69,9 @@ bool ParseArgs(int argc, char** argv, BenchOptions& out) {
             out.fixedDt = argv[++i];
         } else if (arg == "--session-name" && hasValue) {
             out.sessionName = argv[++i];
+        } else if (arg == "--navmesh" && hasValue) {
+            out.navmesh = argv[++i];
+            if (out.navmesh != "baked" && out.navmesh != "kept" && out.navmesh != "build") return false;
         } else if (arg == "--arena" && hasValue) {
             out.arena = argv[++i];
         } else if (arg == "--allocation-sites" && hasValue) {
@@ -88,7 +96,8 @@ bool ParseArgs(int argc, char** argv, BenchOptions& out) {
     std::vector<const char*> args = {"breachline", "--headless",          "--deterministic", "--autoplay",
                                      "--level",    levelText.c_str(),     "--session-name",  bench.sessionName.c_str(),
                                      "--fixed-dt", bench.fixedDt.c_str(), "--frames",        "72000",
-                                     "--data-dir", dataDir.c_str(),       "--report",        report.c_str()};
+                                     "--data-dir", dataDir.c_str(),       "--report",        report.c_str(),
+                                     "--navmesh",  bench.navmesh.c_str()};
     if (!bench.arena.empty()) {
         args.push_back("--arena");
         args.push_back(bench.arena.c_str());
@@ -129,8 +138,8 @@ int main(int argc, char** argv) {
     BenchOptions bench;
     if (!ParseArgs(argc, argv, bench)) {
         std::fprintf(stderr,
-                     "usage: bench-level [--levels N] [--fixed-dt S] [--session-name XXXX] [--arena KIND:COUNT,...] "
-                     "[--allocation-sites K]\n");
+                     "usage: bench-level [--levels N] [--fixed-dt S] [--session-name XXXX] [--navmesh baked|kept|build] "
+                     "[--arena KIND:COUNT,...] [--allocation-sites K]\n");
         return 2;
     }
     const fs::path root = fs::temp_directory_path() / ("bench-level-" + std::to_string(getpid()));
@@ -181,6 +190,11 @@ int main(int argc, char** argv) {
         std::printf("%sframes_allocating_pct=%.2f\n", p.c_str(),
                     warm > 0 ? 100.0 * Number(report, "frameAllocations", "framesAllocating") / warm : 0.0);
         std::printf("%sallocations_max=%.0f\n", p.c_str(), Number(report, "frameAllocations", "max"));
+        std::printf("%sbetween_fights_frames=%.0f\n", p.c_str(), Number(report, "frameAllocations", "betweenFightsFrames"));
+        std::printf("%sbetween_fights_allocations_per_frame=%.3f\n", p.c_str(),
+                    Number(report, "frameAllocations", "betweenFightsMean"));
+        std::printf("%sbetween_fights_allocations_max=%.0f\n", p.c_str(),
+                    Number(report, "frameAllocations", "betweenFightsMax"));
         std::printf("%speak_rss_mb=%.1f\n", p.c_str(), static_cast<double>(usage.ru_maxrss) / 1024.0);
         const nlohmann::json progress = report.contains("progress") ? report["progress"] : nlohmann::json();
         std::printf("%sprogress=%s\n", p.c_str(), progress.is_number() ? progress.dump().c_str() : "none");

@@ -200,7 +200,9 @@ GameObject* Network::InstantiateOwned(std::string_view path, Vec3 position, Quat
 
 void Network::Destroy(GameObject* object) {
     if (!object || !object->IsAlive()) return;
-    std::vector<NetworkView*> views;
+    // Only the loops below read the scratch: the destroy hooks at the end may come back in here.
+    std::vector<NetworkView*>& views = destroyScratch_;
+    views.clear();
     object->GetComponentsInChildren<NetworkView>(views, true);
     for (NetworkView* view : views)
         if (!view->isMine()) {

@@ -14,18 +14,25 @@ void HitFlash::Flash(engine::GameObject& character, bool crit) {
     HitFlash* f = character.GetComponent<HitFlash>();
     if (!f) return;
     if (!f->gathered_) {
-        std::vector<engine::MeshRenderer*> found;
-        character.GetComponentsInChildren<engine::MeshRenderer>(found, true);
-        for (engine::MeshRenderer* m : found) f->meshes_.emplace_back(m);
+        f->Gather(character);
         f->gathered_ = true;
     }
     f->until_ = engine::Time::time() + (crit ? kCritDuration : kDuration);
     f->Apply(1.0f);
 }
 
+// Every mesh of the tree, inactive parts included (as GetComponentsInChildren would find them).
+void HitFlash::Gather(const engine::GameObject& o) {
+    for (size_t i = 0; i < o.componentCount() && meshCount_ < kMaxMeshes; ++i)
+        if (engine::Component* c = o.component(i); c && c->IsAlive())
+            if (auto* m = dynamic_cast<engine::MeshRenderer*>(c)) meshes_[meshCount_++] = m;
+    for (size_t i = 0; i < o.childCount(); ++i)
+        if (const engine::GameObject* c = o.child(i); c && c->IsAlive()) Gather(*c);
+}
+
 void HitFlash::Apply(float amount) {
-    for (const auto& h : meshes_)
-        if (engine::MeshRenderer* m = h.Get()) m->flash = amount;
+    for (size_t i = 0; i < meshCount_; ++i)
+        if (engine::MeshRenderer* m = meshes_[i].Get()) m->flash = amount;
 }
 
 void HitFlash::OnFrame() {

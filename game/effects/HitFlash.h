@@ -1,9 +1,10 @@
 #pragma once
 // Turns a character's whole model white for a moment when it is hit: every mesh under the object
 // is drawn towards white until the flash runs out. The meshes are gathered once, when the first
-// flash comes. Purely visual.
+// flash comes, into fixed room (a hit in a fight allocates nothing). Purely visual.
+#include <array>
+#include <cstddef>
 #include <string_view>
-#include <vector>
 
 #include "core/Component.h"
 #include "core/Handle.h"
@@ -17,6 +18,8 @@ class HitFlash : public engine::Component {
 public:
     static constexpr float kDuration = 0.08f;     // game seconds at full white
     static constexpr float kCritDuration = 0.14f; // a critical hit holds longer
+    // Meshes a flash whitens; the biggest body has about 20, and any past this stay as they are.
+    static constexpr size_t kMaxMeshes = 64;
 
     std::string_view TypeName() const override { return "HitFlash"; }
 
@@ -34,8 +37,10 @@ protected:
 
 private:
     void Apply(float amount);
+    void Gather(const engine::GameObject& o);
 
-    std::vector<engine::Handle<engine::MeshRenderer>> meshes_;
+    std::array<engine::Handle<engine::MeshRenderer>, kMaxMeshes> meshes_{};
+    size_t meshCount_ = 0;
     bool gathered_ = false;
     double until_ = 0.0; // game time the flash ends; 0: not flashing
 };
