@@ -17,9 +17,12 @@
 #include "input/Touch.h"
 #include "player/InputManager.h"
 #include "progression/PerkSelectionUI.h"
+#include "session/StageNumText.h"
 #include "render/FontAtlas.h"
 #include "support/HeadlessWorld.h"
 #include "ui/Canvas.h"
+#include "ui/Image.h"
+#include "ui/Text.h"
 #include "ui/UiLayout.h"
 #include "ui/UiSystem.h"
 
@@ -123,6 +126,21 @@ TEST(InterfaceLayout, HudTextsFitAndKeepApartAtEveryShape) {
         w.world.Step();
         ExpectReadable(w, s);
     }
+}
+
+TEST(InterfaceLayout, StageBoxShowsOnlyWithItsCounter) {
+    InterfaceWorld w;
+    ASSERT_NE(w.library.Instantiate("Prefabs/SinglePlayer/SinglePlayerGameplay"), nullptr);
+    w.world.Step();
+    StageNumText* stage = StageNumText::Instance();
+    ASSERT_NE(stage, nullptr);
+    engine::Image* box = stage->backdrop.Get();
+    ASSERT_NE(box, nullptr) << "the counter knows its box";
+    EXPECT_FALSE(box->enabled()) << "the start room shows no empty box";
+    EXPECT_FALSE(stage->text.Get()->enabled());
+    stage->UpdateRoomNumText(1, 8);
+    EXPECT_TRUE(box->enabled());
+    EXPECT_EQ(stage->text.Get()->text, "Stage 1/8");
 }
 
 TEST(InterfaceLayout, PerkCardsFitTheLongestNamesAtEveryShape) {
