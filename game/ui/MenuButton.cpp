@@ -61,6 +61,9 @@ void MenuButton::Act() {
     case MenuAction::FEEDBACK_CLOSE:
         if (menus) menus->OpenWorldMapMenu();
         break;
+    case MenuAction::FEEDBACK:
+        if (menus) menus->OpenFeedbackMenu();
+        break;
     case MenuAction::CONTROLS:
     case MenuAction::CONTROLS_BACK:
         // The options menu this button sits in.

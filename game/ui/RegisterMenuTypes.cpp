@@ -1,6 +1,7 @@
 #include "ui/RegisterMenuTypes.h"
 
 #include "content/TypeRegistry.h"
+#include "ui/AnalyticsSwitch.h"
 #include "ui/GameOptionsPanel.h"
 #include "ui/GraphicIgnoreRaycast.h"
 #include "ui/LayerSwitch.h"
@@ -33,6 +34,7 @@ void RegisterMenuTypes(engine::TypeRegistry& registry) {
                                                      {"EFFECTS_UP", MenuAction::EFFECTS_UP},
                                                      {"RELOAD", MenuAction::RELOAD},
                                                      {"FEEDBACK_CLOSE", MenuAction::FEEDBACK_CLOSE},
+                                                     {"FEEDBACK", MenuAction::FEEDBACK},
                                                      {"CONTROLS", MenuAction::CONTROLS},
                                                      {"CONTROLS_BACK", MenuAction::CONTROLS_BACK}});
     registry.Register<TransitionFade>("TransitionFade");
@@ -48,6 +50,7 @@ void RegisterMenuTypes(engine::TypeRegistry& registry) {
     registry.Register<MenuPause>("MenuPause");
     registry.Register<MenuCurrency>("MenuCurrency");
     registry.Register<MenuButton>("MenuButton");
+    registry.Register<AnalyticsSwitch>("AnalyticsSwitch");
     registry.Register<GameOptionsPanel>("GameOptionsPanel");
     registry.Register<ProgramAnim>("ProgramAnim");
     registry.Register<SinColor>("SinColor");
