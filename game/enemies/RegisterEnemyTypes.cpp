@@ -16,6 +16,8 @@
 #include "enemies/TurretAIController.h"
 #include "enemies/HamberderAI.h"
 #include "enemies/HamberderAIController.h"
+#include "enemies/HamberderMinibossAI.h"
+#include "enemies/HamberderMinibossAIController.h"
 #include "enemies/RocketProjectile.h"
 #include "enemies/RocketRobotAI.h"
 #include "enemies/RocketRobotAIController.h"
@@ -58,6 +60,8 @@ void RegisterEnemyTypes(engine::TypeRegistry& registry) {
     registry.Register<RocketRobotAIController>("RocketRobotAIController");
     registry.Register<HamberderAI>("HamberderAI");
     registry.Register<HamberderAIController>("HamberderAIController");
+    registry.Register<HamberderMinibossAI>("HamberderMinibossAI");
+    registry.Register<HamberderMinibossAIController>("HamberderMinibossAIController");
     registry.Register<EnemyProjectile>("EnemyProjectile");
     registry.Register<RocketProjectile>("RocketProjectile");
     registry.Register<VolleyProjectile>("VolleyProjectile");
