@@ -23,6 +23,8 @@
 #include "enemies/RocketRobotAIController.h"
 #include "enemies/TriggerShim.h"
 #include "enemies/VolleyProjectile.h"
+#include "enemies/WaspAI.h"
+#include "enemies/WaspAIController.h"
 
 void RegisterEnemyTypes(engine::TypeRegistry& registry) {
     // The body's fields name these kinds; the level flow registers the same tables.
@@ -62,6 +64,8 @@ void RegisterEnemyTypes(engine::TypeRegistry& registry) {
     registry.Register<HamberderAIController>("HamberderAIController");
     registry.Register<HamberderMinibossAI>("HamberderMinibossAI");
     registry.Register<HamberderMinibossAIController>("HamberderMinibossAIController");
+    registry.Register<WaspAI>("WaspAI");
+    registry.Register<WaspAIController>("WaspAIController");
     registry.Register<EnemyProjectile>("EnemyProjectile");
     registry.Register<RocketProjectile>("RocketProjectile");
     registry.Register<VolleyProjectile>("VolleyProjectile");
