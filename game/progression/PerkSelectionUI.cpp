@@ -10,11 +10,14 @@
 #include "core/Time.h"
 #include "core/Transform.h"
 #include "effects/SoundManager.h"
+#include "player/SinglePlayerNetworkedPlayer.h"
 #include "progression/PerkManager.h"
+#include "progression/PerkPreview.h"
 #include "render/ParticleSystem.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
 #include "ui/Image.h"
+#include "ui/MenuNavigation.h"
 #include "ui/InputReceiver.h"
 #include "ui/StyleManager.h"
 #include "ui/TransitionFade.h"
@@ -48,6 +51,7 @@ void PerkSelectionUI::Describe(engine::TypeBuilder<PerkSelectionUI>& t) {
     t.Field("icons", &PerkSelectionUI::icons);
     t.Field("descriptions", &PerkSelectionUI::descriptions);
     t.Field("ranks", &PerkSelectionUI::ranks);
+    t.Field("previews", &PerkSelectionUI::previews);
     t.Field("cards", &PerkSelectionUI::cards);
 }
 
@@ -115,11 +119,8 @@ void PerkSelectionUI::PickFocused() {
 
 void PerkSelectionUI::OnFrame() {
     if (!shown_) return;
-    using engine::Input;
-    using engine::KeyCode;
-    if (Input::GetKeyDown(KeyCode::Tab) || Input::GetKeyDown(KeyCode::RightArrow)) MoveFocus(1);
-    if (Input::GetKeyDown(KeyCode::LeftArrow)) MoveFocus(-1);
-    if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::Space)) {
+    if (const int step = MenuNavigation::Step(); step != 0) MoveFocus(step);
+    if (MenuNavigation::Confirm()) {
         PickFocused();
         if (!shown_) return;
     }
@@ -159,6 +160,11 @@ void PerkSelectionUI::PresentPerks(E_PERK a, E_PERK b, E_PERK c) {
             }
         if (i < descriptions.size())
             if (engine::Text* d = descriptions[i].Get()) d->SetText(Description(perk));
+        if (i < previews.size())
+            if (engine::Text* p = previews[i].Get()) {
+                SinglePlayerNetworkedPlayer* me = SinglePlayerNetworkedPlayer::myPlayer();
+                p->SetText(me ? PerkPreview::Text(PerkPreview::For(*me, perk)) : std::string());
+            }
         if (i < ranks.size())
             if (engine::Text* r = ranks[i].Get()) {
                 int taken = 0;
