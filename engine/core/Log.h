@@ -4,6 +4,7 @@
 // (tests fail on error lines they did not expect).
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,14 +29,22 @@ public:
     static void Warning(std::string_view line) { Write(LogLevel::Warning, line); }
     static void Error(std::string_view line) { Write(LogLevel::Error, line); }
 
+    // Formatted lines are composed in a buffer on the stack: one that fits (most do) allocates
+    // nothing, so a line logged in play costs no heap.
     template <typename... Args> static void InfoF(fmt::format_string<Args...> f, Args&&... args) {
-        Write(LogLevel::Info, fmt::format(f, std::forward<Args>(args)...));
+        WriteFormatted(LogLevel::Info, f, std::forward<Args>(args)...);
     }
     template <typename... Args> static void WarningF(fmt::format_string<Args...> f, Args&&... args) {
-        Write(LogLevel::Warning, fmt::format(f, std::forward<Args>(args)...));
+        WriteFormatted(LogLevel::Warning, f, std::forward<Args>(args)...);
     }
     template <typename... Args> static void ErrorF(fmt::format_string<Args...> f, Args&&... args) {
-        Write(LogLevel::Error, fmt::format(f, std::forward<Args>(args)...));
+        WriteFormatted(LogLevel::Error, f, std::forward<Args>(args)...);
+    }
+    template <typename... Args>
+    static void WriteFormatted(LogLevel level, fmt::format_string<Args...> f, Args&&... args) {
+        fmt::basic_memory_buffer<char, 512> line;
+        fmt::format_to(std::back_inserter(line), f, std::forward<Args>(args)...);
+        Write(level, std::string_view(line.data(), line.size()));
     }
 
     // Number of error lines written since the start (or the last ResetCounts).

@@ -41,7 +41,7 @@ const EffectsManager::EffectDefinition* EffectsManager::Find(E_EFFECT_TYPE type)
 void EffectsManager::DoEffectRPC(E_EFFECT_TYPE type, engine::Vec3 position, engine::Quat rotation, float delay) {
     const EffectDefinition* definition = Find(type);
     if (!definition) {
-        engine::Log::Error(fmt::format("Missing effect definition for {}", EffectTypeName(type)));
+        engine::Log::ErrorF("Missing effect definition for {}", EffectTypeName(type));
         return;
     }
     const engine::Template* prefab = definition->prefab.Get();

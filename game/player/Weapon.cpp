@@ -45,7 +45,7 @@ Weapon* Weapon::CreateWeapon(std::string_view weaponId) {
     if (!object) return nullptr;
     Weapon* weapon = object->GetComponent<Weapon>();
     if (!weapon) {
-        engine::Log::Error(fmt::format("{}: weapon template has no Weapon component", path));
+        engine::Log::ErrorF("{}: weapon template has no Weapon component", path);
         engine::Runtime::Destroy(object);
     }
     return weapon;

@@ -39,13 +39,13 @@ public:
     static void LogError(std::string_view str);
     // Formatted forms; the arguments are not formatted at all while the switch is OFF.
     template <typename... Args> static void LogFormat(fmt::format_string<Args...> f, Args&&... vals) {
-        if (LoggingOn()) engine::Log::Info(fmt::format(f, std::forward<Args>(vals)...));
+        if (LoggingOn()) engine::Log::InfoF(f, std::forward<Args>(vals)...);
     }
     template <typename... Args> static void LogWarningFormat(fmt::format_string<Args...> f, Args&&... vals) {
-        if (LoggingOn()) engine::Log::Warning(fmt::format(f, std::forward<Args>(vals)...));
+        if (LoggingOn()) engine::Log::WarningF(f, std::forward<Args>(vals)...);
     }
     template <typename... Args> static void LogErrorFormat(fmt::format_string<Args...> f, Args&&... vals) {
-        if (LoggingOn()) engine::Log::Error(fmt::format(f, std::forward<Args>(vals)...));
+        if (LoggingOn()) engine::Log::ErrorF(f, std::forward<Args>(vals)...);
     }
 
     // ---- Waits for timed sequences (`co_await Util::WaitForSeconds(t, 0.5f);`).

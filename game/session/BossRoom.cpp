@@ -81,7 +81,7 @@ engine::Sequence BossRoom::FeatureEnemy(IEnemy* enemy, bool first) {
         FollowPlayer::cutawayFocus = engine::Handle<engine::GameObject>(&target->gameObject());
         const double swingStart = engine::Time::time();
         const double swingEnd = swingStart + rig->bossIntroDuration;
-        engine::Log::Info(fmt::format("Swinging to {}", swingStart));
+        engine::Log::InfoF("Swinging to {}", swingStart);
         while (engine::Time::time() <= swingEnd) {
             const float u = InverseLerp(swingStart, swingEnd, engine::Time::time());
             if ((rig = FollowPlayer::Instance())) {

@@ -19,7 +19,7 @@ void Door::Describe(engine::TypeBuilder<Door>& t) {
 
 void Door::Open() {
     if (!isActiveAndEnabled() || isOpen || isOpening) return;
-    engine::Log::Info(fmt::format("Open door {}", Id().index));
+    engine::Log::InfoF("Open door {}", Id().index);
     isTransitioning = false;
     if (DoorVisual* v = doorVisual.Get()) v->Open();
     isOpening = true;
@@ -28,7 +28,7 @@ void Door::Open() {
 
 engine::Sequence Door::DelayedOpen() {
     co_await engine::Wait::Seconds(kOpenDelay);
-    engine::Log::Info(fmt::format("Delayed open door {}", Id().index));
+    engine::Log::InfoF("Delayed open door {}", Id().index);
     isOpen = true;
     isOpening = false;
 }

@@ -175,7 +175,7 @@ engine::Vec3 LevelRoom::FilterCameraPosition(engine::Vec3 input) const {
 void LevelRoom::OpenDoor(E_DOOR_DIRECTION direction) {
     Door* door = GetDoor(direction);
     if (!door) {
-        engine::Log::Info(fmt::format("{} has no {} door", gameObject().name(), ToString(direction)));
+        engine::Log::InfoF("{} has no {} door", gameObject().name(), ToString(direction));
         return;
     }
     door->Open();
@@ -326,7 +326,7 @@ engine::Sequence LevelRoom::Populate(std::vector<E_ENEMY_TYPE> planned) {
             made.push_back(e);
         }
     } else if (!planned.empty()) {
-        engine::Log::Error(fmt::format("{}: no PrefabFactory to create {} enemies", gameObject().name(), planned.size()));
+        engine::Log::ErrorF("{}: no PrefabFactory to create {} enemies", gameObject().name(), planned.size());
     }
     GroupEnemies(made);
     XpObject::goToPlayer = false;
@@ -357,7 +357,7 @@ void LevelRoom::GroupEnemies(const std::vector<IEnemy*>& enemiesToGroup) {
                 from + engine::Rotation::AngleAxis(angle, engine::Vec3(0, 1, 0)) * engine::Vec3(0, 0, dist);
             const engine::Vec3 q = NavMeshHandler::Raycast(from, target, e->GetNavGroup());
             if (glm::length(q - from) < 2.0f) continue;
-            engine::Log::Info(fmt::format("Grouping {} with {}", e->GetGameObject()->name(), h->GetGameObject()->name()));
+            engine::Log::InfoF("Grouping {} with {}", e->GetGameObject()->name(), h->GetGameObject()->name());
             et->SetPosition(q);
             moved.push_back(e);
             leaders.push_back(h);

@@ -161,10 +161,10 @@ IEnemy* PrefabFactory::CreateEnemy(E_ENEMY_TYPE type, engine::Vec3 position, eng
             obj = lib->Instantiate(entry.path, position, rotation);
         if (!obj) return nullptr;
         IEnemy* e = obj->GetComponent<IEnemy>();
-        if (!e) engine::Log::Error(fmt::format("{} has no enemy component", entry.path));
+        if (!e) engine::Log::ErrorF("{} has no enemy component", entry.path);
         return e;
     }
-    engine::Log::Error(fmt::format("No prefab path defined for enemy type {}!", ToString(type)));
+    engine::Log::ErrorF("No prefab path defined for enemy type {}!", ToString(type));
     return nullptr;
 }
 

@@ -226,7 +226,7 @@ void RoomTileMap::Expand() {
         std::string all;
         for (const Problem& p : problems)
             all += fmt::format("{}{}: {}", all.empty() ? "" : "; ", p.where, p.reason);
-        engine::Log::Error(fmt::format("{}: tile map not expanded: {}", gameObject().name(), all));
+        engine::Log::ErrorF("{}: tile map not expanded: {}", gameObject().name(), all);
         return;
     }
 

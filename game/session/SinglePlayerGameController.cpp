@@ -36,7 +36,7 @@ void SinglePlayerGameController::OnSingletonCreate() {
     Connect();
     if (engine::Runtime* rt = engine::Runtime::Current()) rt->targetFrameRate = 60;
     if (!loggedDeviceMemory) {
-        engine::Log::Info(fmt::format("Graphics device memory {}", graphicsMemoryMegabytes));
+        engine::Log::InfoF("Graphics device memory {}", graphicsMemoryMegabytes);
         AnalyticsManager::CustomEvent("graphicsDeviceMemory", {{"Memory", graphicsMemoryMegabytes}});
         loggedDeviceMemory = true;
     }
@@ -65,7 +65,7 @@ void SinglePlayerGameController::Disconnect() {
 
 void SinglePlayerGameController::OnConnectionFailed(std::string_view reason) {
     if (connectionAttempts <= kMaxRetries) {
-        engine::Log::Warning(fmt::format("Connection attempt {} failed: {}", connectionAttempts, reason));
+        engine::Log::WarningF("Connection attempt {} failed: {}", connectionAttempts, reason);
         StartSequence(RetryConnect());
         return;
     }

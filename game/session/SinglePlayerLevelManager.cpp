@@ -170,7 +170,7 @@ void SinglePlayerLevelManager::GenerateLevel(int nRooms, int32_t levelSeed) {
     const LevelGenerator::Input in = GenerationInput(roomObjects);
     roomDefinitions.clear();
     if (roomObjects.empty()) {
-        engine::Log::Error(fmt::format("{}: no rooms to generate a level from", gameObject().name()));
+        engine::Log::ErrorF("{}: no rooms to generate a level from", gameObject().name());
         return;
     }
     const std::vector<LevelGenerator::Link> links = LevelGenerator::Generate(in, nRooms, levelSeed);
@@ -240,7 +240,7 @@ bool SinglePlayerLevelManager::GenerateArena(int32_t levelSeed) {
     fight.enemies = arenaEnemies;
     roomDefinitions.push_back(std::move(first));
     roomDefinitions.push_back(std::move(fight));
-    engine::Log::Info(fmt::format("Arena: {} with {} enemies", arena->gameObject().name(), arenaEnemies.size()));
+    engine::Log::InfoF("Arena: {} with {} enemies", arena->gameObject().name(), arenaEnemies.size());
     return true;
 }
 
@@ -337,14 +337,14 @@ void SinglePlayerLevelManager::StartRound() {
     AnalyticsManager::LevelAttemptStarted(nodeId);
     LevelRoom* start = startRoom.Get();
     if (!start) {
-        engine::Log::Error(fmt::format("{} has no start room", gameObject().name()));
+        engine::Log::ErrorF("{} has no start room", gameObject().name());
         return;
     }
     start->Show();
     if (Door* door = start->GetDoor(E_DOOR_DIRECTION::START))
         SendToCharacters("SpawnRPC", door->SpawnPosition(), Door::DirectionToRotation(door->direction));
     else
-        engine::Log::Info(fmt::format("{} has no {} door", start->gameObject().name(), ToString(E_DOOR_DIRECTION::START)));
+        engine::Log::InfoF("{} has no {} door", start->gameObject().name(), ToString(E_DOOR_DIRECTION::START));
     currentRoom = start;
     start->CloseAllDoors();
     start->OpenDoor(E_DOOR_DIRECTION::EAST);
@@ -426,7 +426,7 @@ engine::Sequence SinglePlayerLevelManager::DoRoomTransition(engine::Handle<Level
     if (room) {
         engine::Vec3 point = room->transform().position();
         if (Door* door = room->GetDoor(entryDirection)) point = door->SpawnPosition();
-        else engine::Log::Info(fmt::format("{} has no {} door", room->gameObject().name(), ToString(entryDirection)));
+        else engine::Log::InfoF("{} has no {} door", room->gameObject().name(), ToString(entryDirection));
         if (auto hit = engine::Navigation::SamplePosition(point, 1.0f, 0xffffffffu)) point = hit->position;
         SendToCharacters("Transition", point, Door::DirectionToRotation(Door::CounterpartDirection(entryDirection)));
     }
