@@ -18,6 +18,8 @@
 #include "enemies/HeavyDroneAI.h"
 #include "enemies/HeavyDroneAIController.h"
 #include "enemies/HamberderAIController.h"
+#include "enemies/HamberderMinibossAI.h"
+#include "enemies/HamberderMinibossAIController.h"
 #include "enemies/RocketProjectile.h"
 #include "enemies/RocketRobotAI.h"
 #include "enemies/RocketRobotAIController.h"
@@ -62,6 +64,8 @@ void RegisterEnemyTypes(engine::TypeRegistry& registry) {
     registry.Register<RocketRobotAIController>("RocketRobotAIController");
     registry.Register<HamberderAI>("HamberderAI");
     registry.Register<HamberderAIController>("HamberderAIController");
+    registry.Register<HamberderMinibossAI>("HamberderMinibossAI");
+    registry.Register<HamberderMinibossAIController>("HamberderMinibossAIController");
     registry.Register<WaspAI>("WaspAI");
     registry.Register<WaspAIController>("WaspAIController");
     registry.Register<HeavyDroneAI>("HeavyDroneAI");
