@@ -20,6 +20,8 @@
 #include "enemies/HamberderAIController.h"
 #include "enemies/HamberderMinibossAI.h"
 #include "enemies/HamberderMinibossAIController.h"
+#include "enemies/TankBossAI.h"
+#include "enemies/TankBossAIController.h"
 #include "enemies/RocketProjectile.h"
 #include "enemies/RocketRobotAI.h"
 #include "enemies/RocketRobotAIController.h"
@@ -66,6 +68,8 @@ void RegisterEnemyTypes(engine::TypeRegistry& registry) {
     registry.Register<HamberderAIController>("HamberderAIController");
     registry.Register<HamberderMinibossAI>("HamberderMinibossAI");
     registry.Register<HamberderMinibossAIController>("HamberderMinibossAIController");
+    registry.Register<TankBossAI>("TankBossAI");
+    registry.Register<TankBossAIController>("TankBossAIController");
     registry.Register<WaspAI>("WaspAI");
     registry.Register<WaspAIController>("WaspAIController");
     registry.Register<HeavyDroneAI>("HeavyDroneAI");
@@ -86,4 +90,5 @@ void RegisterEnemyTypes(engine::TypeRegistry& registry) {
     RocketRobotAI::RegisterRemoteCalls();
     HamberderAI::RegisterRemoteCalls();
     HeavyDroneAI::RegisterRemoteCalls();
+    TankBossAI::RegisterRemoteCalls();
 }
