@@ -11,6 +11,7 @@
 #include "services/RunReport.h"
 #include "services/RunSummary.h"
 #include "services/Util.h"
+#include "ui/GameOptionsPanel.h"
 #include "ui/RunSummaryText.h"
 #include "session/SinglePlayerLevelManager.h"
 #include "ui/Text.h"
@@ -92,6 +93,7 @@ void MenuCurrency::OpenMenu() {
 
 void MenuOptions::OpenMenu() {
     transitionTime = 0.35f;
+    ShowControls(false);
     UpdateUI();
     Menu::OpenMenu();
 }
@@ -126,4 +128,18 @@ void MenuOptions::ChangeEffectsVolume(float delta) {
     IGameData& data = IGameData::Current();
     data.SetEffectsVolume(std::round((data.GetEffectsVolume() + delta) * 10.0f) / 10.0f);
     UpdateUI();
+}
+
+void MenuOptions::ShowControls(bool show) {
+    engine::GameObject* controls = controlsPanel.Get();
+    if (!controls) return;
+    if (engine::GameObject* main = mainPanel.Get()) main->SetActive(!show);
+    controls->SetActive(show);
+    if (show)
+        if (auto* panel = controls->GetComponentInChildren<GameOptionsPanel>()) panel->Build();
+}
+
+bool MenuOptions::ControlsShown() const {
+    const engine::GameObject* controls = controlsPanel.Get();
+    return controls && controls->activeSelf();
 }
