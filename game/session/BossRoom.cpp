@@ -10,6 +10,7 @@
 #include "core/Log.h"
 #include "core/Time.h"
 #include "core/Transform.h"
+#include "effects/SoundManager.h"
 #include "enemies/IEnemy.h"
 #include "player/FollowPlayer.h"
 #include "session/SinglePlayerLevelManager.h"
@@ -40,6 +41,7 @@ void BossRoom::Show() {
 engine::Sequence BossRoom::WaitForIntro() {
     FollowPlayer* rig = FollowPlayer::Instance();
     FollowPlayer::freeze = true;
+    if (!enemies.empty()) SoundManager::PlayBossIntro();
     if (!enemies.empty() && rig) {
         const engine::Vec3 back = Filter(rig->transform().position());
         co_await FeatureEnemy(enemies.front(), true);
