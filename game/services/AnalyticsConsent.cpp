@@ -5,6 +5,12 @@
 #include "services/AnalyticsSender.h"
 #include "store/PreferenceStore.h"
 
+namespace {
+uint32_t g_revision = 1;
+}
+
+uint32_t AnalyticsConsent::Revision() { return g_revision; }
+
 AnalyticsConsent::Answer AnalyticsConsent::Get() {
     const std::string value = engine::PreferenceStore::Current().GetString(kKey, "");
     if (value == "yes") return Answer::Yes;
@@ -19,6 +25,7 @@ void AnalyticsConsent::Set(Answer answer) {
     if (answer != Answer::Yes)
         if (AnalyticsQueue* queue = AnalyticsManager::Queue()) queue->Clear();
     if (AnalyticsSender* sender = AnalyticsManager::Sender()) sender->SetSendingAllowed(answer == Answer::Yes);
+    ++g_revision;
 }
 
 const char* AnalyticsConsent::Text(Answer answer) {

@@ -2,13 +2,18 @@
 
 #include <functional>
 
+#include "effects/SoundManager.h"
 #include "services/AnalyticsConsentPrompt.h"
 #include "services/Emailer.h"
 #include "services/SocialPrize.h"
 
 namespace {
 void Bind(const engine::Handle<engine::Button>& button, std::function<void()> action) {
-    if (engine::Button* b = button.Get()) b->AddListener(std::move(action));
+    if (engine::Button* b = button.Get())
+        b->AddListener([action = std::move(action)] {
+            if (SoundManager* sound = SoundManager::Instance()) sound->PlayMenuSound(true);
+            action();
+        });
 }
 
 void Social(void (SocialPrize::*open)()) {

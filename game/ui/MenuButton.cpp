@@ -60,5 +60,8 @@ void MenuButton::Act() {
     case MenuAction::FEEDBACK_CLOSE:
         if (menus) menus->OpenWorldMapMenu();
         break;
+    case MenuAction::FEEDBACK:
+        if (menus) menus->OpenFeedbackMenu();
+        break;
     }
 }

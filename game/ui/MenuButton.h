@@ -18,7 +18,8 @@ enum class MenuAction : uint8_t {
     EFFECTS_DOWN,
     EFFECTS_UP,
     RELOAD,        // the controls' reload button
-    FEEDBACK_CLOSE // back to the map from the feedback menu
+    FEEDBACK_CLOSE, // back to the map from the feedback menu
+    FEEDBACK        // open the feedback menu (support mail and the game's pages)
 };
 
 class MenuButton : public engine::Component {

@@ -1,6 +1,7 @@
 #include "ui/RegisterMenuTypes.h"
 
 #include "content/TypeRegistry.h"
+#include "ui/AnalyticsSwitch.h"
 #include "ui/GraphicIgnoreRaycast.h"
 #include "ui/LayerSwitch.h"
 #include "ui/LayoutSwap.h"
@@ -31,7 +32,8 @@ void RegisterMenuTypes(engine::TypeRegistry& registry) {
                                                      {"EFFECTS_DOWN", MenuAction::EFFECTS_DOWN},
                                                      {"EFFECTS_UP", MenuAction::EFFECTS_UP},
                                                      {"RELOAD", MenuAction::RELOAD},
-                                                     {"FEEDBACK_CLOSE", MenuAction::FEEDBACK_CLOSE}});
+                                                     {"FEEDBACK_CLOSE", MenuAction::FEEDBACK_CLOSE},
+                                                     {"FEEDBACK", MenuAction::FEEDBACK}});
     registry.Register<TransitionFade>("TransitionFade");
     registry.Register<LayoutSwap>("LayoutSwap");
     registry.Register<LayoutToggle>("LayoutToggle");
@@ -45,6 +47,7 @@ void RegisterMenuTypes(engine::TypeRegistry& registry) {
     registry.Register<MenuPause>("MenuPause");
     registry.Register<MenuCurrency>("MenuCurrency");
     registry.Register<MenuButton>("MenuButton");
+    registry.Register<AnalyticsSwitch>("AnalyticsSwitch");
     registry.Register<ProgramAnim>("ProgramAnim");
     registry.Register<SinColor>("SinColor");
     registry.Register<SineAnim>("SineAnim");

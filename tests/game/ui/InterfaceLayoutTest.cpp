@@ -16,10 +16,21 @@
 #include "input/InputState.h"
 #include "input/Touch.h"
 #include "player/InputManager.h"
+#include "progression/IGameData.h"
+#include "progression/MemoryGameData.h"
 #include "progression/PerkSelectionUI.h"
+#include "session/StageNumText.h"
 #include "render/FontAtlas.h"
+#include "services/AnalyticsConsent.h"
+#include "services/AnalyticsManager.h"
+#include "services/AnalyticsQueue.h"
+#include "store/PreferenceStore.h"
 #include "support/HeadlessWorld.h"
+#include "ui/AnalyticsSwitch.h"
+#include "ui/Menu.h"
 #include "ui/Canvas.h"
+#include "ui/Image.h"
+#include "ui/Text.h"
 #include "ui/UiLayout.h"
 #include "ui/UiSystem.h"
 
@@ -125,6 +136,21 @@ TEST(InterfaceLayout, HudTextsFitAndKeepApartAtEveryShape) {
     }
 }
 
+TEST(InterfaceLayout, StageBoxShowsOnlyWithItsCounter) {
+    InterfaceWorld w;
+    ASSERT_NE(w.library.Instantiate("Prefabs/SinglePlayer/SinglePlayerGameplay"), nullptr);
+    w.world.Step();
+    StageNumText* stage = StageNumText::Instance();
+    ASSERT_NE(stage, nullptr);
+    engine::Image* box = stage->backdrop.Get();
+    ASSERT_NE(box, nullptr) << "the counter knows its box";
+    EXPECT_FALSE(box->enabled()) << "the start room shows no empty box";
+    EXPECT_FALSE(stage->text.Get()->enabled());
+    stage->UpdateRoomNumText(1, 8);
+    EXPECT_TRUE(box->enabled());
+    EXPECT_EQ(stage->text.Get()->text, "Stage 1/8");
+}
+
 TEST(InterfaceLayout, PerkCardsFitTheLongestNamesAtEveryShape) {
     InterfaceWorld w;
     ASSERT_NE(w.library.Instantiate("Prefabs/SinglePlayer/UI/PerkSelection"), nullptr);
@@ -139,6 +165,46 @@ TEST(InterfaceLayout, PerkCardsFitTheLongestNamesAtEveryShape) {
         w.world.Step();
         ExpectReadable(w, s);
     }
+}
+
+// The options menu, its list of what would be sent (full, with the longest entries), the feedback
+// menu and the map's buttons.
+TEST(InterfaceLayout, OptionsFeedbackAndMapMenusFitAtEveryShape) {
+    InterfaceWorld w;
+    engine::PreferenceStore store;
+    engine::PreferenceStore::SetCurrent(&store);
+    AnalyticsQueue queue;
+    AnalyticsManager::SetOutbox(&queue, nullptr);
+    AnalyticsConsent::Set(AnalyticsConsent::Answer::Yes);
+    for (int i = 0; i < 8; ++i) AnalyticsManager::LevelAttemptOver(1000 + i, 0.123456789f);
+    MemoryGameData data;
+    IGameData::Install(&data);
+
+    struct Screen {
+        const char* menu;
+        const char* hide; // a part laid over by the other, checked on its own
+    };
+    for (const Screen screen : {Screen{"OptionsMenu", "SentList"}, Screen{"OptionsMenu", "Panel"},
+                                Screen{"FeedbackMenu", ""}, Screen{"WorldMapMenu", ""}}) {
+        SCOPED_TRACE(std::string(screen.menu) + " without " + screen.hide);
+        engine::GameObject* root = w.library.Instantiate(std::string("Prefabs/SinglePlayer/UI/Menus/") + screen.menu);
+        ASSERT_NE(root, nullptr);
+        root->GetComponent<Menu>()->OpenMenu();
+        w.world.Advance(1);
+        if (auto* sw = root->GetComponent<AnalyticsSwitch>()) sw->ShowList(true);
+        if (engine::GameObject* hidden = *screen.hide ? root->Find(screen.hide) : nullptr) hidden->SetActive(false);
+        for (const Shape& s : kShapes) {
+            SCOPED_TRACE(testing::Message() << s.screen.x << "x" << s.screen.y);
+            w.SetShape(s);
+            w.world.Step();
+            ExpectReadable(w, s);
+        }
+        engine::Runtime::Destroy(root);
+        w.world.Step();
+    }
+    IGameData::Install(nullptr);
+    AnalyticsManager::SetOutbox(nullptr, nullptr);
+    engine::PreferenceStore::SetCurrent(nullptr);
 }
 
 TEST(InterfaceLayout, SticksStayOnScreenAndApartWhereverFingersLand) {

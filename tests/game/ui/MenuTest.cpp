@@ -6,6 +6,7 @@
 #include "services/AnalyticsManager.h"
 #include "session/SinglePlayerLevelManager.h"
 #include "game/ui/MenuWorld.h"
+#include "ui/MenuButton.h"
 
 namespace {
 
@@ -87,6 +88,18 @@ TEST(MenusController, OpensTheWorldMapAtStartAndSkipsOpeningTheCurrentMenu) {
     EXPECT_EQ(mw.menus->curMenuType, MenuType::WORLD_MAP);
     EXPECT_FALSE(mw.Built(MenuType::WORLD_MAP).canvas->enabled());
     EXPECT_EQ(RunReport::Data()["menus"], nlohmann::json({"WORLD_MAP", "OPTIONS", "WORLD_MAP"}));
+}
+
+TEST(MenusController, TheMapsFeedbackControlOpensTheFeedbackMenuAndBackReturnsToTheMap) {
+    MenuWorld mw;
+    mw.w.Advance(1);
+    auto* feedback = mw.w.Create("Feedback")->AddComponent<MenuButton>();
+    feedback->action = MenuAction::FEEDBACK;
+    feedback->Act();
+    EXPECT_EQ(mw.menus->curMenuType, MenuType::FEEDBACK);
+    mw.w.Advance(1);
+    mw.menus->Back();
+    EXPECT_EQ(mw.menus->curMenuType, MenuType::WORLD_MAP);
 }
 
 TEST(MenusController, PlayPressedShowsLoadingThenLevelDidEndSubmitsAndReturnsToTheMap) {
