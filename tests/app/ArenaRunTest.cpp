@@ -72,6 +72,6 @@ TEST_P(ArenaRunTest, ThePilotClearsThreeAndTheRunEndsWithFullProgress) {
     EXPECT_EQ(r.report["enemiesSpawned"], 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ArenaRunTest, ::testing::Values("ELITE", "ROLLER", "EYEBOT", "TURRET", "ROCKET_ROBOT", "HAMBERDER"));
+INSTANTIATE_TEST_SUITE_P(Kinds, ArenaRunTest, ::testing::Values("ELITE", "ROLLER", "EYEBOT", "TURRET", "ROCKET_ROBOT", "HAMBERDER", "WASP"));
 
 } // namespace
