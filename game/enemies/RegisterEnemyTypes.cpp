@@ -16,6 +16,8 @@
 #include "enemies/TurretAIController.h"
 #include "enemies/HamberderAI.h"
 #include "enemies/HamberderAIController.h"
+#include "enemies/HamberderMinibossAI.h"
+#include "enemies/HamberderMinibossAIController.h"
 #include "enemies/RocketProjectile.h"
 #include "enemies/RocketRobotAI.h"
 #include "enemies/RocketRobotAIController.h"
@@ -60,6 +62,8 @@ void RegisterEnemyTypes(engine::TypeRegistry& registry) {
     registry.Register<RocketRobotAIController>("RocketRobotAIController");
     registry.Register<HamberderAI>("HamberderAI");
     registry.Register<HamberderAIController>("HamberderAIController");
+    registry.Register<HamberderMinibossAI>("HamberderMinibossAI");
+    registry.Register<HamberderMinibossAIController>("HamberderMinibossAIController");
     registry.Register<WaspAI>("WaspAI");
     registry.Register<WaspAIController>("WaspAIController");
     registry.Register<EnemyProjectile>("EnemyProjectile");

@@ -18,6 +18,7 @@
 #include "session/LevelParameters.h"
 #include "ui/MenuType.h"
 #include "progression/LevelNode.h"
+#include "ui/MenuFocus.h"
 #include "ui/Menus.h"
 
 
@@ -66,6 +67,9 @@ public:
     // The back key: pause in a level, resume on the pause menu, back out of options and feedback.
     void Back();
 
+    // The keys' and pad's focus over the current menu's controls.
+    const MenuFocus& focus() const { return focus_; }
+
     // Called with each level result (the app's level launch listens).
     static inline std::function<void(int nodeId, float progress)> onLevelResult;
 
@@ -84,4 +88,5 @@ private:
     engine::Sequence WorldMapAfterDelay();
     bool levelPressed_ = false; // a level was pressed before the first frame (--level)
     bool autoPaused_ = false;
+    MenuFocus focus_;
 };
