@@ -1,7 +1,8 @@
 #pragma once
 // The lasers, lights and sounds of a door: the laser animations take the bool "Open", the hum loops
-// while the door is closed, a sound plays once when it opens, and the lamps over the doorway show
-// red while it is shut and green from the moment it opens.
+// while the door is closed (as loud as its distance from the listener allows), a sound plays once
+// when it opens, and the lamps over the doorway show red while it is shut and green from the moment
+// it opens.
 #include <string_view>
 #include <vector>
 
@@ -27,6 +28,7 @@ public:
 
     std::vector<engine::Handle<engine::AnimationController>> laserAnims;
     engine::Handle<engine::AudioSource> laserLoop; // enabled while the door is closed
+    float laserLoopVolume = 0.25f;                 // [0, 1] of the hum next to the door
     engine::SoundRef doorOpen;
     // Objects shown while the door is closed (laser beams drawn without an animation).
     std::vector<engine::Handle<engine::GameObject>> laserObjects;
@@ -37,6 +39,9 @@ public:
 
     void Open();
     void Close();
+
+protected:
+    void OnLateFrame() override;
 
 private:
     void SetLights(engine::Color color);
