@@ -115,8 +115,8 @@ std::optional<int> ParseLaunchOptions(int argc, const char* const* argv, LaunchO
             },
             "L,B,R,T"));
     app.add_option("--screenshot-on", options.screenshotOn,
-                   "Write --screenshot at a moment of play (perk, boss or death) and end the run there")
-        ->check(CLI::IsMember({"perk", "boss", "death"}));
+                   "Write --screenshot at a moment of play (perk, boss, death or end) and end the run there")
+        ->check(CLI::IsMember({"perk", "boss", "death", "end"}));
     std::vector<std::string> every;
     app.add_option("--screenshot-every", every, "Write a PNG every K frames into DIR")->expected(2)->type_name("K DIR");
     app.add_flag("--stats", options.stats, "Print frame-time statistics at exit");
