@@ -7,6 +7,7 @@
 #include "core/GameObject.h"
 #include "effects/SoundManager.h"
 #include "progression/IGameData.h"
+#include "services/GameOptions.h"
 #include "services/Util.h"
 #include "ui/GameOptionsPanel.h"
 #include "session/SinglePlayerLevelManager.h"
@@ -26,7 +27,12 @@ void MenuDeath::OpenMenu() {
     const float p = SinglePlayerLevelManager::lastPlayedProgress;
     SetText(level, fmt::format("Level {}", SinglePlayerLevelManager::lastPlayedLevel + 1));
     SetText(progress, fmt::format("{}% Completed", Util::CeilPercent(p)));
+    SetText(assist, AssistLine(GameOptions::Current().assist));
     if (p < kCompleted) SoundManager::PlaySound2D(gameOverSound, 1.0f);
+}
+
+std::string MenuDeath::AssistLine(int percent) {
+    return percent > 0 ? fmt::format("Assist mode: {} % less damage taken", percent) : std::string();
 }
 
 void MenuDeath::CloseMenu() {

@@ -24,7 +24,8 @@ using engine::ScriptedInputSource;
 using engine::Vec2;
 
 // Frame-by-frame device events: press-and-release inside one frame, a finger that lifts and lands
-// again at once, two fingers, keys held over frames, the mouse, a cancelled finger.
+// again at once, two fingers, keys held over frames, the mouse, a cancelled finger, a game
+// controller plugged in, pressed, pushed and unplugged.
 const std::vector<std::function<void(ScriptedInputSource&)>> kScript = {
     [](ScriptedInputSource& s) {
         s.FingerDown(1, {100, 200});
@@ -54,8 +55,17 @@ const std::vector<std::function<void(ScriptedInputSource&)>> kScript = {
     [](ScriptedInputSource& s) {
         s.FingerUp(1, {50, 60});
     },
-    [](ScriptedInputSource& s) { s.KeyUp(KeyCode::Escape); },
-    [](ScriptedInputSource&) {},
+    [](ScriptedInputSource& s) {
+        s.KeyUp(KeyCode::Escape);
+        s.PadConnected(true);
+        s.PadButtonDown(engine::PadButton::South);
+        s.PadAxisTo(engine::PadAxis::LeftX, 0.5f);
+    },
+    [](ScriptedInputSource& s) {
+        s.PadButtonUp(engine::PadButton::South);
+        s.PadAxisTo(engine::PadAxis::RightTrigger, 1.0f);
+        s.PadConnected(false);
+    },
 };
 
 // Runs `frames` polls of an input system over `source`, recording what the state read each frame.
@@ -113,6 +123,10 @@ TEST(InputReplay, RecordingSurvivesTheFile) {
     recorded.level = 3;
     recorded.frameTime = 1.0f / 30;
     recorded.screen = Vec2(1920, 1080);
+    std::string why;
+    ASSERT_TRUE(recorded.options.Set("autoFire", "true", why));
+    ASSERT_TRUE(recorded.options.Set("stickSize", "large", why));
+    ASSERT_TRUE(recorded.options.Set("assist", "40", why));
     const std::filesystem::path path =
         std::filesystem::path(testing::TempDir()) / ("replay_roundtrip-" + std::to_string(getpid()) + ".json");
     std::string error;
@@ -124,6 +138,14 @@ TEST(InputReplay, RecordingSurvivesTheFile) {
     EXPECT_EQ(loaded.level, 3);
     EXPECT_EQ(loaded.frameTime, 1.0f / 30);
     EXPECT_EQ(loaded.screen, Vec2(1920, 1080));
+    EXPECT_EQ(loaded.options, recorded.options) << "the options in force travel with the inputs";
+    // A recording from before options were written plays with the defaults.
+    InputRecording old;
+    ASSERT_TRUE(InputRecording::Parse(R"({"format": "breachline-input", "version": 1, "sessionName": "AB2C",
+        "level": 0, "frameTime": 0.02, "screen": [1280, 720], "frameCount": 1, "frames": []})",
+                                      "old.json", old, error))
+        << error;
+    EXPECT_EQ(old.options, GameOptions{});
     EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp"));
     std::filesystem::remove(path);
 }
@@ -165,6 +187,13 @@ TEST(InputReplay, MalformedRecordingsAreRefusedWithTheirPlace) {
         {with("[{\"f\": 0, \"buttons\": [[0, 9]]}]"), "frames[0].buttons[0][1]: 9 is outside"},
         {with("[{\"f\": 0, \"mouse\": [1]}]"), "frames[0].mouse: expected [x, y]"},
         {with("[{\"f\": 0, \"extra\": 1}]"), "frames[0].extra: unknown key"},
+        {sub(with("[]"), "\"level\": 0", "\"options\": {\"turbo\": true}, \"level\": 0"), "options.turbo: unknown option"},
+        {sub(with("[]"), "\"level\": 0", "\"options\": {\"assist\": 30}, \"level\": 0"), "options.assist:"},
+        {sub(with("[]"), "\"level\": 0", "\"options\": [1], \"level\": 0"), "options: expected an object"},
+        {with("[{\"f\": 0, \"padButtons\": [[12, 1]]}]"), "frames[0].padButtons[0][0]: 12 is outside"},
+        {with("[{\"f\": 0, \"padAxes\": [0, 0, 2, 0, 0, 0]}]"), "frames[0].padAxes[2]: 2 is outside"},
+        {with("[{\"f\": 0, \"padAxes\": [0]}]"), "frames[0].padAxes: expected 6 numbers"},
+        {with("[{\"f\": 0, \"padConnected\": 1}]"), "frames[0].padConnected: expected true or false"},
     };
     for (const Case& c : cases) {
         InputRecording out;
