@@ -127,7 +127,9 @@ std::optional<int> ParseLaunchOptions(int argc, const char* const* argv, LaunchO
     app.add_option("--session-name", options.sessionName, "Name the level's session (a 4-character short id)")
         ->check(CLI::Validator(
             [](std::string& text) -> std::string {
-                return Util::IsValidSessionName(text) ? std::string() : "expected 4 capital letters or digits, got '" + text + "'";
+                const std::string problem = Util::SessionNameProblem(text);
+                return problem.empty() ? std::string()
+                                       : "expected 4 capital letters or digits, got '" + text + "': " + problem;
             },
             "XXXX"));
     app.add_flag("--print-level", options.printLevel, "Print the generated room chain of --level as JSON and exit");
