@@ -4,6 +4,7 @@
 
 #include "core/Time.h"
 #include "services/AnalyticsManager.h"
+#include "services/GameOptions.h"
 #include "session/SinglePlayerLevelManager.h"
 #include "game/ui/MenuWorld.h"
 #include "input/InputSystem.h"
@@ -195,6 +196,24 @@ TEST(MenusController, AFullLevelPlaysNoGameOverCue) {
     EXPECT_EQ(mw.death->level->text, "Level 5");
     EXPECT_EQ(mw.death->progress->text, "100% Completed");
     EXPECT_TRUE(mw.sounds.empty());
+}
+
+// The end screen says when the run was played with assist, and nothing when it was not.
+TEST(MenuDeath, ShowsTheAssistInForce) {
+    for (const auto& [assist, line] : {std::pair<const char*, const char*>{"0", ""},
+                                       {"40", "Assist mode: 40 % less damage taken"}}) {
+        SCOPED_TRACE(assist);
+        MenuWorld mw;
+        mw.w.Step();
+        engine::Text* text = mw.w.Create("Assist", &mw.death->gameObject())->AddComponent<engine::Text>();
+        text->SetText("stale");
+        mw.death->assist = engine::Handle<engine::Text>(text);
+        std::string error;
+        ASSERT_TRUE(GameOptions::Override("assist", assist, error));
+        mw.menus->OpenDeathMenu();
+        EXPECT_EQ(text->text, line);
+        GameOptions::ResetAll();
+    }
 }
 
 TEST(MenuOptions, TheSoundSwitchShowsTheOtherControlAndVolumesStepAndClamp) {
