@@ -6,6 +6,7 @@
 // Pause: the HUD's pause button, the back key during a level, and losing focus or being sent to
 // the background stop game time, physics, sequences and world sounds and open the pause menu. The
 // game resumes only from the pause menu (or the back key on it), never by itself.
+#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -66,6 +67,9 @@ public:
     bool LevelRunning() const;
     // The back key: pause in a level, resume on the pause menu, back out of options and feedback.
     void Back();
+    // The back key was already used this frame by a menu other than the map (so the map, opened
+    // again by it, must not also quit on the same press).
+    bool BackTakenThisFrame() const;
 
     // The keys' and pad's focus over the current menu's controls.
     const MenuFocus& focus() const { return focus_; }
@@ -87,6 +91,7 @@ private:
     engine::Sequence StartAfterDelay();
     engine::Sequence WorldMapAfterDelay();
     bool levelPressed_ = false; // a level was pressed before the first frame (--level)
+    uint64_t backTakenFrame_ = UINT64_MAX;
     bool autoPaused_ = false;
     MenuFocus focus_;
 };
