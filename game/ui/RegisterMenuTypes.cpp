@@ -4,6 +4,7 @@
 #include "ui/AnalyticsSwitch.h"
 #include "ui/GraphicIgnoreRaycast.h"
 #include "ui/LayerSwitch.h"
+#include "ui/LevelErrorPanel.h"
 #include "ui/LayoutSwap.h"
 #include "ui/LayoutToggle.h"
 #include "ui/MenuButton.h"
@@ -48,6 +49,7 @@ void RegisterMenuTypes(engine::TypeRegistry& registry) {
     registry.Register<MenuCurrency>("MenuCurrency");
     registry.Register<MenuButton>("MenuButton");
     registry.Register<AnalyticsSwitch>("AnalyticsSwitch");
+    registry.Register<LevelErrorPanel>("LevelErrorPanel");
     registry.Register<ProgramAnim>("ProgramAnim");
     registry.Register<SinColor>("SinColor");
     registry.Register<SineAnim>("SineAnim");
