@@ -9,10 +9,11 @@
 
 namespace {
 // Game seconds a moment lasts before its picture: the cards settle, the camera arrives at the boss,
-// the fallen body lies still.
+// the fallen body lies still. The perk cards are in place after 0.55 s (three cards, 0.1 s apart,
+// 0.35 s each), and the pilot picks one at 0.6 s: the picture has to come in between.
 double HoldFor(ScreenshotMoment::Moment m) {
     switch (m) {
-    case ScreenshotMoment::Moment::Perk: return 1.2;
+    case ScreenshotMoment::Moment::Perk: return 0.56;
     case ScreenshotMoment::Moment::Boss: return 1.5;
     case ScreenshotMoment::Moment::Death: return 1.0;
     }

@@ -18,8 +18,15 @@ namespace {
 struct CodeRange {
     uint32_t first, count;
 };
-constexpr CodeRange kRanges[] = {{32, 95}, {160, 96}}; // printable ASCII, Latin-1 supplement
-constexpr int kAtlasSize = 1024;                       // pixels, square
+// Printable ASCII, the Latin-1 supplement, and the arrows (before -> after on the perk cards).
+constexpr CodeRange kRanges[] = {{32, 95}, {160, 96}, {0x2190, 4}};
+constexpr size_t kRangeCount = std::size(kRanges);
+constexpr size_t kGlyphCount = [] {
+    size_t n = 0;
+    for (const CodeRange& r : kRanges) n += r.count;
+    return n;
+}();
+constexpr int kAtlasSize = 1024; // pixels, square
 constexpr uint32_t kFallback = '?';
 } // namespace
 
@@ -82,10 +89,10 @@ bool FontAtlas::Load(const std::string& path, float bakePixels) {
     }
 
     std::vector<uint8_t> pixels(static_cast<size_t>(kAtlasSize) * kAtlasSize);
-    std::vector<stbtt_packedchar> packed(95 + 96);
-    stbtt_pack_range ranges[2];
+    std::vector<stbtt_packedchar> packed(kGlyphCount);
+    stbtt_pack_range ranges[kRangeCount];
     size_t offset = 0;
-    for (int r = 0; r < 2; ++r) {
+    for (size_t r = 0; r < kRangeCount; ++r) {
         ranges[r] = {};
         ranges[r].font_size = bakePixels_;
         ranges[r].first_unicode_codepoint_in_range = static_cast<int>(kRanges[r].first);
@@ -98,7 +105,7 @@ bool FontAtlas::Load(const std::string& path, float bakePixels) {
         Log::ErrorF("font '{}': cannot start packing glyphs", path);
         return false;
     }
-    const int ok = stbtt_PackFontRanges(&pack, data.data(), 0, ranges, 2);
+    const int ok = stbtt_PackFontRanges(&pack, data.data(), 0, ranges, static_cast<int>(kRangeCount));
     stbtt_PackEnd(&pack);
     if (!ok) {
         Log::ErrorF("font '{}': glyphs at {} pixels do not fit a {}x{} atlas", path, bakePixels_, kAtlasSize,

@@ -61,6 +61,7 @@ void HamberderAI::DoJump() {
 
 engine::Sequence HamberderAI::doJumpAsync(int nShots, bool finish) {
     overrideMovement = true;
+    leaping = true;
     engine::NavAgent* agent = navAgent();
     if (agent) agent->SetEnabled(false);
     SetAnimTrigger("Jump");
@@ -89,7 +90,9 @@ engine::Sequence HamberderAI::doJumpAsync(int nShots, bool finish) {
     }
     transform().SetPosition(jumpEndPosition);
     bodyPos = engine::Vec3(0.0f);
+    leaping = false;
     Play(landEffect.Get());
+    EnemyWorld::PlaySoundAt(landSound, jumpEndPosition, 1.0f);
     DoShots(nShots, true);
     if (!finish) co_return;
     co_await engine::Wait::Seconds(kRecovery);

@@ -36,6 +36,7 @@ public:
         t.Field("landEffect", &HamberderAI::landEffect);
         t.Field("attackPrefab", &HamberderAI::attackPrefab);
         t.Field("jumpSound", &HamberderAI::jumpSound);
+        t.Field("landSound", &HamberderAI::landSound);
     }
     static void Describe(engine::TypeBuilder<HamberderAI>& t) { DescribeHopper(t); }
     std::string_view TypeName() const override { return "HamberderAI"; }
@@ -62,12 +63,14 @@ public:
     engine::Handle<engine::ParticleSystem> landEffect;
     engine::TemplateRef attackPrefab;
     engine::SoundRef jumpSound; // at take-off
+    engine::SoundRef landSound; // at landing; optional
 
     // ---- Run-time state.
     engine::Vec3 bodyPos{0.0f}; // the body's local offset; zero on the ground
     std::array<engine::RaycastHit, 10> raycastHitsArray{};
     std::vector<engine::RaycastHit> raycastHitsSorted;
     bool moving = false, jumping = false, lastJumping = false;
+    bool leaping = false; // from a leap's wind-up to its landing
     engine::Vec3 jumpEndPosition{0.0f};
     int shotNum = 0; // leaps so far
 

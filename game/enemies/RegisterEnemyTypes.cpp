@@ -16,11 +16,15 @@
 #include "enemies/TurretAIController.h"
 #include "enemies/HamberderAI.h"
 #include "enemies/HamberderAIController.h"
+#include "enemies/HamberderMinibossAI.h"
+#include "enemies/HamberderMinibossAIController.h"
 #include "enemies/RocketProjectile.h"
 #include "enemies/RocketRobotAI.h"
 #include "enemies/RocketRobotAIController.h"
 #include "enemies/TriggerShim.h"
 #include "enemies/VolleyProjectile.h"
+#include "enemies/WaspAI.h"
+#include "enemies/WaspAIController.h"
 
 void RegisterEnemyTypes(engine::TypeRegistry& registry) {
     // The body's fields name these kinds; the level flow registers the same tables.
@@ -58,6 +62,10 @@ void RegisterEnemyTypes(engine::TypeRegistry& registry) {
     registry.Register<RocketRobotAIController>("RocketRobotAIController");
     registry.Register<HamberderAI>("HamberderAI");
     registry.Register<HamberderAIController>("HamberderAIController");
+    registry.Register<HamberderMinibossAI>("HamberderMinibossAI");
+    registry.Register<HamberderMinibossAIController>("HamberderMinibossAIController");
+    registry.Register<WaspAI>("WaspAI");
+    registry.Register<WaspAIController>("WaspAIController");
     registry.Register<EnemyProjectile>("EnemyProjectile");
     registry.Register<RocketProjectile>("RocketProjectile");
     registry.Register<VolleyProjectile>("VolleyProjectile");

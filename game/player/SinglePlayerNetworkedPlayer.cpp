@@ -30,6 +30,7 @@
 #include "player/FollowPlayer.h"
 #include "player/InputManager.h"
 #include "player/PlayerUI.h"
+#include "player/VitalStats.h"
 #include "player/Weapon.h"
 #include "progression/E_HEALTH_MARKER_TYPE.h"
 #include "progression/E_PERK.h"
@@ -356,22 +357,13 @@ void SinglePlayerNetworkedPlayer::ApplyPerk(E_PERK perk) {
 void SinglePlayerNetworkedPlayer::RefreshPerks() {
     const int32_t oldHealth = health;
     const int32_t oldMaxHealth = maxHealth;
-    maxHealth = 100;
-    speedMultiplier = 1;
-    maxShields = 0;
-    healthLeechAmount = 0;
-    shieldRegenRate = 0.025f;
-    for (E_PERK perk : activePerks) {
-        switch (perk) {
-        case E_PERK::SHIELD_CAPACITY: maxShields += 15; break;
-        case E_PERK::DUAL_WIELD: SetUpDualWield(); break;
-        case E_PERK::HEALTH_CAPACITY: maxHealth += 25; break;
-        case E_PERK::SHIELD_REGEN: shieldRegenRate += 0.025f; break;
-        case E_PERK::HEALTH_LEECH: healthLeechAmount += 3; break;
-        case E_PERK::MOVEMENT_SPEED: speedMultiplier *= 1.2f; break;
-        default: break; // read by the weapon and the bullets
-        }
-    }
+    const VitalStats stats = VitalStats::Compute(activePerks);
+    maxHealth = stats.maxHealth;
+    speedMultiplier = stats.speedMultiplier;
+    maxShields = stats.maxShields;
+    healthLeechAmount = stats.healthLeechAmount;
+    shieldRegenRate = stats.shieldRegenRate;
+    if (stats.dualWield) SetUpDualWield();
     // Single precision on purpose: 150/125*75 must come out as 90, not 90.000001 rounded up.
     const float scaled = static_cast<float>(maxHealth) / static_cast<float>(oldMaxHealth) * static_cast<float>(oldHealth);
     health = healthTarget = oldMaxHealth > 0 ? MathUtil::CeilToInt(scaled) : maxHealth;

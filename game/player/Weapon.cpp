@@ -18,13 +18,6 @@
 
 using engine::MathUtil;
 
-namespace {
-float RatingT(int32_t rating) {
-    return MathUtil::InverseLerp(static_cast<float>(Weapon::minStatValue), static_cast<float>(Weapon::maxStatValue),
-                                 static_cast<float>(rating));
-}
-bool Has(std::span<const E_PERK> perks, E_PERK perk) { return std::find(perks.begin(), perks.end(), perk) != perks.end(); }
-} // namespace
 
 void Weapon::Describe(engine::TypeBuilder<Weapon>& t) {
     t.Field("id", &Weapon::id);
@@ -64,110 +57,29 @@ std::span<const E_PERK> Weapon::ActivePerks() const {
     return {};
 }
 
-int32_t Weapon::Damage() {
-    if (damage >= 0) return damage;
-    const int32_t b = MathUtil::RoundToInt(MathUtil::Lerp(minDamage, maxDamage, RatingT(damageStat)));
-    int32_t v = b;
-    if (HasOwner())
-        for (E_PERK p : ActivePerks())
-            if (p == E_PERK::DAMAGE) v += MathUtil::RoundToInt(0.2f * static_cast<float>(b));
-    return damage = v;
-}
+WeaponRatings Weapon::Ratings() const { return {damageStat, fireRateStat, capacityStat, reloadSpeedStat, rangeStat}; }
 
-float Weapon::AttackPeriod() {
-    if (attackPeriod >= 0) return attackPeriod;
-    float v = MathUtil::Lerp(maxAttackPeriod, minAttackPeriod, RatingT(fireRateStat));
-    if (HasOwner()) {
-        const auto perks = ActivePerks();
-        for (E_PERK p : perks)
-            if (p == E_PERK::FIRE_RATE) v *= 0.9f;
-        if (Has(perks, E_PERK::DUAL_WIELD)) v *= 0.7f;
+const WeaponStats& Weapon::Stats() {
+    if (!statsValid_) {
+        stats_ = WeaponStats::Compute(Ratings(), ActivePerks(), HasOwner());
+        statsValid_ = true;
     }
-    return attackPeriod = v;
+    return stats_;
 }
 
-float Weapon::Range() {
-    if (range >= 0) return range;
-    float v = MathUtil::Lerp(minRange, maxRange, RatingT(rangeStat));
-    if (HasOwner())
-        for (E_PERK p : ActivePerks())
-            if (p == E_PERK::WEAPON_RANGE) v *= 1.25f;
-    return range = v;
-}
+int32_t Weapon::Damage() { return Stats().damage; }
+float Weapon::AttackPeriod() { return Stats().attackPeriod; }
+float Weapon::Range() { return Stats().range; }
+int32_t Weapon::Capacity() { return Stats().capacity; }
+float Weapon::ReloadPeriod() { return Stats().reloadPeriod; }
+int32_t Weapon::SpreadShots() { return Stats().spreadShots; }
+float Weapon::SpreadAngle() { return Stats().spreadAngle; }
+float Weapon::CritProbability() { return Stats().critProbability; }
+bool Weapon::Pierce() { return Stats().pierce; }
+int32_t Weapon::Chain() { return Stats().chain; }
+bool Weapon::Ricochet() { return Stats().ricochet; }
 
-int32_t Weapon::Capacity() {
-    if (capacity >= 0) return capacity;
-    int32_t v = MathUtil::RoundToInt(MathUtil::Lerp(minCapacity, maxCapacity, RatingT(capacityStat)));
-    if (HasOwner()) {
-        const auto perks = ActivePerks();
-        for (E_PERK p : perks)
-            if (p == E_PERK::WEAPON_CAPACITY) v = MathUtil::RoundToInt(static_cast<float>(v) * 1.25f);
-        if (Has(perks, E_PERK::DUAL_WIELD)) v *= 2;
-    }
-    return capacity = v;
-}
-
-float Weapon::ReloadPeriod() {
-    if (reloadPeriod >= 0) return reloadPeriod;
-    float v = MathUtil::Lerp(maxReloadPeriod, minReloadPeriod, RatingT(reloadSpeedStat));
-    if (HasOwner()) {
-        const auto perks = ActivePerks();
-        for (E_PERK p : perks)
-            if (p == E_PERK::RELOAD_SPEED) v *= 0.7f;
-        if (Has(perks, E_PERK::DUAL_WIELD)) v *= 1.2f;
-    }
-    return reloadPeriod = v;
-}
-
-int32_t Weapon::SpreadShots() {
-    if (spreadShots >= 0) return spreadShots;
-    int32_t v = 1;
-    if (HasOwner())
-        for (E_PERK p : ActivePerks())
-            if (p == E_PERK::WEAPON_SPREAD) v += 2;
-    return spreadShots = v;
-}
-
-float Weapon::SpreadAngle() {
-    if (spreadAngle >= 0) return spreadAngle;
-    const int32_t shots = SpreadShots();
-    float v = shots == 1 ? 0.0f
-                         : MathUtil::Lerp(minSpreadAngle, maxSpreadAngle,
-                                          MathUtil::InverseLerp(3, 9, static_cast<float>(shots)));
-    if (HasOwner())
-        for (E_PERK p : ActivePerks())
-            if (p == E_PERK::WEAPON_CHOKE) v *= 0.7f;
-    return spreadAngle = v;
-}
-
-float Weapon::CritProbability() {
-    if (critProbability >= 0) return critProbability;
-    float v = 0.03f;
-    if (HasOwner())
-        for (E_PERK p : ActivePerks())
-            if (p == E_PERK::CRIT_PROBABILITY) v += 0.04f;
-    return critProbability = v;
-}
-
-bool Weapon::Pierce() {
-    if (pierce < 0) pierce = HasOwner() && Has(ActivePerks(), E_PERK::ENEMY_PIERCING) ? 1 : 0;
-    return pierce != 0;
-}
-
-int32_t Weapon::Chain() {
-    if (chain < 0) chain = HasOwner() && Has(ActivePerks(), E_PERK::ENEMY_CHAINING) ? 2 : 0;
-    return chain;
-}
-
-bool Weapon::Ricochet() {
-    if (ricochet < 0) ricochet = HasOwner() && Has(ActivePerks(), E_PERK::WALL_RICOCHET) ? 1 : 0;
-    return ricochet != 0;
-}
-
-void Weapon::MarkAllPropertiesDirty() {
-    damage = capacity = spreadShots = ricochet = pierce = chain = -1;
-    attackPeriod = range = reloadPeriod = spreadAngle = critProbability = -1;
-}
+void Weapon::MarkAllPropertiesDirty() { statsValid_ = false; }
 
 void Weapon::OnStart() {
     MarkAllPropertiesDirty();

@@ -1,7 +1,7 @@
 #pragma once
 // The gun held in the character's hand: turns the weapon's five 1-100 ratings and the run's perks
-// into firing statistics, holds the magazine and runs the reload. Statistics are cached; a value
-// below 0 is dirty and recomputed on its next read (MarkAllPropertiesDirty after every perk change).
+// into firing statistics (WeaponStats), holds the magazine and runs the reload. The statistics are
+// cached until MarkAllPropertiesDirty (called after every perk change).
 #include <cstdint>
 #include <span>
 #include <string>
@@ -12,6 +12,7 @@
 #include "core/Component.h"
 #include "core/Handle.h"
 #include "core/InplaceFunction.h"
+#include "player/WeaponStats.h"
 
 namespace engine {
 class GameObject;
@@ -58,6 +59,8 @@ public:
 
     // Statistics (see the table in the weapon design): rating t = InverseLerp(1, 100, rating), base
     // value, per matching perk in pick order, then the dual-wield factor.
+    WeaponRatings Ratings() const;
+    const WeaponStats& Stats();
     int32_t Damage();
     float AttackPeriod();  // game seconds between volleys
     float Range();         // units
@@ -90,6 +93,6 @@ protected:
     void OnFrame() override;
 
 private:
-    int32_t damage = -1, capacity = -1, spreadShots = -1, ricochet = -1, pierce = -1, chain = -1;
-    float attackPeriod = -1, range = -1, reloadPeriod = -1, spreadAngle = -1, critProbability = -1;
+    WeaponStats stats_;
+    bool statsValid_ = false;
 };

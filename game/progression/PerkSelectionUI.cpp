@@ -10,7 +10,9 @@
 #include "core/Time.h"
 #include "core/Transform.h"
 #include "effects/SoundManager.h"
+#include "player/SinglePlayerNetworkedPlayer.h"
 #include "progression/PerkManager.h"
+#include "progression/PerkPreview.h"
 #include "render/ParticleSystem.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
@@ -48,6 +50,7 @@ void PerkSelectionUI::Describe(engine::TypeBuilder<PerkSelectionUI>& t) {
     t.Field("icons", &PerkSelectionUI::icons);
     t.Field("descriptions", &PerkSelectionUI::descriptions);
     t.Field("ranks", &PerkSelectionUI::ranks);
+    t.Field("previews", &PerkSelectionUI::previews);
     t.Field("cards", &PerkSelectionUI::cards);
 }
 
@@ -159,6 +162,11 @@ void PerkSelectionUI::PresentPerks(E_PERK a, E_PERK b, E_PERK c) {
             }
         if (i < descriptions.size())
             if (engine::Text* d = descriptions[i].Get()) d->SetText(Description(perk));
+        if (i < previews.size())
+            if (engine::Text* p = previews[i].Get()) {
+                SinglePlayerNetworkedPlayer* me = SinglePlayerNetworkedPlayer::myPlayer();
+                p->SetText(me ? PerkPreview::Text(PerkPreview::For(*me, perk)) : std::string());
+            }
         if (i < ranks.size())
             if (engine::Text* r = ranks[i].Get()) {
                 int taken = 0;

@@ -47,6 +47,9 @@ public:
     std::vector<engine::Handle<engine::Image>> icons;
     std::vector<engine::Handle<engine::Text>> descriptions;
     std::vector<engine::Handle<engine::Text>> ranks;
+    // What the perk would change for the local character, a "STAT before → after" per line
+    // (PerkPreview), one text per slot (optional).
+    std::vector<engine::Handle<engine::Text>> previews;
     // The cards, which rise into place one after another when an offer is presented.
     std::vector<engine::Handle<engine::GameObject>> cards;
     static constexpr float kCardRise = 0.35f;   // game seconds a card takes to settle

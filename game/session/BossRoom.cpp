@@ -12,6 +12,8 @@
 #include "core/Transform.h"
 #include "enemies/IEnemy.h"
 #include "player/FollowPlayer.h"
+#include "player/GameCamera.h"
+#include "render/CameraComponent.h"
 #include "session/SinglePlayerLevelManager.h"
 
 namespace {
@@ -20,6 +22,11 @@ float InverseLerp(double a, double b, double x) {
     return static_cast<float>(std::clamp((x - a) / (b - a), 0.0, 1.0));
 }
 engine::Vec3 Lerp(engine::Vec3 a, engine::Vec3 b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
+float Lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
+engine::CameraComponent* Camera() {
+    GameCamera* game = GameCamera::Instance();
+    return game ? game->camera() : nullptr;
+}
 engine::Vec3 Filter(engine::Vec3 p) {
     const SinglePlayerLevelManager* lm = SinglePlayerLevelManager::Instance();
     return lm ? lm->FilterCameraPosition(p) : p;
@@ -42,8 +49,10 @@ engine::Sequence BossRoom::WaitForIntro() {
     FollowPlayer::freeze = true;
     if (!enemies.empty() && rig) {
         const engine::Vec3 back = Filter(rig->transform().position());
+        engine::CameraComponent* camera = Camera();
+        const float fov = camera ? camera->fieldOfView : 0.0f;
         co_await FeatureEnemy(enemies.front(), true);
-        co_await Return(back);
+        co_await Return(back, fov);
     }
     auto anyIntro = [this] {
         return std::any_of(enemies.begin(), enemies.end(), [](IEnemy* e) { return e->DoingIntro(); });
@@ -57,21 +66,28 @@ engine::Sequence BossRoom::WaitForIntro() {
     FollowPlayer::freeze = false;
 }
 
-engine::Sequence BossRoom::FeatureEnemy(IEnemy* enemy, bool /*first*/) {
+engine::Sequence BossRoom::FeatureEnemy(IEnemy* enemy, bool first) {
     if (!enemy) co_return;
     FollowPlayer* rig = FollowPlayer::Instance();
     engine::Transform* target = enemy->GetTransform();
-    // Reduced motion: the camera stays with the player while the boss plays its introduction.
+    // Reduced motion: the camera stays with the player, unzoomed, while the boss plays its
+    // introduction.
     if (rig && target && !GameOptions::Current().reducedMotion) {
         const engine::Vec3 start = rig->transform().position();
         const engine::Vec3 end = target->position();
+        engine::CameraComponent* camera = Camera();
+        const float startFov = camera ? camera->fieldOfView : 0.0f;
+        const float endFov = first ? startFov * kFirstIntroZoom : startFov;
         FollowPlayer::cutawayFocus = engine::Handle<engine::GameObject>(&target->gameObject());
         const double swingStart = engine::Time::time();
         const double swingEnd = swingStart + rig->bossIntroDuration;
         engine::Log::Info(fmt::format("Swinging to {}", swingStart));
         while (engine::Time::time() <= swingEnd) {
             const float u = InverseLerp(swingStart, swingEnd, engine::Time::time());
-            if ((rig = FollowPlayer::Instance())) rig->transform().SetPosition(Lerp(start, end, rig->bossIntroCurve.Evaluate(u)));
+            if ((rig = FollowPlayer::Instance())) {
+                rig->transform().SetPosition(Lerp(start, end, rig->bossIntroCurve.Evaluate(u)));
+                if ((camera = Camera())) camera->fieldOfView = Lerp(startFov, endFov, rig->bossIntroFovCurve.Evaluate(u));
+            }
             co_await engine::Wait::NextFrame();
         }
     }
@@ -81,16 +97,23 @@ engine::Sequence BossRoom::FeatureEnemy(IEnemy* enemy, bool /*first*/) {
     FollowPlayer::cutawayFocus = {};
 }
 
-engine::Sequence BossRoom::Return(engine::Vec3 cameraEndPos) {
+engine::Sequence BossRoom::Return(engine::Vec3 cameraEndPos, float endFov) {
     FollowPlayer* rig = FollowPlayer::Instance();
     if (!rig || GameOptions::Current().reducedMotion) co_return;
     const engine::Vec3 start = Filter(rig->transform().position());
+    engine::CameraComponent* camera = Camera();
+    const float startFov = camera ? camera->fieldOfView : endFov;
     const double swingStart = engine::Time::time();
     const double swingEnd = swingStart + rig->bossIntroDuration;
     while (engine::Time::time() <= swingEnd) {
         const float u = InverseLerp(swingEnd, swingStart, engine::Time::time());
-        if ((rig = FollowPlayer::Instance()))
+        if ((rig = FollowPlayer::Instance())) {
             rig->transform().SetPosition(Lerp(start, cameraEndPos, 1 - rig->bossIntroCurve.Evaluate(u)));
+            if ((camera = Camera())) camera->fieldOfView = Lerp(endFov, startFov, rig->bossIntroFovCurve.Evaluate(u));
+        }
         co_await engine::Wait::NextFrame();
     }
+    // The rig's follow puts the position back; nothing else would restore the zoom, and the last
+    // frame of the swing stops a little short of it.
+    if ((camera = Camera()) && endFov > 0) camera->fieldOfView = endFov;
 }

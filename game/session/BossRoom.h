@@ -16,11 +16,15 @@ public:
     static void Describe(engine::TypeBuilder<BossRoom>& t);
     std::string_view TypeName() const override { return "BossRoom"; }
 
+    // The field of view of the first introduction's close-up, as a fraction of the one before it.
+    static constexpr float kFirstIntroZoom = 0.8f;
+
     bool midRoom = false;
     bool endRoom = false;
 
     void Show() override;
     engine::Sequence WaitForIntro();
     engine::Sequence FeatureEnemy(IEnemy* enemy, bool first);
-    engine::Sequence Return(engine::Vec3 cameraEndPos);
+    // Swings the rig back to `cameraEndPos` and the camera's field of view back to `endFov`.
+    engine::Sequence Return(engine::Vec3 cameraEndPos, float endFov);
 };

@@ -209,8 +209,18 @@ bool SinglePlayerLevelManager::GenerateArena(int32_t levelSeed) {
                                        gameObject().name()));
         return false;
     }
+    // A boss is fought where the levels fight it: in a boss room, with its introduction.
+    std::vector<LevelRoom*> bossRooms;
+    const auto has = [&](E_ENEMY_TYPE k) {
+        return std::find(arenaEnemies.begin(), arenaEnemies.end(), k) != arenaEnemies.end();
+    };
+    const bool endBoss = has(E_ENEMY_TYPE::TANK_BOSS);
+    if (endBoss || has(E_ENEMY_TYPE::HAMBERDER_MINIBOSS) || has(E_ENEMY_TYPE::HEAVY_DRONE_MINIBOSS))
+        for (BossRoom* r : endBoss ? endBossRooms : midBossRooms)
+            if (r) bossRooms.push_back(r);
+    const std::vector<LevelRoom*>& candidates = bossRooms.empty() ? withCover : bossRooms;
     engine::Random draw(levelSeed);
-    LevelRoom* arena = withCover[static_cast<size_t>(draw.Range(0, static_cast<int32_t>(withCover.size())))];
+    LevelRoom* arena = candidates[static_cast<size_t>(draw.Range(0, static_cast<int32_t>(candidates.size())))];
     // Entered through its first door that is not the exit.
     E_DOOR_DIRECTION entry = E_DOOR_DIRECTION::WEST;
     for (auto& d : arena->doors)

@@ -72,6 +72,23 @@ TEST_P(ArenaRunTest, ThePilotClearsThreeAndTheRunEndsWithFullProgress) {
     EXPECT_EQ(r.report["enemiesSpawned"], 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ArenaRunTest, ::testing::Values("ELITE", "ROLLER", "EYEBOT", "TURRET", "ROCKET_ROBOT", "HAMBERDER"));
+// A boss alone in its boss room: its introduction plays first, then a player who never moves is
+// hurt within 20 s of it.
+class BossArenaRunTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(BossArenaRunTest, APlayerWhoNeverMovesIsHurtWithinTwentySecondsOfTheIntroduction) {
+    const std::string kind = GetParam();
+    const ArenaRun r = RunArena(kind, "--arena " + kind + ":1 --session-name AB3C --frames 840");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_TRUE(r.report.is_object());
+    EXPECT_EQ(r.report["errors"], 0) << r.err;
+    const nlohmann::json& byKind = r.report["player"]["damageTakenByKind"];
+    ASSERT_TRUE(byKind.contains(kind)) << byKind;
+    EXPECT_GT(byKind[kind].get<int>(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bosses, BossArenaRunTest, ::testing::Values("HAMBERDER_MINIBOSS"));
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ArenaRunTest, ::testing::Values("ELITE", "ROLLER", "EYEBOT", "TURRET", "ROCKET_ROBOT", "HAMBERDER", "WASP"));
 
 } // namespace

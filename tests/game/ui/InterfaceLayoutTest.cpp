@@ -19,6 +19,7 @@
 #include "progression/IGameData.h"
 #include "progression/MemoryGameData.h"
 #include "progression/PerkSelectionUI.h"
+#include "session/StageNumText.h"
 #include "render/FontAtlas.h"
 #include "services/AnalyticsConsent.h"
 #include "services/AnalyticsManager.h"
@@ -28,6 +29,8 @@
 #include "ui/AnalyticsSwitch.h"
 #include "ui/Menu.h"
 #include "ui/Canvas.h"
+#include "ui/Image.h"
+#include "ui/Text.h"
 #include "ui/UiLayout.h"
 #include "ui/UiSystem.h"
 
@@ -131,6 +134,21 @@ TEST(InterfaceLayout, HudTextsFitAndKeepApartAtEveryShape) {
         w.world.Step();
         ExpectReadable(w, s);
     }
+}
+
+TEST(InterfaceLayout, StageBoxShowsOnlyWithItsCounter) {
+    InterfaceWorld w;
+    ASSERT_NE(w.library.Instantiate("Prefabs/SinglePlayer/SinglePlayerGameplay"), nullptr);
+    w.world.Step();
+    StageNumText* stage = StageNumText::Instance();
+    ASSERT_NE(stage, nullptr);
+    engine::Image* box = stage->backdrop.Get();
+    ASSERT_NE(box, nullptr) << "the counter knows its box";
+    EXPECT_FALSE(box->enabled()) << "the start room shows no empty box";
+    EXPECT_FALSE(stage->text.Get()->enabled());
+    stage->UpdateRoomNumText(1, 8);
+    EXPECT_TRUE(box->enabled());
+    EXPECT_EQ(stage->text.Get()->text, "Stage 1/8");
 }
 
 TEST(InterfaceLayout, PerkCardsFitTheLongestNamesAtEveryShape) {

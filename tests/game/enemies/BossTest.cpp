@@ -1,0 +1,199 @@
+// The bosses as the shipped templates build them, each in a small headless world: how their
+// attacks escalate with health (tables of health fraction -> values), and the chains and edge cases
+// that decide a fight.
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "EnemyTestWorld.h"
+#include "enemies/BossUI.h"
+#include "enemies/EnemyWorld.h"
+#include "enemies/EnemyProjectile.h"
+#include "enemies/HamberderMinibossAI.h"
+#include "enemies/HamberderMinibossAIController.h"
+#include "math/Rotation.h"
+
+namespace {
+
+using enemies_test::EnemyTestWorld;
+
+template <typename Body, typename Controller> struct Spawned {
+    Body* body = nullptr;
+    Controller* controller = nullptr;
+};
+
+template <typename Body, typename Controller>
+Spawned<Body, Controller> Spawn(EnemyTestWorld& t, const char* kind, engine::Vec3 at) {
+    engine::GameObject* obj =
+        t.library.Instantiate(std::string("Prefabs/SinglePlayer/Enemies/") + kind, at, engine::Rotation::Identity());
+    EXPECT_NE(obj, nullptr) << kind;
+    if (!obj) return {};
+    t.world.Step();
+    return {obj->GetComponent<Body>(), obj->GetComponent<Controller>()};
+}
+
+int LiveShots(EnemyTestWorld& t) {
+    int n = 0;
+    t.world.runtime().ForEachRoot([&](const engine::GameObject& root) {
+        const auto* shot = root.GetComponent<EnemyProjectile>();
+        if (shot && root.activeInHierarchy() && !shot->windingDown) ++n;
+    });
+    return n;
+}
+
+// ---- Hamberder mini-boss.
+
+using King = Spawned<HamberderMinibossAI, HamberderMinibossAIController>;
+
+King MakeKing(EnemyTestWorld& t, engine::Vec3 at) {
+    King k = Spawn<HamberderMinibossAI, HamberderMinibossAIController>(t, "HamberderMiniboss", at);
+    if (!k.body) return k;
+    // The construction defaults, whatever the template tunes.
+    HamberderMinibossAI defaults;
+    k.body->minTriangleJumps = defaults.minTriangleJumps;
+    k.body->maxTriangleJumps = defaults.maxTriangleJumps;
+    k.body->minChaseJumps = defaults.minChaseJumps;
+    k.body->maxChaseJumps = defaults.maxChaseJumps;
+    k.body->minLineJumps = defaults.minLineJumps;
+    k.body->maxLineJumps = defaults.maxLineJumps;
+    k.body->minJumpTimeGap = defaults.minJumpTimeGap;
+    k.body->maxJumpTimeGap = defaults.maxJumpTimeGap;
+    k.body->numShotsMin = defaults.numShotsMin;
+    k.body->numShotsMax = defaults.numShotsMax;
+    return k;
+}
+
+TEST(HamberderMinibossTest, RingsChainsAndPausesFollowHealthWithShieldsIgnored) {
+    EnemyTestWorld t;
+    King k = MakeKing(t, {0, 0, 0});
+    ASSERT_TRUE(k.body);
+    struct Row {
+        float healthFraction;
+        int shots, triangle, chase, line;
+        float gap;
+    };
+    // p = (percent - 25) / 75: 1 at full health, 0 at a quarter or less; counts round up.
+    const Row rows[] = {
+        {1.0f, 8, 2, 4, 4, 1.0f},  {0.625f, 12, 4, 7, 7, 0.5f}, {0.5f, 14, 5, 8, 8, 1.0f / 3},
+        {0.25f, 16, 6, 10, 10, 0}, {0.1f, 16, 6, 10, 10, 0},
+    };
+    k.body->startingHealth = 400;
+    for (const Row& r : rows) {
+        k.body->health = static_cast<int>(std::lround(400 * r.healthFraction));
+        for (float shields : {0.0f, 50.0f}) {
+            k.body->shields = shields;
+            SCOPED_TRACE(testing::Message() << "health " << r.healthFraction << " shields " << shields);
+            EXPECT_EQ(k.body->NumShots(), r.shots);
+            EXPECT_EQ(k.body->TriangleJumps(), r.triangle);
+            EXPECT_EQ(k.body->ChaseJumps(), r.chase);
+            EXPECT_EQ(k.body->LineJumps(), r.line);
+            EXPECT_NEAR(k.body->JumpTimeGap(), r.gap, 1e-4f);
+            EXPECT_FLOAT_EQ(k.body->TriangleDist(), 5);
+        }
+    }
+}
+
+TEST(HamberderMinibossTest, ATriangleOfThreeLeapsComesBackToWhereItStartedWithARingEachLanding) {
+    EnemyTestWorld t;
+    t.BuildFloor(20);
+    auto* player = t.MakePlayer({0, 0, 12});
+    King k = MakeKing(t, {0, 0, 0});
+    ASSERT_TRUE(k.body);
+    k.body->minTriangleJumps = k.body->maxTriangleJumps = 3;
+    k.body->minJumpTimeGap = k.body->maxJumpTimeGap = 0.2f;
+    const engine::Vec3 start = k.body->transform().position();
+    k.controller->SetState(&k.controller->introState); // no jobs of its own meanwhile
+    k.body->StartSequence(k.body->doTriangleJumpsAsync(EnemyWorld::PlayerHandle(player)));
+    int rings = 0;
+    bool wasLeaping = false;
+    float farthest = 0;
+    const double took = t.StepUntil(
+        [&] {
+            if (wasLeaping && !k.body->leaping && ++rings == 1) {
+                EXPECT_EQ(LiveShots(t), k.body->NumShots()) << "one full ring on landing";
+            }
+            wasLeaping = k.body->leaping;
+            farthest = std::max(farthest, glm::distance(k.body->transform().position(), start));
+            return k.controller->state() == &k.controller->wanderState;
+        },
+        15);
+    ASSERT_GT(took, 0) << "the chain hands back to wandering";
+    EXPECT_EQ(rings, 3);
+    EXPECT_GT(farthest, 4.0f) << "it did travel the triangle";
+    EXPECT_LT(glm::distance(k.body->transform().position(), start), 0.6f);
+}
+
+TEST(HamberderMinibossTest, AChaseThatLandsNearThePlayerMakesOneMoreLeapAndStops) {
+    EnemyTestWorld t;
+    t.BuildFloor(30);
+    // 13 units away with 5-unit leaps: lands at 8, then at 3 (within 5: "last"), then one more.
+    auto* player = t.MakePlayer({0, 0, 13});
+    King k = MakeKing(t, {0, 0, 0});
+    ASSERT_TRUE(k.body);
+    k.body->minChaseJumps = k.body->maxChaseJumps = 10;
+    k.controller->SetState(&k.controller->introState); // no jobs of its own meanwhile
+    k.body->StartSequence(k.body->doChaseJumpsAsync(EnemyWorld::PlayerHandle(player)));
+    const int before = k.body->shotNum; // one a take-off
+    ASSERT_GT(t.StepUntil([&] { return k.controller->state() == &k.controller->wanderState; }, 30), 0);
+    const int leaps = k.body->shotNum - before;
+    EXPECT_EQ(leaps, 3);
+}
+
+TEST(HamberderMinibossTest, ALineStopsWhenItsFarEndIsWithinOneLeap) {
+    EnemyTestWorld t;
+    t.BuildFloor(8); // the floor ends 8 units on: the line's far end
+    auto* player = t.MakePlayer({0, 0, 7});
+    King k = MakeKing(t, {0, 0, -6});
+    ASSERT_TRUE(k.body);
+    k.controller->SetState(&k.controller->introState); // no jobs of its own meanwhile
+    k.body->StartSequence(k.body->doLineJumpsAsync(EnemyWorld::PlayerHandle(player)));
+    const int before = k.body->shotNum; // one a take-off
+    ASSERT_GT(t.StepUntil([&] { return k.controller->state() == &k.controller->wanderState; }, 30), 0);
+    const int leaps = k.body->shotNum - before;
+    // From -6 with the edge at 8: leaps to -1 and 4; at 4 the far end lies under 5 units away.
+    EXPECT_EQ(leaps, 2);
+    EXPECT_LT(k.body->transform().position().z, 8.0f);
+}
+
+TEST(HamberderMinibossTest, DeathMidChainStopsItWhereItIsAndWakesNothing) {
+    EnemyTestWorld t;
+    t.BuildFloor(20);
+    auto* player = t.MakePlayer({0, 0, 15});
+    King k = MakeKing(t, {0, 0, 0});
+    ASSERT_TRUE(k.body);
+    k.controller->SetState(&k.controller->introState); // no jobs of its own meanwhile
+    k.body->StartSequence(k.body->doChaseJumpsAsync(EnemyWorld::PlayerHandle(player)));
+    t.world.Advance(HamberderAI::kWindUp + 0.3);
+    ASSERT_TRUE(k.body->leaping);
+    k.body->Damage(engine::NetPlayer{1, "local", "u1"}, 100000, false);
+    t.world.Advance(2); // the body is removed 3 s after death
+    EXPECT_TRUE(k.body->dead);
+    EXPECT_EQ(k.controller->state(), &k.controller->deadState);
+}
+
+TEST(HamberderMinibossTest, ItClaimsTheBossBarWithItsNameAndFillsItDuringItsIntroduction) {
+    EnemyTestWorld t;
+    engine::GameObject* barObject = t.Instantiate("Prefabs/SinglePlayer/Enemies/BossUI");
+    ASSERT_NE(barObject, nullptr);
+    t.world.Step();
+    BossUI* bar = BossUI::Instance();
+    ASSERT_NE(bar, nullptr);
+    King k = MakeKing(t, {0, 0, 0});
+    ASSERT_TRUE(k.body);
+    EXPECT_EQ(k.body->enemyUI.Get(), bar);
+    EXPECT_FALSE(bar->IsShown());
+    EXPECT_EQ(bar->nameText->text, k.body->bossName);
+    k.body->DoIntroStuff();
+    t.world.Step();
+    EXPECT_TRUE(bar->IsShown());
+    EXPECT_TRUE(k.body->DoingIntro());
+    t.world.Advance(bar->introFillTime / 2);
+    EXPECT_NEAR(bar->healthBar->fillAmount, 0.5f, 0.05f);
+    t.world.Advance(HamberderMinibossAI::kIntroDuration);
+    EXPECT_FALSE(k.body->DoingIntro());
+    k.body->health = k.body->startingHealth / 2;
+    t.world.Step();
+    EXPECT_NEAR(bar->healthBar->fillAmount, 0.5f, 0.01f);
+}
+
+} // namespace
