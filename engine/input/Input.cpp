@@ -35,6 +35,11 @@ bool Input::GetKeyUp(KeyCode key) { return current().GetKeyUp(key); }
 bool Input::GetMouseButton(int button) { return current().GetMouseButton(button); }
 bool Input::GetMouseButtonDown(int button) { return current().GetMouseButtonDown(button); }
 bool Input::GetMouseButtonUp(int button) { return current().GetMouseButtonUp(button); }
+bool Input::padConnected() { return current().padConnected(); }
+bool Input::padConnectionChanged() { return current().padConnectionChanged(); }
+bool Input::GetPadButton(PadButton button) { return current().GetPadButton(button); }
+bool Input::GetPadButtonDown(PadButton button) { return current().GetPadButtonDown(button); }
+float Input::GetPadAxis(PadAxis axis) { return current().GetPadAxis(axis); }
 Vec2 Input::mousePosition() { return current().mousePosition(); }
 Vec2 Input::screenSize() { return current().screenSize(); }
 int Input::screenWidth() { return static_cast<int>(std::lround(current().screenSize().x)); }

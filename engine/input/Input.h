@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 
+#include "input/Gamepad.h"
 #include "input/KeyCode.h"
 #include "input/Touch.h"
 #include "math/Types.h"
@@ -26,6 +27,11 @@ public:
     static bool GetMouseButton(int button);
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
+    static bool padConnected();
+    static bool padConnectionChanged(); // plugged in or out this frame
+    static bool GetPadButton(PadButton button);
+    static bool GetPadButtonDown(PadButton button);
+    static float GetPadAxis(PadAxis axis);
     static Vec2 mousePosition(); // pixels, (0, 0) bottom left
     static Vec2 screenSize();    // pixels
     static int screenWidth();

@@ -1,5 +1,7 @@
 #include "input/InputState.h"
 
+#include <algorithm>
+
 namespace engine {
 
 InputState::InputState() { touches_.reserve(TouchTracker::kMaxFingers); }
@@ -7,6 +9,8 @@ InputState::InputState() { touches_.reserve(TouchTracker::kMaxFingers); }
 void InputState::BeginFrame() {
     for (Switch& s : keys_) s.pressed = s.released = false;
     for (Switch& s : buttons_) s.pressed = s.released = false;
+    for (Switch& s : pad_) s.pressed = s.released = false;
+    padConnectionChanged_ = false;
     tracker_.BeginFrame();
 }
 
@@ -27,9 +31,31 @@ void InputState::SetMouseButton(int button, bool down) {
     if (ValidButton(button)) Set(buttons_[button], down);
 }
 
+void InputState::SetPadConnected(bool connected) {
+    if (connected == padConnected_) return;
+    padConnected_ = connected;
+    padConnectionChanged_ = true;
+    if (connected) return;
+    for (Switch& s : pad_) Set(s, false);
+    axes_.fill(0.0f);
+}
+
+void InputState::SetPadButton(PadButton button, bool down) {
+    if (ValidPad(button)) Set(pad_[static_cast<size_t>(button)], down);
+}
+
+void InputState::SetPadAxis(PadAxis axis, float value) {
+    if (axis >= PadAxis::Count) return;
+    const bool trigger = axis == PadAxis::LeftTrigger || axis == PadAxis::RightTrigger;
+    if (!(value == value)) value = 0.0f; // NaN from a bad script or recording reads as centred
+    axes_[static_cast<size_t>(axis)] = std::clamp(value, trigger ? 0.0f : -1.0f, 1.0f);
+}
+
 void InputState::ReleaseAll() {
     for (Switch& s : keys_) Set(s, false);
     for (Switch& s : buttons_) Set(s, false);
+    for (Switch& s : pad_) Set(s, false);
+    axes_.fill(0.0f);
     tracker_.CancelAll();
 }
 

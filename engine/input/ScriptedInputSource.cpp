@@ -30,6 +30,9 @@ void ScriptedInputSource::Poll(InputState& state) {
         case Kind::MouseMove: state.SetMousePosition(e.position); break;
         case Kind::MouseButton: state.SetMouseButton(e.id, e.down); break;
         case Kind::Screen: state.SetScreenSize(e.position); break;
+        case Kind::PadConnect: state.SetPadConnected(e.down); break;
+        case Kind::PadButton: state.SetPadButton(static_cast<PadButton>(e.id), e.down); break;
+        case Kind::PadAxis: state.SetPadAxis(static_cast<PadAxis>(e.id), e.position.x); break;
         }
     }
     queue_.clear();

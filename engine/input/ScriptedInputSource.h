@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "input/Gamepad.h"
 #include "input/InputSource.h"
 #include "input/KeyCode.h"
 #include "math/Types.h"
@@ -27,18 +28,27 @@ public:
     void MouseButtonDown(int button) { Push({Kind::MouseButton, KeyCode::None, button, true, {}}); }
     void MouseButtonUp(int button) { Push({Kind::MouseButton, KeyCode::None, button, false, {}}); }
     void SetScreenSize(Vec2 pixels) { Push({Kind::Screen, KeyCode::None, 0, false, pixels}); }
+    void PadConnected(bool connected) { Push({Kind::PadConnect, KeyCode::None, 0, connected, {}}); }
+    void PadButtonDown(PadButton b) { Push({Kind::PadButton, KeyCode::None, static_cast<int32_t>(b), true, {}}); }
+    void PadButtonUp(PadButton b) { Push({Kind::PadButton, KeyCode::None, static_cast<int32_t>(b), false, {}}); }
+    void PadAxisTo(PadAxis a, float value) {
+        Push({Kind::PadAxis, KeyCode::None, static_cast<int32_t>(a), false, Vec2(value, 0.0f)});
+    }
     void SetFrameCallback(FrameCallback callback) { callback_ = std::move(callback); }
 
     void Poll(InputState& state) override;
 
 private:
-    enum class Kind : uint8_t { FingerDown, FingerMove, FingerUp, FingerCancel, Key, MouseMove, MouseButton, Screen };
+    enum class Kind : uint8_t {
+        FingerDown, FingerMove, FingerUp, FingerCancel, Key, MouseMove, MouseButton, Screen,
+        PadConnect, PadButton, PadAxis
+    };
     struct Event {
         Kind kind;
         KeyCode key;
-        int32_t id; // finger id or mouse button
+        int32_t id; // finger id, mouse button, pad button or pad axis
         bool down;
-        Vec2 position;
+        Vec2 position; // a pad axis's value in x
     };
     void Push(const Event& e) { queue_.push_back(e); }
 

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "core/Log.h"
+#include "input/Gamepad.h"
 #include "input/InputState.h"
 #include "input/KeyCode.h"
 
@@ -39,7 +41,71 @@ int MapButton(uint8_t button) {
     }
 }
 
+int MapPadButton(uint8_t button) {
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return static_cast<int>(PadButton::South);
+    case SDL_CONTROLLER_BUTTON_B: return static_cast<int>(PadButton::East);
+    case SDL_CONTROLLER_BUTTON_X: return static_cast<int>(PadButton::West);
+    case SDL_CONTROLLER_BUTTON_Y: return static_cast<int>(PadButton::North);
+    case SDL_CONTROLLER_BUTTON_BACK: return static_cast<int>(PadButton::Back);
+    case SDL_CONTROLLER_BUTTON_START: return static_cast<int>(PadButton::Start);
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return static_cast<int>(PadButton::LeftShoulder);
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return static_cast<int>(PadButton::RightShoulder);
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return static_cast<int>(PadButton::DPadUp);
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return static_cast<int>(PadButton::DPadDown);
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return static_cast<int>(PadButton::DPadLeft);
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return static_cast<int>(PadButton::DPadRight);
+    default: return -1;
+    }
+}
+
+// SDL's axes run -32768..32767 with y pointing down, triggers 0..32767.
+void SetPadAxis(InputState& state, uint8_t axis, int16_t raw) {
+    const float v = static_cast<float>(raw) / 32767.0f;
+    switch (axis) {
+    case SDL_CONTROLLER_AXIS_LEFTX: state.SetPadAxis(PadAxis::LeftX, v); break;
+    case SDL_CONTROLLER_AXIS_LEFTY: state.SetPadAxis(PadAxis::LeftY, -v); break;
+    case SDL_CONTROLLER_AXIS_RIGHTX: state.SetPadAxis(PadAxis::RightX, v); break;
+    case SDL_CONTROLLER_AXIS_RIGHTY: state.SetPadAxis(PadAxis::RightY, -v); break;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: state.SetPadAxis(PadAxis::LeftTrigger, v); break;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: state.SetPadAxis(PadAxis::RightTrigger, v); break;
+    default: break;
+    }
+}
+
 } // namespace
+
+SdlInputSource::SdlInputSource() {
+    // Without the subsystem the game plays on without a pad.
+    padSubsystem_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!padSubsystem_) Log::WarningF("No game controller support: {}", SDL_GetError());
+}
+
+SdlInputSource::~SdlInputSource() {
+    if (pad_) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad_));
+    if (padSubsystem_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+void SdlInputSource::OpenPad(int deviceIndex, InputState& state) {
+    if (pad_ || !SDL_IsGameController(deviceIndex)) return;
+    SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+    if (!pad) return;
+    pad_ = pad;
+    padInstance_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+    Log::InfoF("Game controller connected: {}", SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "unnamed");
+    state.SetPadConnected(true);
+}
+
+void SdlInputSource::ClosePad(int32_t instanceId, InputState& state) {
+    if (!pad_ || instanceId != padInstance_) return;
+    SDL_GameControllerClose(static_cast<SDL_GameController*>(pad_));
+    pad_ = nullptr;
+    padInstance_ = -1;
+    Log::Info("Game controller disconnected");
+    state.SetPadConnected(false);
+    // Another pad still plugged in takes over.
+    for (int i = 0; i < SDL_NumJoysticks() && !pad_; ++i) OpenPad(i, state);
+}
 
 int SdlInputSource::SlotFor(int64_t touchId, int64_t fingerId, bool allocate) {
     for (size_t i = 0; i < slots_.size(); ++i)
@@ -111,6 +177,17 @@ void SdlInputSource::Poll(InputState& state) {
                 }
                 break;
             }
+            case SDL_CONTROLLERDEVICEADDED: OpenPad(e.cdevice.which, state); break;
+            case SDL_CONTROLLERDEVICEREMOVED: ClosePad(e.cdevice.which, state); break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+                if (e.cbutton.which == padInstance_)
+                    if (const int b = MapPadButton(e.cbutton.button); b >= 0)
+                        state.SetPadButton(static_cast<PadButton>(b), e.type == SDL_CONTROLLERBUTTONDOWN);
+                break;
+            case SDL_CONTROLLERAXISMOTION:
+                if (e.caxis.which == padInstance_) SetPadAxis(state, e.caxis.axis, e.caxis.value);
+                break;
             default: break; // other devices
             }
         }

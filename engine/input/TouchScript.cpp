@@ -51,6 +51,81 @@ TouchPhase Phase(const json& entry, const std::string& at) {
     Fail(where, fmt::format("unknown phase \"{}\" (began, moved, stationary, ended, cancelled)", name));
 }
 
+bool Bool(const json& entry, const std::string& at, const char* key) {
+    const auto it = entry.find(key);
+    const std::string where = fmt::format("{}.{}", at, key);
+    if (it == entry.end()) Fail(where, "missing");
+    if (!it->is_boolean()) Fail(where, "expected true or false");
+    return it->get<bool>();
+}
+
+std::string Name(const json& entry, const std::string& at, const char* key) {
+    const auto it = entry.find(key);
+    if (!it->is_string()) Fail(fmt::format("{}.{}", at, key), "expected a string");
+    return it->get<std::string>();
+}
+
+std::string PadNames(bool buttons) {
+    std::string list;
+    const size_t n = buttons ? static_cast<size_t>(PadButton::Count) : static_cast<size_t>(PadAxis::Count);
+    for (size_t i = 0; i < n; ++i) {
+        if (i) list += ", ";
+        list += buttons ? PadButtonName(static_cast<PadButton>(i)) : PadAxisName(static_cast<PadAxis>(i));
+    }
+    return list;
+}
+
+std::vector<PadScriptEvent> ParsePad(const json& pad) {
+    if (!pad.is_array()) Fail("pad", "expected an array");
+    std::vector<PadScriptEvent> events;
+    events.reserve(pad.size());
+    bool connected = false;
+    double last = 0.0;
+    for (size_t i = 0; i < pad.size(); ++i) {
+        const json& entry = pad[i];
+        const std::string at = fmt::format("pad[{}]", i);
+        if (!entry.is_object()) Fail(at, "expected an object");
+        const bool isConnect = entry.contains("connected"), isButton = entry.contains("button"),
+                   isAxis = entry.contains("axis");
+        if (int(isConnect) + int(isButton) + int(isAxis) != 1)
+            Fail(at, "expected exactly one of \"connected\", \"button\" or \"axis\"");
+        for (auto it = entry.begin(); it != entry.end(); ++it) {
+            const std::string& k = it.key();
+            const bool known = k == "t" || (isConnect && k == "connected") || (isButton && (k == "button" || k == "down")) ||
+                               (isAxis && (k == "axis" || k == "value"));
+            if (!known) Fail(fmt::format("{}.{}", at, k), "unknown key");
+        }
+        PadScriptEvent e;
+        e.time = Number(entry, at, "t", 0.0, 1e7);
+        if (e.time < last) Fail(at + ".t", fmt::format("{} is earlier than the entry before ({})", e.time, last));
+        last = e.time;
+        if (isConnect) {
+            e.kind = PadScriptEvent::Kind::Connect;
+            e.down = connected = Bool(entry, at, "connected");
+        } else {
+            if (!connected) Fail(at, "the pad is not plugged in here");
+            if (isButton) {
+                e.kind = PadScriptEvent::Kind::Button;
+                const std::string name = Name(entry, at, "button");
+                const auto b = ParsePadButton(name);
+                if (!b) Fail(at + ".button", fmt::format("unknown button \"{}\" ({})", name, PadNames(true)));
+                e.button = *b;
+                e.down = Bool(entry, at, "down");
+            } else {
+                e.kind = PadScriptEvent::Kind::Axis;
+                const std::string name = Name(entry, at, "axis");
+                const auto a = ParsePadAxis(name);
+                if (!a) Fail(at + ".axis", fmt::format("unknown axis \"{}\" ({})", name, PadNames(false)));
+                e.axis = *a;
+                const bool trigger = *a == PadAxis::LeftTrigger || *a == PadAxis::RightTrigger;
+                e.value = static_cast<float>(Number(entry, at, "value", trigger ? 0.0 : -1.0, 1.0));
+            }
+        }
+        events.push_back(e);
+    }
+    return events;
+}
+
 } // namespace
 
 bool TouchScript::Parse(std::string_view text, std::string_view source, TouchScript& out,
@@ -63,9 +138,14 @@ bool TouchScript::Parse(std::string_view text, std::string_view source, TouchScr
     try {
         if (!root.is_object()) Fail("(top level)", "expected an object with \"touches\"");
         for (auto it = root.begin(); it != root.end(); ++it)
-            if (it.key() != "touches") Fail(it.key(), "unknown key");
-        const auto touches = root.find("touches");
-        if (touches == root.end()) Fail("touches", "missing");
+            if (it.key() != "touches" && it.key() != "pad") Fail(it.key(), "unknown key");
+        std::vector<PadScriptEvent> pad;
+        if (const auto p = root.find("pad"); p != root.end()) pad = ParsePad(*p);
+        // A script may drive the pad alone.
+        static const json kNone = json::array();
+        const auto found = root.find("touches");
+        if (found == root.end() && !root.contains("pad")) Fail("touches", "missing");
+        const json* touches = found == root.end() ? &kNone : &*found;
         if (!touches->is_array()) Fail("touches", "expected an array");
 
         std::vector<TouchScriptEvent> events;
@@ -106,6 +186,7 @@ bool TouchScript::Parse(std::string_view text, std::string_view source, TouchScr
             events.push_back(e);
         }
         out.events_ = std::move(events);
+        out.pad_ = std::move(pad);
         return true;
     } catch (const ScriptError& e) {
         error = fmt::format("{}: {}: {}", source, e.where, e.reason);

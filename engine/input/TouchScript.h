@@ -9,6 +9,14 @@
 // between its events; "stationary" only says it is still held (its x and y are checked but not
 // used). Each finger must begin before it moves and end before it begins again.
 //
+// An optional "pad" list drives a game controller the same way, each entry one of
+//
+//   {"t": 0.5, "connected": true}                  plugged in (false: unplugged)
+//   {"t": 0.6, "button": "south", "down": true}    a button (names in input/Gamepad.h)
+//   {"t": 0.7, "axis": "leftX", "value": 0.8}      an axis, sticks in [-1, 1] (y up), triggers [0, 1]
+//
+// with t non-decreasing through the list; buttons and axes need the pad plugged in.
+//
 // Anything else is refused with one line naming the file, the entry and the reason:
 //   "run.json: touches[3].phase: finger 2 is not down here"
 #include <cstdint>
@@ -18,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "input/Gamepad.h"
 #include "input/Touch.h"
 #include "math/Types.h"
 
@@ -30,6 +39,16 @@ struct TouchScriptEvent {
     Vec2 position{0.0f}; // fractions of the screen, (0, 0) bottom left
 };
 
+struct PadScriptEvent {
+    enum class Kind : uint8_t { Connect, Button, Axis };
+    double time = 0.0; // game seconds
+    Kind kind = Kind::Connect;
+    PadButton button = PadButton::South;
+    PadAxis axis = PadAxis::LeftX;
+    bool down = false; // Connect: plugged in; Button: pressed
+    float value = 0.0f;
+};
+
 class TouchScript {
 public:
     static constexpr int32_t kMaxFinger = 999'999; // device and desktop fingers sit above this
@@ -40,10 +59,12 @@ public:
     static bool LoadFile(const std::filesystem::path& path, TouchScript& out, std::string& error);
 
     std::span<const TouchScriptEvent> events() const { return events_; }
-    bool empty() const { return events_.empty(); }
+    std::span<const PadScriptEvent> padEvents() const { return pad_; }
+    bool empty() const { return events_.empty() && pad_.empty(); }
 
 private:
     std::vector<TouchScriptEvent> events_;
+    std::vector<PadScriptEvent> pad_;
 };
 
 } // namespace engine

@@ -28,6 +28,18 @@ void TouchScriptPlayer::Deliver(ScriptedInputSource& source, double gameTime, Ve
             break;
         }
     }
+    const auto pad = script_.padEvents();
+    for (; nextPad_ < pad.size() && pad[nextPad_].time <= gameTime; ++nextPad_) {
+        const PadScriptEvent& e = pad[nextPad_];
+        switch (e.kind) {
+        case PadScriptEvent::Kind::Connect: source.PadConnected(e.down); break;
+        case PadScriptEvent::Kind::Button:
+            if (e.down) source.PadButtonDown(e.button);
+            else source.PadButtonUp(e.button);
+            break;
+        case PadScriptEvent::Kind::Axis: source.PadAxisTo(e.axis, e.value); break;
+        }
+    }
 }
 
 void TouchScriptPlayer::Attach(ScriptedInputSource& source) {

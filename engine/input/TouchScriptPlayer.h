@@ -1,6 +1,7 @@
 #pragma once
 // Plays a touch script into a scripted source: at each poll, every event whose time has come (game
-// time at or past its t) becomes a finger event in pixels of the current screen size.
+// time at or past its t) becomes a finger event in pixels of the current screen size, or a pad
+// event.
 #include <cstddef>
 
 #include "input/TouchScript.h"
@@ -20,12 +21,13 @@ public:
     // screen size. The player must outlive the source's use of it.
     void Attach(ScriptedInputSource& source);
 
-    bool finished() const { return next_ >= script_.events().size(); }
+    bool finished() const { return next_ >= script_.events().size() && nextPad_ >= script_.padEvents().size(); }
     size_t delivered() const { return next_; }
 
 private:
     TouchScript script_;
     size_t next_ = 0;
+    size_t nextPad_ = 0;
 };
 
 } // namespace engine

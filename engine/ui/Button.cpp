@@ -27,7 +27,9 @@ void Button::OnDisable() { pressCount_ = 0; }
 void Button::OnLateFrame() {
     Graphic* g = targetGraphic.Get();
     if (!g) g = gameObject().GetComponent<Graphic>();
-    if (g) g->SetTint(!interactable ? disabledColor : pressed() ? pressedColor : normalColor);
+    if (!g) return;
+    g->SetTint(!interactable ? disabledColor : pressed() ? pressedColor : normalColor);
+    g->SetOutline(focused ? focusColor : Color{0, 0, 0, 0});
 }
 
 } // namespace engine

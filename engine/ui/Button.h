@@ -18,6 +18,9 @@ public:
     Color normalColor{1, 1, 1, 1};
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    // Keys or a pad moved the focus here: its graphic shows a frame, and confirming clicks it.
+    bool focused = false;
+    Color focusColor{1.0f, 0.8f, 0.25f, 1.0f};
 
     void AddListener(std::function<void()> onClick) { onClick_.push_back(std::move(onClick)); }
     void RemoveAllListeners() { onClick_.clear(); }

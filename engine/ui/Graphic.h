@@ -18,6 +18,9 @@ public:
     // A colour multiplied into `color` when drawn, set by a button's state.
     void SetTint(Color tint) { tint_ = tint; }
     Color tint() const { return tint_; }
+    // A frame drawn just outside its rect (a focused button's); alpha 0 draws none.
+    void SetOutline(Color outline) { outline_ = outline; }
+    Color outline() const { return outline_; }
 
     // Adds its commands for `rect` (in the canvas's output units; `scale` output units per canvas
     // unit) at the opacity of the groups above it.
@@ -30,6 +33,7 @@ protected:
 
 private:
     Color tint_;
+    Color outline_{0, 0, 0, 0};
 };
 
 } // namespace engine

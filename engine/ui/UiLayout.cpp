@@ -82,6 +82,21 @@ void UiLayout::Walk(const GameObject& object, const UiRect& parentRect, float al
         Walk(*object.child(i), rect, alpha, blocks, interactable, canvasIndex, false);
 }
 
+namespace {
+// Four bars round the rect, outside it, kOutlineWidth canvas units thick.
+constexpr float kOutlineWidth = 4.0f;
+void EmitOutline(UiDrawList& list, const Graphic& graphic, const UiRect& r, float scale, float alpha) {
+    Color c = graphic.outline();
+    c.a *= alpha;
+    if (c.a <= 0.0f) return;
+    const float w = kOutlineWidth * scale;
+    list.AddQuad({{r.min.x - w, r.min.y - w}, {r.max.x + w, r.min.y}}, c, FillMethod::None, 1.0f);
+    list.AddQuad({{r.min.x - w, r.max.y}, {r.max.x + w, r.max.y + w}}, c, FillMethod::None, 1.0f);
+    list.AddQuad({{r.min.x - w, r.min.y}, {r.min.x, r.max.y}}, c, FillMethod::None, 1.0f);
+    list.AddQuad({{r.max.x, r.min.y}, {r.max.x + w, r.max.y}}, c, FillMethod::None, 1.0f);
+}
+} // namespace
+
 void UiLayout::Emit(UiDrawList& list) const {
     for (const CanvasEntry& c : canvases_) {
         const bool world = c.canvas->space == CanvasSpace::World;
@@ -90,6 +105,7 @@ void UiLayout::Emit(UiDrawList& list) const {
             const Element& e = elements_[i];
             UiRect out{e.rect.min * c.scale, e.rect.max * c.scale};
             e.graphic->Emit(list, out, c.scale, e.alpha);
+            EmitOutline(list, *e.graphic, out, c.scale, e.alpha);
         }
     }
 }

@@ -41,6 +41,7 @@ void InputManager::ResetShared() {
     moveStart_screen = curMove_screen = attackStart_screen = curAttack_screen = Vec3(0.0f);
     holdingAttack = attackDragged = freeze = false;
     lastHoldTime = -1000;
+    padAim = Vec2(0.0f, 1.0f);
 }
 
 void InputManager::OnSingletonCreate() {}
@@ -115,7 +116,33 @@ void InputManager::ApplyOptions() {
 void InputManager::OnDisable() { curAttack = attackStart = moveStart = curMove = Vec2(0.0f); }
 
 bool InputManager::HoldingAttack() {
-    return holdingAttack || engine::Time::time() <= static_cast<double>(lastHoldTime) + kAttackGrace;
+    return holdingAttack || PadFiring() || engine::Time::time() <= static_cast<double>(lastHoldTime) + kAttackGrace;
+}
+
+namespace {
+Vec2 Stick(engine::PadAxis x, engine::PadAxis y) {
+    if (!engine::Input::padConnected()) return Vec2(0.0f);
+    const Vec2 v(engine::Input::GetPadAxis(x), engine::Input::GetPadAxis(y));
+    return MathUtil::Magnitude(v) < InputManager::kPadDeadZone ? Vec2(0.0f) : v;
+}
+} // namespace
+
+Vec2 InputManager::PadMove() { return Stick(engine::PadAxis::LeftX, engine::PadAxis::LeftY); }
+Vec2 InputManager::PadAim() { return Stick(engine::PadAxis::RightX, engine::PadAxis::RightY); }
+
+bool InputManager::PadFiring() {
+    using engine::Input;
+    using engine::PadButton;
+    if (!Input::padConnected()) return false;
+    return PadAim() != Vec2(0.0f) || Input::GetPadAxis(engine::PadAxis::RightTrigger) >= kPadTrigger ||
+           Input::GetPadButton(PadButton::RightShoulder);
+}
+
+Vec2 InputManager::PadDrag(Vec2 direction) {
+    const Vec2 screen = engine::Input::screenSize();
+    const Vec3 middle(screen * 0.5f, 0.0f);
+    const Vec2 d = MathUtil::Normalized(direction) * (0.1f * screen.y);
+    return GroundDrag(middle, middle + Vec3(d, 0.0f));
 }
 
 Vec2 InputManager::GroundDrag(Vec3 startScreen, Vec3 curScreen) {
@@ -134,18 +161,29 @@ Vec2 InputManager::GroundDrag(Vec3 startScreen, Vec3 curScreen) {
 
 Vec2 InputManager::MoveInput() {
     if (freeze) return Vec2(0.0f);
+    if (const Vec2 pad = PadMove(); pad != Vec2(0.0f)) return PadDrag(pad);
     if (moveStart_screen == curMove_screen) return Vec2(0.0f);
     return GroundDrag(moveStart_screen, curMove_screen);
 }
 
 Vec2 InputManager::AttackInput() {
     if (freeze) return Vec2(0.0f);
+    if (const Vec2 pad = PadAim(); pad != Vec2(0.0f)) return PadDrag(pad);
+    if (PadFiring() && !holdingAttack) return PadDrag(padAim);
     if (attackStart_screen == curAttack_screen) return Vec2(0.0f);
     return GroundDrag(attackStart_screen, curAttack_screen);
 }
 
 void InputManager::OnPressedReload() {
     if (SinglePlayerNetworkedPlayer* player = SinglePlayerNetworkedPlayer::myPlayer()) player->TryReload();
+}
+
+void InputManager::UpdatePad() {
+    if (!engine::Input::padConnected()) return;
+    if (engine::Input::GetPadButtonDown(engine::PadButton::West)) OnPressedReload();
+    // A fire button alone shoots where the pad last aimed, else where it last moved.
+    if (const Vec2 aim = PadAim(); aim != Vec2(0.0f)) padAim = aim;
+    else if (const Vec2 move = PadMove(); move != Vec2(0.0f) && !PadFiring()) padAim = move;
 }
 
 void InputManager::ReleaseSticks() {
@@ -328,5 +366,6 @@ void InputManager::ClearStickBase(engine::GameObject* base, bool leftHalf) {
 void InputManager::OnFrame() {
     KeepEdges();
     if (engine::Input::GetKeyDown(engine::KeyCode::R)) OnPressedReload();
+    UpdatePad();
     for (const engine::Touch& touch : engine::Input::touches()) HandleTouch(touch);
 }

@@ -5,6 +5,10 @@
 // character reads are drags on the ground: both finger positions projected from the camera onto the
 // plane y = -10, end minus start.
 //
+// A game controller plays the same game: its left stick moves, its right stick aims and fires, the
+// right trigger or shoulder fires where the character last aimed, the west button reloads. While a
+// pad stick is pushed it wins over the touch stick of the same side.
+//
 // Stick values and flags are static so the character reads them without a reference to the manager.
 #include <cstdint>
 #include <string_view>
@@ -62,14 +66,26 @@ public:
     static inline bool attackDragged = false;
     static inline float lastHoldTime = -1000;
     static inline bool freeze = false;
+    // Where the pad last aimed (screen direction), for firing with a button alone.
+    static inline engine::Vec2 padAim{0.0f, 1.0f};
 
     static void Describe(engine::TypeBuilder<InputManager>& t);
     std::string_view TypeName() const override { return "InputManager"; }
 
+    // A pad stick counts from this far out (of 1); a trigger fires from kPadTrigger.
+    static constexpr float kPadDeadZone = 0.25f;
+    static constexpr float kPadTrigger = 0.5f;
+
     static engine::Vec2 MoveInput();
     static engine::Vec2 AttackInput();
     static bool HoldingAttack();
-    static bool HoldingAttackStrict() { return holdingAttack; }
+    static bool HoldingAttackStrict() { return holdingAttack || PadFiring(); }
+    // The pad's right stick is pushed, or a fire button held.
+    static bool PadFiring();
+    // The pad's left stick as a screen direction (x right, y up), zero inside the dead zone; the
+    // same for the right stick.
+    static engine::Vec2 PadMove();
+    static engine::Vec2 PadAim();
     static bool AttackDragging() { return attackDragged; }
     static void Freeze() { freeze = true; }
     static void Unfreeze() { freeze = false; }
@@ -77,6 +93,9 @@ public:
     static void ResetShared();
 
     void OnPressedReload();
+    // The pad's part of a frame (the frame loop calls it): the west button reloads, and the aim is
+    // remembered for a fire button pressed alone.
+    void UpdatePad();
     // Lets go of both sticks as if their fingers had lifted (after a pause, which hides the lifts).
     void ReleaseSticks();
     // Places `t` at normalised screen position (x, y); with a constraint, held within `radius`
@@ -102,6 +121,8 @@ protected:
 
 private:
     static engine::Vec2 GroundDrag(engine::Vec3 startScreen, engine::Vec3 curScreen);
+    // A screen direction as a drag on the ground from the screen's middle.
+    static engine::Vec2 PadDrag(engine::Vec2 direction);
     void TouchStart(int32_t finger, engine::Vec2 pixel);
     void TouchMove(int32_t finger, engine::Vec2 pixel);
     void TouchEnd(int32_t finger);

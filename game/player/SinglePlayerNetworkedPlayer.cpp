@@ -730,7 +730,7 @@ void SinglePlayerNetworkedPlayer::WriteReport() {
 
 bool SinglePlayerNetworkedPlayer::ShouldBeAimingStrict() {
     const FireEffect* fire = fireEffect.Get();
-    return (fire && fire->IsPlaying()) || (IsLocal() && InputManager::holdingAttack);
+    return (fire && fire->IsPlaying()) || (IsLocal() && InputManager::HoldingAttackStrict());
 }
 
 bool SinglePlayerNetworkedPlayer::ShouldBeAiming() {
@@ -1004,7 +1004,7 @@ void SinglePlayerNetworkedPlayer::AimUpOrDown() {
 void SinglePlayerNetworkedPlayer::UpdateAimVisual() {
     if (!aimVisual) return;
     const float dt = engine::Time::deltaTime();
-    const bool holding = InputManager::holdingAttack;
+    const bool holding = InputManager::HoldingAttackStrict();
     const float alphaTarget = holding && IsAlive() ? 1.0f : 0.0f;
     aimVisualAlpha = MathUtil::Lerp(aimVisualAlpha, alphaTarget, dt * (alphaTarget == 1.0f ? 5.0f : 12.0f));
     if (aimVisualAlpha != lastAimVisualAlpha) {

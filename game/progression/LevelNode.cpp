@@ -195,7 +195,7 @@ void LevelNode::OnFrame() {
     }
 
     if (!IsPlayable()) return;
-    if (engine::MeshRenderer* r = button.Get()) r->color = originalMat;
+    if (engine::MeshRenderer* r = button.Get()) r->color = focused ? focusedMat : originalMat;
     if (engine::Text* t = textLevelNum.Get()) t->color = kWhite;
     const float a = pressingButton ? 0.0f : depressedButtonY;
     const float b = pressingButton ? depressedButtonY : 0.0f;

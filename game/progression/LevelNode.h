@@ -51,6 +51,8 @@ public:
     float pressTime = 0.15f;          // seconds of the press and release movement
     engine::Color darkButtonMat{0.25f, 0.27f, 0.3f, 1}; // locked look
     engine::Color originalMat{0.2f, 0.75f, 0.95f, 1};   // playable look
+    engine::Color focusedMat{1.0f, 0.8f, 0.25f, 1};     // the keys' or pad's focus is on it
+    bool focused = false;
     engine::Handle<engine::GameObject> characterSpot;
     engine::SoundRef newBestSound, unlockedLevelSound;
     engine::Handle<engine::ParticleSystem> activeButtonParticles, newLevelParticles;

@@ -17,6 +17,7 @@
 #include "ui/Button.h"
 #include "ui/Canvas.h"
 #include "ui/Image.h"
+#include "ui/MenuNavigation.h"
 #include "ui/InputReceiver.h"
 #include "ui/StyleManager.h"
 #include "ui/TransitionFade.h"
@@ -118,11 +119,8 @@ void PerkSelectionUI::PickFocused() {
 
 void PerkSelectionUI::OnFrame() {
     if (!shown_) return;
-    using engine::Input;
-    using engine::KeyCode;
-    if (Input::GetKeyDown(KeyCode::Tab) || Input::GetKeyDown(KeyCode::RightArrow)) MoveFocus(1);
-    if (Input::GetKeyDown(KeyCode::LeftArrow)) MoveFocus(-1);
-    if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::Space)) {
+    if (const int step = MenuNavigation::Step(); step != 0) MoveFocus(step);
+    if (MenuNavigation::Confirm()) {
         PickFocused();
         if (!shown_) return;
     }

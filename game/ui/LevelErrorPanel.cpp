@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/GameObject.h"
+#include "input/Input.h"
 
 namespace {
 engine::Handle<LevelErrorPanel> g_instance;
@@ -28,6 +29,13 @@ void LevelErrorPanel::OnStart() {
         ok->AddListener([self] {
             if (LevelErrorPanel* p = self.Get()) p->Hide();
         });
+}
+
+void LevelErrorPanel::OnFrame() {
+    // Keys and the pad can dismiss it too: the focus does not reach a panel outside the menus.
+    if (engine::Input::GetKeyDown(engine::KeyCode::Return) || engine::Input::GetKeyDown(engine::KeyCode::Space) ||
+        engine::Input::GetPadButtonDown(engine::PadButton::South))
+        Hide();
 }
 
 void LevelErrorPanel::Show(std::string_view text) {

@@ -24,7 +24,7 @@ public:
     static constexpr size_t kMaxLines = 8;
 
     engine::Handle<engine::Text> message;
-    engine::Handle<engine::Button> okButton; // hides the panel
+    engine::Handle<engine::Button> okButton; // hides the panel, as Enter, Space and the pad's south button do
 
     // The first one made while it lives (the map scene's copy on a later visit does not replace it).
     static LevelErrorPanel* Instance();
@@ -40,6 +40,7 @@ public:
 protected:
     void OnCreate() override;
     void OnStart() override;
+    void OnFrame() override;
     void OnDestroy() override;
 
 private:

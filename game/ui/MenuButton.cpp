@@ -20,7 +20,8 @@ void MenuButton::Act() {
     MenusController* menus = MenusController::Instance();
     SoundManager* sound = SoundManager::Instance();
     const auto options = [menus] { return menus ? dynamic_cast<MenuOptions*>(menus->GetMenu(MenuType::OPTIONS)) : nullptr; };
-    const bool back = action == MenuAction::BACK || action == MenuAction::RESUME || action == MenuAction::FEEDBACK_CLOSE;
+    const bool back = action == MenuAction::BACK || action == MenuAction::RESUME || action == MenuAction::FEEDBACK_CLOSE ||
+                      action == MenuAction::CONTROLS_BACK;
     if (sound && action != MenuAction::RELOAD) sound->PlayMenuSound(!back);
     switch (action) {
     case MenuAction::OPTIONS:
@@ -62,6 +63,11 @@ void MenuButton::Act() {
         break;
     case MenuAction::FEEDBACK:
         if (menus) menus->OpenFeedbackMenu();
+        break;
+    case MenuAction::CONTROLS:
+    case MenuAction::CONTROLS_BACK:
+        // The options menu this button sits in.
+        if (auto* o = gameObject().GetComponentInParent<MenuOptions>(true)) o->ShowControls(action == MenuAction::CONTROLS);
         break;
     }
 }

@@ -19,7 +19,9 @@ enum class MenuAction : uint8_t {
     EFFECTS_UP,
     RELOAD,        // the controls' reload button
     FEEDBACK_CLOSE, // back to the map from the feedback menu
-    FEEDBACK        // open the feedback menu (support mail and the game's pages)
+    FEEDBACK,       // open the feedback menu (support mail and the game's pages)
+    CONTROLS,       // the options menu's comfort and access choices
+    CONTROLS_BACK   // from them back to the options menu's main panel
 };
 
 class MenuButton : public engine::Component {

@@ -8,6 +8,7 @@
 #include "effects/SoundManager.h"
 #include "progression/IGameData.h"
 #include "services/Util.h"
+#include "ui/GameOptionsPanel.h"
 #include "session/SinglePlayerLevelManager.h"
 #include "ui/Text.h"
 
@@ -76,6 +77,7 @@ void MenuCurrency::OpenMenu() {
 
 void MenuOptions::OpenMenu() {
     transitionTime = 0.35f;
+    ShowControls(false);
     UpdateUI();
     Menu::OpenMenu();
 }
@@ -110,4 +112,18 @@ void MenuOptions::ChangeEffectsVolume(float delta) {
     IGameData& data = IGameData::Current();
     data.SetEffectsVolume(std::round((data.GetEffectsVolume() + delta) * 10.0f) / 10.0f);
     UpdateUI();
+}
+
+void MenuOptions::ShowControls(bool show) {
+    engine::GameObject* controls = controlsPanel.Get();
+    if (!controls) return;
+    if (engine::GameObject* main = mainPanel.Get()) main->SetActive(!show);
+    controls->SetActive(show);
+    if (show)
+        if (auto* panel = controls->GetComponentInChildren<GameOptionsPanel>()) panel->Build();
+}
+
+bool MenuOptions::ControlsShown() const {
+    const engine::GameObject* controls = controlsPanel.Get();
+    return controls && controls->activeSelf();
 }

@@ -78,12 +78,17 @@ public:
         t.Field("soundOffButton", &MenuOptions::soundOffButton);
         t.Field("musicVolumeText", &MenuOptions::musicVolumeText);
         t.Field("effectsVolumeText", &MenuOptions::effectsVolumeText);
+        t.Field("mainPanel", &MenuOptions::mainPanel);
+        t.Field("controlsPanel", &MenuOptions::controlsPanel);
     }
     std::string_view TypeName() const override { return "MenuOptions"; }
     static constexpr float kVolumeStep = 0.1f;
 
     engine::Handle<engine::GameObject> soundOnButton, soundOffButton;
     engine::Handle<engine::Text> musicVolumeText, effectsVolumeText;
+    // The comfort and access choices (a GameOptionsPanel) take the menu's place while shown; the
+    // menu opens on its main panel.
+    engine::Handle<engine::GameObject> mainPanel, controlsPanel;
 
     void OpenMenu() override;
     void CloseMenu() override;
@@ -93,4 +98,6 @@ public:
     void ToggleSound(bool mute);
     void ChangeMusicVolume(float delta);
     void ChangeEffectsVolume(float delta);
+    void ShowControls(bool show);
+    bool ControlsShown() const;
 };

@@ -1,4 +1,5 @@
 #include "ui/MenusController.h"
+#include "ui/MenuNavigation.h"
 
 #include <fmt/format.h>
 
@@ -200,7 +201,11 @@ void MenusController::Back() {
     case MenuType::OPTIONS:
     case MenuType::FEEDBACK:
         if (SoundManager* sound = SoundManager::Instance()) sound->PlayMenuSound(false);
-        OpenLastMenu();
+        // Out of the comfort choices first, then out of the options.
+        if (auto* options = dynamic_cast<MenuOptions*>(GetMenu(curMenuType)); options && options->ControlsShown())
+            options->ShowControls(false);
+        else
+            OpenLastMenu();
         break;
     default: break; // the world map quits on its own; the end screen and loading take no back
     }
@@ -238,7 +243,17 @@ void MenusController::AbandonLevel(const std::string& why) {
 
 void MenusController::OnFrame() {
     WatchLevelContent();
-    if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) Back();
+    // The pad's east button backs out of menus only (in a level it is a fire button's neighbour);
+    // start pauses and resumes a level.
+    const bool inLevel = curMenuType == MenuType::LENGTH || curMenuType == MenuType::PAUSE;
+    const bool padStart = inLevel && engine::Input::GetPadButtonDown(engine::PadButton::Start);
+    if (engine::Input::GetKeyDown(engine::KeyCode::Escape) || padStart ||
+        (curMenuType != MenuType::LENGTH && engine::Input::GetPadButtonDown(engine::PadButton::East)))
+        Back();
+    // Plugging a pad in or out mid-level pauses, as losing focus does.
+    if (engine::Input::padConnectionChanged() && LevelRunning() && !Paused()) PauseGame(true);
+    Menu* current = curMenuType == MenuType::LENGTH ? nullptr : GetMenu(curMenuType);
+    focus_.Update(current && current->isOpen ? current : nullptr);
 }
 
 void MenusController::OnAppFocus(bool focused) {

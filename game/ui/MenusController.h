@@ -20,6 +20,7 @@
 #include "session/LevelParameters.h"
 #include "ui/MenuType.h"
 #include "progression/LevelNode.h"
+#include "ui/MenuFocus.h"
 #include "ui/Menus.h"
 
 
@@ -72,6 +73,9 @@ public:
     // From the press of a level until its result is in, every frame watches for such a failure.
     void AbandonLevel(const std::string& why);
 
+    // The keys' and pad's focus over the current menu's controls.
+    const MenuFocus& focus() const { return focus_; }
+
     // Called with each level result (the app's level launch listens).
     static inline std::function<void(int nodeId, float progress)> onLevelResult;
     // Called when a level is abandoned because its content failed to load (a headless run stops).
@@ -95,4 +99,5 @@ private:
     bool autoPaused_ = false;
     bool watchingLevel_ = false;                            // a pressed level has not ended yet
     uint64_t templateFailures_ = 0, sceneFailures_ = 0;     // the failures counted when it was pressed
+    MenuFocus focus_;
 };

@@ -2,6 +2,7 @@
 
 #include "content/TypeRegistry.h"
 #include "ui/AnalyticsSwitch.h"
+#include "ui/GameOptionsPanel.h"
 #include "ui/GraphicIgnoreRaycast.h"
 #include "ui/LayerSwitch.h"
 #include "ui/LevelErrorPanel.h"
@@ -34,7 +35,9 @@ void RegisterMenuTypes(engine::TypeRegistry& registry) {
                                                      {"EFFECTS_UP", MenuAction::EFFECTS_UP},
                                                      {"RELOAD", MenuAction::RELOAD},
                                                      {"FEEDBACK_CLOSE", MenuAction::FEEDBACK_CLOSE},
-                                                     {"FEEDBACK", MenuAction::FEEDBACK}});
+                                                     {"FEEDBACK", MenuAction::FEEDBACK},
+                                                     {"CONTROLS", MenuAction::CONTROLS},
+                                                     {"CONTROLS_BACK", MenuAction::CONTROLS_BACK}});
     registry.Register<TransitionFade>("TransitionFade");
     registry.Register<LayoutSwap>("LayoutSwap");
     registry.Register<LayoutToggle>("LayoutToggle");
@@ -50,6 +53,7 @@ void RegisterMenuTypes(engine::TypeRegistry& registry) {
     registry.Register<MenuButton>("MenuButton");
     registry.Register<AnalyticsSwitch>("AnalyticsSwitch");
     registry.Register<LevelErrorPanel>("LevelErrorPanel");
+    registry.Register<GameOptionsPanel>("GameOptionsPanel");
     registry.Register<ProgramAnim>("ProgramAnim");
     registry.Register<SinColor>("SinColor");
     registry.Register<SineAnim>("SineAnim");

@@ -132,3 +132,37 @@ TEST(LevelRun, ThePauseButtonStopsTheGameUntilResumeIsTapped) {
 }
 
 } // namespace
+
+namespace {
+
+// A game controller plays the level: the trigger fires, the west button reloads, the left stick
+// walks east out of the start room and start pauses.
+TEST(LevelRun, APadFiresReloadsWalksOnAndPauses) {
+    const LevelRun r = Play("pad_fire_reload_pause.json", 250);
+    ASSERT_TRUE(Clean(r));
+    EXPECT_GE(r.report["player"]["shotsFired"], 1) << r.err;
+    EXPECT_NE(r.err.find("Reloading"), std::string::npos) << "the magazine was not empty: the button reloaded";
+    EXPECT_EQ(r.report["roomsEntered"], 2) << r.err;
+    EXPECT_EQ(r.report["menus"], nlohmann::json({"LOADING", "PAUSE"})) << r.err;
+    EXPECT_LT(r.report["simSeconds"].get<double>(), 6.2) << "paused at 6 s";
+}
+
+// The pick of pick_a_perk.json made with the pad instead of a tap: right twice on the d-pad puts
+// the focus on the middle card, south picks it.
+TEST(LevelRun, APadPicksThePerkOfTheFocusedCard) {
+    const LevelRun r = Play("pad_pick_a_perk.json", 1400);
+    ASSERT_TRUE(Clean(r));
+    EXPECT_EQ(r.report["perks"], nlohmann::json::array({"CRIT_PROBABILITY"})) << r.err;
+    EXPECT_EQ(r.report["roomsEntered"], 3) << r.err;
+}
+
+// Unplugging the pad mid-level pauses, as losing focus does (plugging it in at the start does not:
+// the level was still loading).
+TEST(LevelRun, UnpluggingThePadPauses) {
+    const LevelRun r = Play("pad_unplugged.json", 100);
+    ASSERT_TRUE(Clean(r));
+    EXPECT_EQ(r.report["menus"], nlohmann::json({"LOADING", "PAUSE"})) << r.err;
+    EXPECT_LT(r.report["simSeconds"].get<double>(), 1.6) << r.err;
+}
+
+} // namespace

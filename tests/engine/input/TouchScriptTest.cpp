@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "input/Input.h"
+#include "input/InputState.h"
 #include "input/InputSystem.h"
 #include "input/ScriptedInputSource.h"
 #include "input/TouchScript.h"
@@ -59,6 +60,31 @@ TEST(TouchScript, MalformedScriptsAreRefusedWithTheEntryAndTheReason) {
                          {"t": 2, "finger": 2, "phase": "ended", "x": 0, "y": 0}]})",
          "touches[2].phase: finger 2 is not down here"},
     };
+    const BadScript padCases[] = {
+        {R"({"pad": {}})", "pad: expected an array"},
+        {R"({"pad": [{"t": 0, "button": "south", "down": true}]})", "pad[0]: the pad is not plugged in here"},
+        {R"({"pad": [{"t": 0, "connected": true, "axis": "leftX", "value": 0}]})",
+         "pad[0]: expected exactly one of \"connected\", \"button\" or \"axis\""},
+        {R"({"pad": [{"t": 0, "connected": true}, {"t": 0, "button": "a", "down": true}]})",
+         "pad[1].button: unknown button \"a\" (south, east, west, north, back, start, leftShoulder, "
+         "rightShoulder, dpadUp, dpadDown, dpadLeft, dpadRight)"},
+        {R"({"pad": [{"t": 0, "connected": true}, {"t": 0, "button": "south", "down": 1}]})",
+         "pad[1].down: expected true or false"},
+        {R"({"pad": [{"t": 0, "connected": true}, {"t": 0, "axis": "rightTrigger", "value": -0.5}]})",
+         "pad[1].value: -0.5 is outside [0, 1]"},
+        {R"({"pad": [{"t": 0, "connected": true}, {"t": 0, "axis": "leftX", "value": 0.5, "down": true}]})",
+         "pad[1].down: unknown key"},
+        {R"({"pad": [{"t": 1, "connected": true}, {"t": 0.5, "connected": false}]})",
+         "pad[1].t: 0.5 is earlier than the entry before (1)"},
+        {R"({"pad": [{"t": 0, "connected": true}, {"t": 1, "connected": false}, {"t": 2, "axis": "leftY", "value": 1}]})",
+         "pad[2]: the pad is not plugged in here"},
+    };
+    for (const BadScript& c : padCases) {
+        TouchScript script;
+        std::string error;
+        EXPECT_FALSE(TouchScript::Parse(c.json, "s.json", script, error)) << c.json;
+        EXPECT_EQ(error, std::string("s.json: ") + c.error) << c.json;
+    }
     for (const BadScript& c : cases) {
         TouchScript script;
         std::string error;
@@ -133,6 +159,53 @@ TEST_F(TouchScriptPlayback, ATapWithinOneFrameStillBeginsAndEnds) {
     EXPECT_EQ(Frame(), Lines{"3 began 500 250"});
     EXPECT_EQ(Frame(), Lines{"3 ended 500 250"});
     EXPECT_EQ(Frame(), Lines{});
+}
+
+// The pad's part of a script: plugged in, buttons pressed and released on the frames their times
+// fall in, axes held between events; unplugging lets go of everything.
+TEST_F(TouchScriptPlayback, APadFollowsItsScriptAndUnpluggingReleasesIt) {
+    Play(R"({"pad": [
+        {"t": 0.15, "connected": true},
+        {"t": 0.15, "button": "south", "down": true},
+        {"t": 0.25, "axis": "leftX", "value": 0.75},
+        {"t": 0.25, "axis": "leftY", "value": -0.5},
+        {"t": 0.35, "button": "south", "down": false},
+        {"t": 0.45, "connected": false}]})");
+    world.Step();
+    EXPECT_FALSE(Input::padConnected());
+    world.Step(); // t = 0.2
+    EXPECT_TRUE(Input::padConnected());
+    EXPECT_TRUE(Input::padConnectionChanged());
+    EXPECT_TRUE(Input::GetPadButtonDown(PadButton::South));
+    world.Step(); // t = 0.3
+    EXPECT_FALSE(Input::padConnectionChanged());
+    EXPECT_TRUE(Input::GetPadButton(PadButton::South));
+    EXPECT_FALSE(Input::GetPadButtonDown(PadButton::South));
+    EXPECT_FLOAT_EQ(Input::GetPadAxis(PadAxis::LeftX), 0.75f);
+    EXPECT_FLOAT_EQ(Input::GetPadAxis(PadAxis::LeftY), -0.5f);
+    world.Step(); // t = 0.4
+    EXPECT_FALSE(Input::GetPadButton(PadButton::South));
+    EXPECT_FLOAT_EQ(Input::GetPadAxis(PadAxis::LeftX), 0.75f) << "held between events";
+    world.Step(); // t = 0.5
+    EXPECT_FALSE(Input::padConnected());
+    EXPECT_TRUE(Input::padConnectionChanged());
+    EXPECT_EQ(Input::GetPadAxis(PadAxis::LeftX), 0.0f);
+    EXPECT_TRUE(player->finished());
+}
+
+TEST(PadState, UnpluggingLetsGoOfHeldButtonsAndAxesAreClampedToTheirRanges) {
+    InputState state;
+    state.SetPadConnected(true);
+    state.SetPadButton(PadButton::RightShoulder, true);
+    state.SetPadAxis(PadAxis::RightX, 3.0f);
+    state.SetPadAxis(PadAxis::LeftTrigger, -1.0f);
+    EXPECT_EQ(state.GetPadAxis(PadAxis::RightX), 1.0f);
+    EXPECT_EQ(state.GetPadAxis(PadAxis::LeftTrigger), 0.0f);
+    state.BeginFrame();
+    state.SetPadConnected(false);
+    EXPECT_FALSE(state.GetPadButton(PadButton::RightShoulder));
+    EXPECT_TRUE(state.GetPadButtonUp(PadButton::RightShoulder));
+    EXPECT_EQ(state.GetPadAxis(PadAxis::RightX), 0.0f);
 }
 
 } // namespace

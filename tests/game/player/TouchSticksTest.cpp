@@ -209,4 +209,41 @@ TEST(TouchSticks, SizeAndOpacityFollowTheOptions) {
     EXPECT_NEAR(reach, InputManager::thumbUiRadius * s.manager->canvasWorldScale * 1.3f, 1e-2f);
 }
 
+// The pad plays the same sticks: its left stick moves and its right stick aims and fires in the
+// directions a thumb dragging that way gives; inside the dead zone, or unplugged, it says nothing;
+// the trigger alone fires where the right stick last aimed.
+TEST(PadSticks, StickDirectionsMatchTheTouchSticksAndTheTriggerFiresWhereLastAimed) {
+    PlayerWorld w;
+    Sticks s(w);
+    auto dir = [](Vec2 v) { return glm::normalize(v); };
+    s.Touch(1, TouchPhase::Began, 0.2f, 0.5f);
+    s.Touch(1, TouchPhase::Moved, 0.25f, 0.5f);
+    const Vec2 touchRight = dir(InputManager::MoveInput());
+    s.Touch(1, TouchPhase::Moved, 0.2f, 0.6f);
+    const Vec2 touchUp = dir(InputManager::MoveInput());
+    s.Touch(1, TouchPhase::Ended, 0.2f, 0.6f);
+
+    engine::InputState& pad = w.input;
+    pad.SetPadAxis(engine::PadAxis::LeftX, 1.0f);
+    EXPECT_EQ(InputManager::MoveInput(), Vec2(0.0f)) << "not plugged in";
+    pad.SetPadConnected(true);
+    pad.SetPadAxis(engine::PadAxis::LeftX, 0.2f);
+    EXPECT_EQ(InputManager::MoveInput(), Vec2(0.0f)) << "inside the dead zone";
+    pad.SetPadAxis(engine::PadAxis::LeftX, 0.9f);
+    EXPECT_NEAR(glm::distance(dir(InputManager::MoveInput()), touchRight), 0.0f, 0.05f);
+    pad.SetPadAxis(engine::PadAxis::LeftX, 0.0f);
+
+    EXPECT_FALSE(InputManager::HoldingAttack());
+    pad.SetPadAxis(engine::PadAxis::RightY, 0.8f);
+    EXPECT_TRUE(InputManager::HoldingAttackStrict());
+    EXPECT_NEAR(glm::distance(dir(InputManager::AttackInput()), touchUp), 0.0f, 0.05f);
+    s.manager->UpdatePad();
+    pad.SetPadAxis(engine::PadAxis::RightY, 0.0f);
+    EXPECT_FALSE(InputManager::HoldingAttackStrict());
+    EXPECT_EQ(InputManager::AttackInput(), Vec2(0.0f));
+    pad.SetPadAxis(engine::PadAxis::RightTrigger, 0.7f);
+    EXPECT_TRUE(InputManager::HoldingAttackStrict());
+    EXPECT_NEAR(glm::distance(dir(InputManager::AttackInput()), touchUp), 0.0f, 0.05f) << "where it last aimed";
+}
+
 } // namespace

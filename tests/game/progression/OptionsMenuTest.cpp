@@ -1,0 +1,88 @@
+// The shipped options menu holds every game option: CONTROLS shows one row per option with the
+// value in force, a press moves the option to its next value and saves it, BACK returns to the
+// menu's main panel.
+#include <gtest/gtest.h>
+
+#include "ProgressionWorld.h"
+#include "progression/MemoryGameData.h"
+#include "services/GameOptions.h"
+#include "store/PreferenceStore.h"
+#include "ui/Button.h"
+#include "ui/GameOptionsPanel.h"
+#include "ui/MenuButton.h"
+#include "ui/Menus.h"
+
+namespace progression_test {
+namespace {
+
+struct OptionsMenu : ::testing::Test, ProgressionWorld {
+    MemoryGameData data;
+    engine::PreferenceStore store;
+    MenuOptions* menu = nullptr;
+    GameOptionsPanel* panel = nullptr;
+
+    OptionsMenu() {
+        IGameData::Install(&data);
+        engine::PreferenceStore::SetCurrent(&store);
+        GameOptions::ResetAll();
+        engine::GameObject* o = library.Instantiate("Prefabs/SinglePlayer/UI/Menus/OptionsMenu");
+        menu = o ? o->GetComponent<MenuOptions>() : nullptr;
+        panel = o ? o->GetComponentInChildren<GameOptionsPanel>(true) : nullptr;
+        world.Step();
+    }
+    ~OptionsMenu() override {
+        GameOptions::ResetAll();
+        engine::PreferenceStore::SetCurrent(nullptr);
+        IGameData::Install(nullptr);
+    }
+    void Press(MenuAction action) {
+        std::vector<MenuButton*> buttons;
+        menu->gameObject().GetComponentsInChildren<MenuButton>(buttons, true);
+        for (MenuButton* b : buttons)
+            if (b->action == action) b->Act();
+    }
+};
+
+TEST_F(OptionsMenu, ControlsListsEveryOptionAndAPressStepsSavesAndWraps) {
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(panel, nullptr);
+    menu->OpenMenu();
+    EXPECT_FALSE(menu->ControlsShown()) << "the menu opens on its main panel";
+    Press(MenuAction::CONTROLS);
+    ASSERT_TRUE(menu->ControlsShown());
+    EXPECT_FALSE(menu->mainPanel->activeSelf());
+    ASSERT_EQ(panel->rowCount(), GameOptions::Table().size());
+
+    struct Case {
+        size_t row;
+        const char* name;
+        const char* shownBefore;
+        const char* stored;
+        const char* shownAfter;
+    };
+    const Case cases[] = {{0, "leftHanded", "OFF", "true", "ON"},
+                          {1, "stickSize", "MEDIUM", "large", "LARGE"},
+                          {6, "assist", "OFF", "20", "20 %"},
+                          {7, "fpsCap", "60 FPS", "30", "30 FPS"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(GameOptions::Table()[c.row].name, std::string(c.name));
+        EXPECT_EQ(panel->rowValueText(c.row), c.shownBefore);
+        ASSERT_NE(panel->rowButton(c.row), nullptr);
+        panel->rowButton(c.row)->Click();
+        EXPECT_EQ(panel->rowValueText(c.row), c.shownAfter);
+        EXPECT_EQ(GameOptions::Current().Get(c.name), c.stored);
+        EXPECT_EQ(GameOptions::Saved().Get(c.name), c.stored);
+        EXPECT_EQ(store.GetString(GameOptions::StoreKey(c.name), ""), c.stored);
+    }
+    // The last value wraps round to the first.
+    for (int i = 0; i < 3; ++i) panel->rowButton(6)->Click();
+    EXPECT_EQ(GameOptions::Current().assist, 0);
+
+    Press(MenuAction::CONTROLS_BACK);
+    EXPECT_FALSE(menu->ControlsShown());
+    EXPECT_TRUE(menu->mainPanel->activeSelf());
+}
+
+} // namespace
+} // namespace progression_test
