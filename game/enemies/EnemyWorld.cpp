@@ -25,6 +25,7 @@
 #include "session/EnemyTypeNames.h"
 #include "session/LevelRoom.h"
 #include "session/NavMeshHandler.h"
+#include "session/PrefabFactory.h"
 #include "session/SinglePlayerLevelManager.h"
 #include "ui/StyleManager.h"
 
@@ -63,6 +64,18 @@ SinglePlayerNetworkedPlayer* EnemyWorld::PlayerForCollider(engine::Collider* col
     SinglePlayerNetworkedPlayer* player = nullptr;
     if (registry) registry->TryGet<SinglePlayerNetworkedPlayer>(collider, player);
     return player;
+}
+
+IEnemy* EnemyWorld::EnemyForCollider(engine::Collider* collider) {
+    ColliderDictionaryManager* registry = ColliderDictionaryManager::Instance();
+    IEnemy* enemy = nullptr;
+    if (registry && collider) registry->TryGet<IEnemy>(collider, enemy);
+    return enemy;
+}
+
+IEnemy* EnemyWorld::CreateEnemy(E_ENEMY_TYPE type, engine::Vec3 position, engine::Quat rotation) {
+    PrefabFactory* factory = PrefabFactory::Instance();
+    return factory ? factory->CreateEnemy(type, position, rotation) : nullptr;
 }
 
 engine::Transform* EnemyWorld::PlayerTransform(SinglePlayerNetworkedPlayer* player) {

@@ -18,6 +18,8 @@
 #include "enemies/HamberderAIController.h"
 #include "enemies/HamberderMinibossAI.h"
 #include "enemies/HamberderMinibossAIController.h"
+#include "enemies/TankBossAI.h"
+#include "enemies/TankBossAIController.h"
 #include "enemies/RocketProjectile.h"
 #include "enemies/RocketRobotAI.h"
 #include "enemies/RocketRobotAIController.h"
@@ -64,6 +66,8 @@ void RegisterEnemyTypes(engine::TypeRegistry& registry) {
     registry.Register<HamberderAIController>("HamberderAIController");
     registry.Register<HamberderMinibossAI>("HamberderMinibossAI");
     registry.Register<HamberderMinibossAIController>("HamberderMinibossAIController");
+    registry.Register<TankBossAI>("TankBossAI");
+    registry.Register<TankBossAIController>("TankBossAIController");
     registry.Register<WaspAI>("WaspAI");
     registry.Register<WaspAIController>("WaspAIController");
     registry.Register<EnemyProjectile>("EnemyProjectile");
@@ -81,4 +85,5 @@ void RegisterEnemyTypes(engine::TypeRegistry& registry) {
     TurretAI::RegisterRemoteCalls();
     RocketRobotAI::RegisterRemoteCalls();
     HamberderAI::RegisterRemoteCalls();
+    TankBossAI::RegisterRemoteCalls();
 }

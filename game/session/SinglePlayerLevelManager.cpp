@@ -31,6 +31,7 @@
 #include "ui/TransitionFade.h"
 
 namespace {
+constexpr size_t kTankMinionReserve = 12;
 
 float Now() { return static_cast<float>(engine::Time::time()); }
 
@@ -295,6 +296,9 @@ engine::Sequence SinglePlayerLevelManager::LevelStart() {
     if (PrefabFactory* factory = PrefabFactory::Instance()) {
         std::vector<E_ENEMY_TYPE> all;
         for (const RoomDefinition& d : roomDefinitions) all.insert(all.end(), d.enemies.begin(), d.enemies.end());
+        // The tank calls in wasps mid-fight: its most minions alive at once are made with it.
+        const auto tanks = std::count(all.begin(), all.end(), E_ENEMY_TYPE::TANK_BOSS);
+        all.insert(all.end(), static_cast<size_t>(tanks) * kTankMinionReserve, E_ENEMY_TYPE::WASP);
         factory->PrepareEnemies(all);
     }
     AnalyticsManager::CustomEvent("onGeneratedLevel", {{"nodeID", nodeId}, {"duration", duration()}});

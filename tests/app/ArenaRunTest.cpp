@@ -87,7 +87,7 @@ TEST_P(BossArenaRunTest, APlayerWhoNeverMovesIsHurtWithinTwentySecondsOfTheIntro
     EXPECT_GT(byKind[kind].get<int>(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bosses, BossArenaRunTest, ::testing::Values("HAMBERDER_MINIBOSS"));
+INSTANTIATE_TEST_SUITE_P(Bosses, BossArenaRunTest, ::testing::Values("HAMBERDER_MINIBOSS", "TANK_BOSS"));
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ArenaRunTest, ::testing::Values("ELITE", "ROLLER", "EYEBOT", "TURRET", "ROCKET_ROBOT", "HAMBERDER", "WASP"));
 

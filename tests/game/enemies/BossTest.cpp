@@ -11,11 +11,16 @@
 #include "enemies/EnemyProjectile.h"
 #include "enemies/HamberderMinibossAI.h"
 #include "enemies/HamberderMinibossAIController.h"
+#include "enemies/TankBossAI.h"
+#include "enemies/TankBossAIController.h"
+#include "enemies/WaspAIController.h"
 #include "math/Rotation.h"
 
 namespace {
 
 using enemies_test::EnemyTestWorld;
+
+const engine::NetPlayer kLocal{1, "local", "u1"};
 
 template <typename Body, typename Controller> struct Spawned {
     Body* body = nullptr;
@@ -165,7 +170,7 @@ TEST(HamberderMinibossTest, DeathMidChainStopsItWhereItIsAndWakesNothing) {
     k.body->StartSequence(k.body->doChaseJumpsAsync(EnemyWorld::PlayerHandle(player)));
     t.world.Advance(HamberderAI::kWindUp + 0.3);
     ASSERT_TRUE(k.body->leaping);
-    k.body->Damage(engine::NetPlayer{1, "local", "u1"}, 100000, false);
+    k.body->Damage(kLocal, 100000, false);
     t.world.Advance(2); // the body is removed 3 s after death
     EXPECT_TRUE(k.body->dead);
     EXPECT_EQ(k.controller->state(), &k.controller->deadState);
@@ -194,6 +199,148 @@ TEST(HamberderMinibossTest, ItClaimsTheBossBarWithItsNameAndFillsItDuringItsIntr
     k.body->health = k.body->startingHealth / 2;
     t.world.Step();
     EXPECT_NEAR(bar->healthBar->fillAmount, 0.5f, 0.01f);
+}
+
+// ---- Tank.
+
+using Tank = Spawned<TankBossAI, TankBossAIController>;
+
+Tank MakeTank(EnemyTestWorld& t, engine::Vec3 at) {
+    return Spawn<TankBossAI, TankBossAIController>(t, "TankBoss", at);
+}
+
+std::vector<TankBossAIController::Attack> MenuAttacks(int bossState) {
+    const auto& m = TankBossAIController::MenuFor(bossState);
+    return {m.attacks.begin(), m.attacks.begin() + m.size};
+}
+
+TEST(TankBossTest, PhasesSetTheTurretTheVolleyAndTheMenuAtTheirBoundaries) {
+    using A = TankBossAIController::Attack;
+    EnemyTestWorld t;
+    Tank k = MakeTank(t, {0, 0, 0});
+    ASSERT_TRUE(k.body);
+    TankBossAI defaults;
+    k.body->minTurretSpeed = defaults.minTurretSpeed;
+    k.body->maxTurretSpeed = defaults.maxTurretSpeed;
+    k.body->minStationaryShots = defaults.minStationaryShots;
+    k.body->maxStationaryShots = defaults.maxStationaryShots;
+    k.body->startingHealth = 1000;
+    struct Row {
+        int health, phase;
+        float turret;
+        int shots;
+        std::vector<A> menu;
+    };
+    const std::vector<A> calm{A::Circle, A::Basic}, moving{A::Strafe, A::Ram},
+        all{A::Ram, A::Basic, A::Circle, A::Strafe, A::Minions};
+    const Row rows[] = {
+        {1000, 0, 180, 3, calm}, {700, 0, 180, 3, calm},  {699, 1, 360, 5, moving},
+        {400, 1, 360, 5, moving}, {399, 2, 540, 6, all},  {1, 2, 540, 6, all},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.health);
+        k.body->health = r.health;
+        k.body->UpdateBossState();
+        EXPECT_EQ(k.body->GetBossState(), r.phase);
+        EXPECT_FLOAT_EQ(k.body->TurretSpeed(), r.turret);
+        EXPECT_EQ(k.body->RegularShots(), r.shots);
+        EXPECT_EQ(MenuAttacks(r.phase), r.menu);
+    }
+    EXPECT_FLOAT_EQ(TankBossAIController::MenuFor(2).weights[4], 0.25f) << "minions are the rare fifth";
+}
+
+TEST(TankBossTest, OnePhaseChangeOrTwoAtOnceGivesOneMinionCall) {
+    EnemyTestWorld t;
+    Tank k = MakeTank(t, {0, 0, 0});
+    ASSERT_TRUE(k.body);
+    EXPECT_NE(k.controller->ChooseAttack(), TankBossAIController::Attack::Minions) << "no call at the first attack";
+    k.body->Damage(kLocal, k.body->startingHealth * 7 / 10, false); // from phase 0 straight to 2
+    ASSERT_EQ(k.body->GetBossState(), 2);
+    EXPECT_EQ(k.controller->ChooseAttack(), TankBossAIController::Attack::Minions);
+    EXPECT_FALSE(k.body->BossStateDidChange()) << "the change was used up";
+}
+
+TEST(TankBossTest, VolleysFireTheirCountsAndAStrafeOneShotPerFiveUnits) {
+    EnemyTestWorld t;
+    t.BuildFloor(30);
+    auto* player = t.MakePlayer({0, 0, 12});
+    Tank k = MakeTank(t, {0, 0, 0});
+    ASSERT_TRUE(k.body);
+    k.body->minStationaryShots = 3;
+    k.body->maxStationaryShots = 6;
+    t.MakeLevelRoom()->allowGameplay = false; // every attack's end lands in "intro": none of its own meanwhile
+    k.controller->SetState(&k.controller->introState);
+    k.controller->target = EnemyWorld::PlayerHandle(player);
+    for (auto [health, shots] : {std::pair{1.0f, 3}, {0.5f, 5}, {0.2f, 6}}) {
+        SCOPED_TRACE(health);
+        k.body->health = static_cast<int>(static_cast<float>(k.body->startingHealth) * health);
+        k.body->UpdateBossState();
+        const int before = k.body->shotsFired;
+        k.body->DoBasicAttack(player);
+        t.world.Advance(TankBossAI::kBasicDuration + 0.2);
+        EXPECT_EQ(k.body->shotsFired - before, shots);
+    }
+    const int before = k.body->shotsFired;
+    k.body->DoCircleAttack();
+    t.world.Advance(TankBossAI::kCircleDuration + 1.2);
+    EXPECT_EQ(k.body->shotsFired - before, TankBossAI::kCircleShots);
+    EXPECT_FALSE(k.body->overrideMovement);
+    for (auto [units, shots] : {std::pair{12.0f, 3}, {10.0f, 2}, {5.0f, 1}, {3.0f, 1}})
+        EXPECT_EQ(TankBossAI::StrafeShots(units), shots) << units;
+}
+
+TEST(TankBossTest, ARamNeedsSixUnitsOfGroundAheadAndCrushesEnemiesInItsWay) {
+    EnemyTestWorld t;
+    t.BuildFloor(5);
+    auto* player = t.MakePlayer({0, 0, 4});
+    Tank k = MakeTank(t, {0, 0, -1});
+    ASSERT_TRUE(k.body);
+    k.controller->SetState(&k.controller->introState);
+    k.body->DoRamAttack(player); // under 6 units of floor toward the player
+    EXPECT_FALSE(k.body->overrideMovement);
+    EXPECT_TRUE(k.body->currentAttack.empty());
+
+    // Anything else it drives into takes 1000.
+    King other = MakeKing(t, {3, 0, 3});
+    ASSERT_TRUE(other.body);
+    k.body->OnColliderEnterTrigger(other.body->colliders().front().Get());
+    EXPECT_TRUE(other.body->dead);
+    const int health = k.body->health;
+    k.body->OnColliderEnterTrigger(k.body->colliders().front().Get());
+    EXPECT_EQ(k.body->health, health) << "never itself";
+}
+
+TEST(TankBossTest, AMinionCallDropsUpToFourWaspsRoundThePlayerThroughTheirEntry) {
+    EnemyTestWorld t;
+    t.BuildFloor(30);
+    ASSERT_TRUE(t.library.LoadFromText("Test/Factory", R"({"name": "Factory", "components": [{"type": "PrefabFactory",
+        "enemies": [{"prefab": "Prefabs/SinglePlayer/Enemies/Wasp", "path": "Prefabs/SinglePlayer/Enemies/Wasp"}]}]})"));
+    ASSERT_NE(t.Instantiate("Test/Factory"), nullptr);
+    t.MakeLevelRoom();
+    auto* player = t.MakePlayer({0, 0, 0});
+    Tank k = MakeTank(t, {0, 0, -15});
+    ASSERT_TRUE(k.body);
+    k.controller->SetState(&k.controller->introState);
+    k.body->maxMinions = 6;
+    k.body->DoMinionSpawn(player);
+    t.world.Advance(3);
+    ASSERT_EQ(k.body->minions.size(), 4u);
+    for (const auto& m : k.body->minions) {
+        ASSERT_TRUE(m.Get());
+        auto* wasp = m->GetComponent<WaspAIController>();
+        ASSERT_NE(wasp, nullptr);
+        EXPECT_EQ(wasp->stateName, "minionSpawn");
+    }
+    // The second call stops at the limit of six; a third, at the limit, is a basic volley instead.
+    k.body->DoMinionSpawn(player);
+    t.world.Advance(3);
+    EXPECT_EQ(k.body->minions.size(), 6u);
+    const int shots = k.body->shotsFired;
+    k.body->DoMinionSpawn(player);
+    EXPECT_EQ(k.body->currentAttack, "basic");
+    t.world.Advance(TankBossAI::kBasicDuration + 0.2);
+    EXPECT_GT(k.body->shotsFired, shots);
+    EXPECT_EQ(k.body->minions.size(), 6u);
 }
 
 } // namespace
