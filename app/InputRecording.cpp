@@ -95,6 +95,13 @@ json SwitchesJson(const std::vector<RecordedSwitch>& list) {
     return out;
 }
 
+bool IsHash(const json& v) {
+    if (!v.is_string() || v.get_ref<const std::string&>().size() != 16) return false;
+    for (char c : v.get_ref<const std::string&>())
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
 bool SameTouches(const std::vector<engine::Touch>& a, const std::vector<engine::Touch>& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
@@ -124,7 +131,8 @@ bool InputRecording::Parse(std::string_view text, std::string_view source, Input
                                         version.dump(), kVersion));
         OnlyKeys(
             root, "",
-            {"format", "version", "sessionName", "level", "frameTime", "screen", "frameCount", "frames"});
+            {"format", "version", "sessionName", "level", "frameTime", "screen", "frameCount", "frames", "checkpoints",
+             "stateHash"});
 
         InputRecording r;
         const json& name = Member(root, "", "sessionName");
@@ -139,6 +147,22 @@ bool InputRecording::Parse(std::string_view text, std::string_view source, Input
                                 static_cast<float>(Number(screen[1], "screen[1]", 1, 16384)));
         r.frameCount =
             static_cast<uint64_t>(Whole(Member(root, "", "frameCount"), "frameCount", 1, int64_t{1} << 40));
+
+        if (auto it = root.find("checkpoints"); it != root.end()) {
+            if (!it->is_object()) Fail("checkpoints", "expected {\"every\": frames, \"hashes\": [...]}");
+            OnlyKeys(*it, "checkpoints", {"every", "hashes"});
+            r.checkpointEvery = static_cast<uint32_t>(Whole(Member(*it, "checkpoints", "every"), "checkpoints.every", 1, 1 << 20));
+            const json& hashes = Member(*it, "checkpoints", "hashes");
+            if (!hashes.is_array()) Fail("checkpoints.hashes", "expected an array");
+            for (size_t i = 0; i < hashes.size(); ++i) {
+                if (!IsHash(hashes[i])) Fail(fmt::format("checkpoints.hashes[{}]", i), "expected 16 hex digits");
+                r.checkpoints.push_back(hashes[i].get<std::string>());
+            }
+        }
+        if (auto it = root.find("stateHash"); it != root.end()) {
+            if (!IsHash(*it)) Fail("stateHash", "expected 16 hex digits");
+            r.stateHash = it->get<std::string>();
+        }
 
         const json& frames = Member(root, "", "frames");
         if (!frames.is_array()) Fail("frames", "expected an array");
@@ -235,6 +259,8 @@ std::string InputRecording::ToJson() const {
     root["frameTime"] = frameTime;
     root["screen"] = {screen.x, screen.y};
     root["frameCount"] = frameCount;
+    if (!checkpoints.empty()) root["checkpoints"] = {{"every", checkpointEvery}, {"hashes", checkpoints}};
+    if (!stateHash.empty()) root["stateHash"] = stateHash;
     json list = json::array();
     for (const RecordedFrame& f : frames) {
         json entry = json::object();

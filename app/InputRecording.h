@@ -9,6 +9,10 @@
 //    "frames": [{"f": 12, "touches": [[7, "began", 640.0, 200.5]], "keys": [[9, 3]],
 //                "buttons": [[0, 1]], "mouse": [640.0, 200.5]}, ...]}
 //
+// Optional: "checkpoints": {"every": 60, "hashes": ["16 hex digits", ...]}, the run's checkpoint hash
+// (RunWitness::CheckpointHash) after frames every-1, 2*every-1, ...; and "stateHash", the run's state
+// hash at the level end. A replay compares them as it goes and names the first frame that differs.
+//
 // Frames with nothing to say are left out; "f" is the frame's index from 0, strictly increasing and
 // below frameCount. A touch is [finger id, phase, x, y] in pixels ((0, 0) bottom left); a key or
 // button is [code, bits] with bit 0 held, bit 1 pressed, bit 2 released (codes are KeyCode values
@@ -51,6 +55,10 @@ public:
     engine::Vec2 screen{1280.0f, 720.0f};
     uint64_t frameCount = 0; // frames the run lasted
     std::vector<RecordedFrame> frames;
+    static constexpr uint32_t kCheckpointEvery = 60; // frames between checkpoint hashes
+    uint32_t checkpointEvery = kCheckpointEvery;
+    std::vector<std::string> checkpoints; // hash after frame (i + 1) * checkpointEvery - 1
+    std::string stateHash;                // empty: the level did not end
 
     // On failure returns false with `error` set ("run.rec: frames[3].touches[0]: ...") and leaves
     // `out` unchanged; `source` names the recording in the error.

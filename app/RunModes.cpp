@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <ostream>
 
+#include <fmt/format.h>
+
 #include "ReplayInputSource.h"
 #include "core/Runtime.h"
 #include "input/InputSystem.h"
@@ -105,7 +107,27 @@ void RunModes::OnSceneLoaded(engine::Runtime&, int buildIndex) {
     if (buildIndex != 0 && !levelLoadStart_ && levelStartMs_ < 0) levelLoadStart_ = frameStart_;
 }
 
+void RunModes::Checkpoint(engine::Runtime& runtime) {
+    const uint64_t frame = framesEnded_++;
+    const bool checking = replay_ && !replay_->checkpoints.empty() && !replayDiffers_;
+    if (!recorder_ && !checking) return;
+    const uint32_t every = checking ? replay_->checkpointEvery : InputRecording::kCheckpointEvery;
+    if ((frame + 1) % every != 0) return;
+    const std::string hash = witness_.CheckpointHash();
+    if (recorder_) recorder_->recording().checkpoints.push_back(hash);
+    if (!checking) return;
+    const uint64_t k = (frame + 1) / every - 1;
+    if (k >= replay_->checkpoints.size() || replay_->checkpoints[k] == hash) return;
+    replayDiffers_ = fmt::format("{}: the state differs from the recording's at frame {} (checkpoint {}: recorded {}, "
+                                 "replayed {}){}",
+                                 options_.replayFile, frame, k, replay_->checkpoints[k], hash,
+                                 k == 0 ? std::string() : fmt::format("; it still agreed at frame {}", frame - every));
+    // Nothing after the first difference says more.
+    runtime.RequestQuit();
+}
+
 void RunModes::OnFrameEnd(engine::Runtime& runtime) {
+    Checkpoint(runtime);
     if (levelLoadStart_ && SinglePlayerLevelManager::Instance() && SinglePlayerLevelManager::roomsEntered >= 1) {
         levelStartMs_ =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - *levelLoadStart_).count();
@@ -146,8 +168,19 @@ bool RunModes::Finish(std::ostream& out, std::ostream& err) {
             out << "progress submitted: none (the level did not end)\n";
         out.flush();
     }
+    if (replay_) {
+        if (!replayDiffers_ && !replay_->stateHash.empty() && witness_.stateHash() != replay_->stateHash)
+            replayDiffers_ = fmt::format("{}: the level ended in another state (stateHash {}, recorded {})",
+                                         options_.replayFile, witness_.stateHash().value_or("none: no level end"),
+                                         replay_->stateHash);
+        if (replayDiffers_) {
+            err << "breachline: --replay " << *replayDiffers_ << "\n";
+            return false;
+        }
+    }
     if (!recorder_) return true;
     InputRecording& r = recorder_->recording();
+    r.stateHash = witness_.stateHash().value_or(std::string());
     r.sessionName = SinglePlayerLevelManager::sessionName.empty() ? options_.sessionName
                                                                   : SinglePlayerLevelManager::sessionName;
     std::string error;

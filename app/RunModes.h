@@ -55,7 +55,8 @@ public:
     // Adds "stateHash", "pilot" and "frameMs" (with the level start).
     void FillReport(nlohmann::json& report) const;
     // Writes the recording and prints the final line of an autoplay run. False (after one line on
-    // `err`) when the recording cannot be written.
+    // `err`) when the recording cannot be written, or when a replay left the recorded run: a
+    // checkpoint hash that differs (the replay stops there) or another state at the level end.
     bool Finish(std::ostream& out, std::ostream& err);
 
     void OnPollInput(engine::Runtime& runtime) override;
@@ -78,6 +79,10 @@ private:
     std::chrono::steady_clock::time_point frameStart_{};
     std::optional<std::chrono::steady_clock::time_point> levelLoadStart_;
     double levelStartMs_ = -1;
+    // Checkpoints: frames ended so far; the first difference a replay met ("FILE: ... frame N ...").
+    void Checkpoint(engine::Runtime& runtime);
+    uint64_t framesEnded_ = 0;
+    std::optional<std::string> replayDiffers_;
     bool attached_ = false;
     bool clockAttached_ = false;
 };

@@ -9,7 +9,9 @@
 #include "core/GameObject.h"
 #include "core/Runtime.h"
 #include "core/Transform.h"
+#include "enemies/GeneralAI.h"
 #include "enemies/IEnemy.h"
+#include "math/Random.h"
 #include "player/SinglePlayerNetworkedPlayer.h"
 #include "progression/PerkManager.h"
 #include "render/RenderSystem.h"
@@ -157,6 +159,42 @@ void RunWitness::SnapshotVitals() {
 
 std::string RunWitness::ComputeHash() const {
     StateHash h;
+    AddState(h);
+    return h.Hex();
+}
+
+std::string RunWitness::CheckpointHash() const {
+    StateHash h;
+    AddState(h);
+    // The shared generator drifts at the first draw that differs, often long before a figure does.
+    const engine::RandomState random = engine::Random::Shared().State();
+    h.Add(static_cast<int64_t>(random.x));
+    h.Add(static_cast<int64_t>(random.y));
+    h.Add(static_cast<int64_t>(random.z));
+    h.Add(static_cast<int64_t>(random.w));
+    const SinglePlayerLevelManager* level = SinglePlayerLevelManager::Instance();
+    if (const LevelRoom* room = level ? level->CurrentRoom() : nullptr) {
+        h.Add(static_cast<int64_t>(room->roomNum));
+        h.Add(static_cast<int64_t>(room->enemies.size()));
+        for (IEnemy* enemy : room->enemies) {
+            h.Add(static_cast<int64_t>(enemy->GetEnemyType()));
+            h.Add(enemy->IsDead());
+            if (const engine::Transform* t = enemy->GetTransform()) {
+                const engine::Vec3 at = t->position();
+                h.Add(at.x);
+                h.Add(at.y);
+                h.Add(at.z);
+            }
+            if (const auto* body = dynamic_cast<const GeneralAI*>(enemy)) {
+                h.Add(static_cast<int64_t>(body->health));
+                h.Add(body->shields);
+            }
+        }
+    }
+    return h.Hex();
+}
+
+void RunWitness::AddState(StateHash& h) const {
     const Vitals& v = vitals_;
     h.Add(v.valid);
     h.Add(static_cast<int64_t>(v.health));
@@ -184,7 +222,6 @@ std::string RunWitness::ComputeHash() const {
     }
     for (int64_t d : damageByKind_)
         h.Add(d);
-    return h.Hex();
 }
 
 int64_t RunWitness::shotsFired() const {

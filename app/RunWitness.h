@@ -57,6 +57,9 @@ public:
     // Empty until the level end.
     const std::optional<std::string>& stateHash() const { return hash_; }
     int64_t shotsFired() const;
+    // The state hash's figures as they stand now, with the shared generator's state and the current
+    // room's enemies (kind, position, health): the checkpoints a recording keeps every 60 frames.
+    std::string CheckpointHash() const;
 
     // The report's "stateHash" and "pilot" sections.
     void FillReport(nlohmann::json& report) const;
@@ -80,6 +83,7 @@ private:
     void EndLevel(double now);
     void SnapshotVitals();
     std::string ComputeHash() const;
+    void AddState(StateHash& h) const;
 
     std::vector<RoomOutcome> rooms_;
     engine::Handle<LevelRoom> room_;

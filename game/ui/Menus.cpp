@@ -7,14 +7,23 @@
 #include "core/GameObject.h"
 #include "effects/SoundManager.h"
 #include "progression/IGameData.h"
+#include "core/Time.h"
+#include "services/RunReport.h"
+#include "services/RunSummary.h"
 #include "services/Util.h"
 #include "ui/GameOptionsPanel.h"
+#include "ui/RunSummaryText.h"
 #include "session/SinglePlayerLevelManager.h"
 #include "ui/Text.h"
 
 namespace {
 void SetText(const engine::Handle<engine::Text>& text, std::string_view value) {
     if (engine::Text* t = text.Get()) t->SetText(value);
+}
+
+std::string RunCodeLine() {
+    const std::string& name = SinglePlayerLevelManager::sessionName;
+    return name.empty() ? std::string() : fmt::format("Run code {}", name);
 }
 
 std::string Percent(float volume) { return fmt::format("{} %", static_cast<int>(std::lround(volume * 100.0f))); }
@@ -26,6 +35,12 @@ void MenuDeath::OpenMenu() {
     const float p = SinglePlayerLevelManager::lastPlayedProgress;
     SetText(level, fmt::format("Level {}", SinglePlayerLevelManager::lastPlayedLevel + 1));
     SetText(progress, fmt::format("{}% Completed", Util::CeilPercent(p)));
+    SetText(code, RunCodeLine());
+    // The character and the perks have written their last figures by now (the character is gone).
+    RunReport::Compose();
+    const nlohmann::json& report = RunReport::Data();
+    SetText(summary, RunSummaryText::Summary(RunSummary::ForLevel(report, engine::Time::time())));
+    SetText(recap, RunSummaryText::Recap(report.is_object() && report.contains("recap") ? report["recap"] : nlohmann::json()));
     if (p < kCompleted) SoundManager::PlaySound2D(gameOverSound, 1.0f);
 }
 
@@ -56,6 +71,7 @@ void MenuLoading::CloseMenu() {
 
 void MenuPause::OpenMenu() {
     transitionTime = 0.2f;
+    SetText(code, RunCodeLine());
     Menu::OpenMenu();
 }
 

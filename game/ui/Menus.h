@@ -9,7 +9,9 @@
 #include "ui/Text.h"
 
 
-// The end-of-level screen, for success and failure: the level and how much of it was done.
+// The end-of-level screen, for success and failure: the level and how much of it was done, the run's
+// code (its session name: the same code plays the same layout again), the level's summary and the
+// recap of the hits before a death (each text optional).
 class MenuDeath : public Menu {
 public:
     static void Describe(engine::TypeBuilder<MenuDeath>& t) {
@@ -17,11 +19,14 @@ public:
         t.Field("level", &MenuDeath::level);
         t.Field("progress", &MenuDeath::progress);
         t.Field("gameOverSound", &MenuDeath::gameOverSound);
+        t.Field("code", &MenuDeath::code);
+        t.Field("summary", &MenuDeath::summary);
+        t.Field("recap", &MenuDeath::recap);
     }
     std::string_view TypeName() const override { return "MenuDeath"; }
     static constexpr float kCompleted = 0.99f; // below this the game-over cue plays
 
-    engine::Handle<engine::Text> level, progress;
+    engine::Handle<engine::Text> level, progress, code, summary, recap;
     engine::SoundRef gameOverSound;
 
     void OpenMenu() override;
@@ -44,10 +49,14 @@ public:
     void CloseMenu() override;
 };
 
-// The in-level pause menu: resume, options, leave level.
+// The in-level pause menu: resume, options, leave level; and the run's code.
 class MenuPause : public Menu {
 public:
-    static void Describe(engine::TypeBuilder<MenuPause>& t) { DescribeMenu(t); }
+    static void Describe(engine::TypeBuilder<MenuPause>& t) {
+        DescribeMenu(t);
+        t.Field("code", &MenuPause::code);
+    }
+    engine::Handle<engine::Text> code;
     std::string_view TypeName() const override { return "MenuPause"; }
     void OpenMenu() override;
     void CloseMenu() override;

@@ -17,6 +17,7 @@
 #include "progression/LevelNode.h"
 #include "services/AnalyticsManager.h"
 #include "services/RunReport.h"
+#include "services/RunSummary.h"
 #include "services/Util.h"
 #include "session/SinglePlayerGameController.h"
 #include "session/SinglePlayerLevelManager.h"
@@ -104,6 +105,7 @@ void MenusController::PlayPressed(LevelNode& level) {
 
 void MenusController::PlayPressed(const LevelParameters& level) {
     levelPressed_ = true;
+    RunSummary::MarkLevelStart(RunReport::Data(), engine::Time::time());
     SinglePlayerGameController::nodePressTime = static_cast<float>(engine::Time::time());
     AnalyticsManager::CustomEvent("pressedNodeButton", {{"nodeID", level.nodeID}, {"duration", 0.0f}});
     CloseCurrentMenu();

@@ -113,6 +113,8 @@ TEST(InputReplay, RecordingSurvivesTheFile) {
     recorded.level = 3;
     recorded.frameTime = 1.0f / 30;
     recorded.screen = Vec2(1920, 1080);
+    recorded.checkpoints = {"0123456789abcdef", "fedcba9876543210"};
+    recorded.stateHash = "00000000000000ff";
     const std::filesystem::path path =
         std::filesystem::path(testing::TempDir()) / ("replay_roundtrip-" + std::to_string(getpid()) + ".json");
     std::string error;
@@ -124,6 +126,9 @@ TEST(InputReplay, RecordingSurvivesTheFile) {
     EXPECT_EQ(loaded.level, 3);
     EXPECT_EQ(loaded.frameTime, 1.0f / 30);
     EXPECT_EQ(loaded.screen, Vec2(1920, 1080));
+    EXPECT_EQ(loaded.checkpointEvery, InputRecording::kCheckpointEvery);
+    EXPECT_EQ(loaded.checkpoints, recorded.checkpoints);
+    EXPECT_EQ(loaded.stateHash, "00000000000000ff");
     EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp"));
     std::filesystem::remove(path);
 }
@@ -165,6 +170,12 @@ TEST(InputReplay, MalformedRecordingsAreRefusedWithTheirPlace) {
         {with("[{\"f\": 0, \"buttons\": [[0, 9]]}]"), "frames[0].buttons[0][1]: 9 is outside"},
         {with("[{\"f\": 0, \"mouse\": [1]}]"), "frames[0].mouse: expected [x, y]"},
         {with("[{\"f\": 0, \"extra\": 1}]"), "frames[0].extra: unknown key"},
+        {sub(with("[]"), "\"level\": 0", "\"level\": 0, \"checkpoints\": {\"every\": 60, \"hashes\": [\"12\"]}"),
+         "checkpoints.hashes[0]: expected 16 hex digits"},
+        {sub(with("[]"), "\"level\": 0", "\"level\": 0, \"checkpoints\": {\"every\": 0, \"hashes\": []}"),
+         "checkpoints.every: 0 is outside"},
+        {sub(with("[]"), "\"level\": 0", "\"level\": 0, \"stateHash\": \"ABCDEF0123456789\""),
+         "stateHash: expected 16 hex digits"},
     };
     for (const Case& c : cases) {
         InputRecording out;

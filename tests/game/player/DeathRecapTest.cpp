@@ -102,3 +102,27 @@ TEST(RunSummaryFigures, AreReadFromTheReport) {
 }
 
 } // namespace
+
+namespace {
+
+// The report adds up over the process (levels played one after another from the map): the end of a
+// level tells that level only, while what each level writes anew (the character's section, the
+// perks) is taken as it stands.
+TEST(RunSummaryFigures, ForALevelCountOnlyWhatCameAfterItsStart) {
+    const nlohmann::json first = nlohmann::json::parse(R"({
+        "roomsCleared": 3, "kills": {"GRUNT": 4, "ROLLER": 2},
+        "player": {"shotsFired": 40, "hitsLanded": 30, "crits": 5}})");
+    RunSummary::MarkLevelStart(first, 100.0);
+    const nlohmann::json later = nlohmann::json::parse(R"({
+        "roomsCleared": 5, "kills": {"GRUNT": 4, "ROLLER": 3, "TURRET": 1}, "perks": ["DAMAGE"],
+        "player": {"shotsFired": 50, "hitsLanded": 35, "crits": 6, "damageTakenByKind": {"TURRET": 9},
+                   "killedBy": "TURRET"}})");
+    EXPECT_EQ(RunSummary::ForLevel(later, 130.5), nlohmann::json::parse(R"({"seconds": 30.5, "roomsCleared": 2,
+        "kills": {"ROLLER": 1, "TURRET": 1}, "damageTakenByKind": {"TURRET": 9}, "accuracy": 0.5, "crits": 1,
+        "perks": ["DAMAGE"], "killedBy": "TURRET"})"));
+    // A first level from a fresh report is the report itself.
+    RunSummary::MarkLevelStart(nlohmann::json::object(), 0.0);
+    EXPECT_EQ(RunSummary::ForLevel(later, 2.0), RunSummary::FromReport(later, 2.0));
+}
+
+} // namespace
