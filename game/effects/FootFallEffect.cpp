@@ -16,3 +16,9 @@ void FootFallEffect::PlayFootEffect(int32_t footType) {
     if (footFall.size() == 2) SoundManager::PlaySoundAt(footFall[foot1 ? 0 : 1], transform().position(), kStepVolume);
     foot1 = !foot1;
 }
+
+bool FootFallEffect::OnAnimationEvent(const engine::AnimEventDef& event) {
+    if (event.function != "PlayFootEffect") return false;
+    PlayFootEffect(event.intParameter);
+    return true;
+}

@@ -1,10 +1,12 @@
 #pragma once
 // Footstep dust and sounds, called from a character's animation key frames. Sounds alternate between
-// the two clips of `footFall`, starting with the first, whatever foot types are passed.
+// the two clips of `footFall`, starting with the first, whatever foot types are passed. It takes the
+// clip event "PlayFootEffect" with the foot type as its int.
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
+#include "animation/AnimationEventReceiver.h"
 #include "content/ContentRefs.h"
 #include "content/TypeBuilder.h"
 #include "core/Component.h"
@@ -14,7 +16,7 @@ namespace engine {
 class ParticleSystem;
 }
 
-class FootFallEffect : public engine::Component {
+class FootFallEffect : public engine::Component, public engine::AnimationEventReceiver {
 public:
     static constexpr float kStepVolume = 0.35f;
 
@@ -26,4 +28,5 @@ public:
     std::string_view TypeName() const override { return "FootFallEffect"; }
 
     void PlayFootEffect(int32_t footType);
+    bool OnAnimationEvent(const engine::AnimEventDef& event) override;
 };

@@ -16,6 +16,7 @@ void SoundManager::Describe(engine::TypeBuilder<SoundManager>& t) {
     t.Field("menuForward", &SoundManager::menuForward);
     t.Field("menuBack", &SoundManager::menuBack);
     t.Field("menuError", &SoundManager::menuError);
+    t.Field("bossIntro", &SoundManager::bossIntro);
     t.Field("attenuationFalloffStart", &SoundManager::attenuationFalloffStart);
     t.Field("attenuationFalloffEnd", &SoundManager::attenuationFalloffEnd);
     t.Field("attenuationFalloffCurve", &SoundManager::attenuationFalloffCurve);
@@ -43,6 +44,11 @@ float SoundManager::Attenuate(engine::Vec3 listenerPos, engine::Vec3 soundPos) {
     const float f = end > start ? (d - start) / (end - start) : 0.0f;
     const float v = self ? self->attenuationFalloffCurve.Evaluate(f) : 1.0f - f;
     return engine::MathUtil::Clamp01(v);
+}
+
+float SoundManager::ListenerAttenuation(engine::Vec3 soundPos) {
+    const engine::GameObject* rig = listener_.Get();
+    return rig ? Attenuate(rig->transform().position(), soundPos) : 1.0f;
 }
 
 void SoundManager::PlaySoundAt(const engine::SoundRef& sound, engine::Vec3 pos, float vol) { PlaySoundAt(sound.name, pos, vol); }
@@ -92,6 +98,10 @@ engine::Sequence SoundManager::SoundSequence(std::vector<engine::SoundRef> choic
         const int i = engine::Random::Shared().Range(0, static_cast<int>(choices.size()));
         PlaySoundAt(choices[static_cast<size_t>(i)], pos, 1.0f);
     }
+}
+
+void SoundManager::PlayBossIntro() {
+    if (const SoundManager* self = Instance()) PlaySound2D(self->bossIntro, 1.0f);
 }
 
 void SoundManager::PlayMenuSound(bool forward) { PlayInterface(forward ? menuForward : menuBack); }

@@ -29,6 +29,7 @@ public:
     engine::Handle<engine::AudioSource> audioSource2D; // the flat channel for one-shots
     engine::Handle<engine::AudioSource> menuMusic;     // the menu music player
     engine::SoundRef menuForward, menuBack, menuError;
+    engine::SoundRef bossIntro; // the sting as the camera swings to a boss
     float attenuationFalloffStart = 5.0f; // units: full loudness up to here
     float attenuationFalloffEnd = 30.0f;  // units: silent beyond here
     // Loudness factor over [0, 1] of the way from start to end; straight from 1 to 0 by default.
@@ -47,6 +48,9 @@ public:
     static void PlaySoundAt(std::string_view sound, engine::Vec3 pos, float vol);
     // Loudness factor in [0, 1] by distance on the ground plane (height is ignored).
     static float Attenuate(engine::Vec3 listenerPos, engine::Vec3 soundPos);
+    // Attenuate from the listener to `soundPos`; 1 without a listener. For looping world sounds
+    // that play on their own sources and follow the distance every frame.
+    static float ListenerAttenuation(engine::Vec3 soundPos);
     // A flat one-shot on the 2D channel; non-positive volumes play nothing.
     static void PlaySound2D(const engine::SoundRef& sound, float vol);
     static void PlaySound2D(std::string_view sound, float vol);
@@ -54,6 +58,9 @@ public:
     // counted from the previous sound), at pos with volume 1.
     static void PlaySoundSequence(std::span<const engine::SoundRef> soundChoices, engine::Vec3 pos,
                                   std::span<const float> relativeTimes);
+
+    // The boss introduction's sting, flat at volume 1 (the room plays it as the camera swings).
+    static void PlayBossIntro();
 
     void PlayMenuSound(bool forward);
     void PlayMenuError();

@@ -7,6 +7,7 @@
 #include "input/Input.h"
 #include "math/MathUtil.h"
 #include "math/Plane.h"
+#include "effects/SoundManager.h"
 #include "player/PersistentAudioListener.h"
 #include "player/SinglePlayerNetworkedPlayer.h"
 #include "render/CameraComponent.h"
@@ -28,10 +29,15 @@ void FollowPlayer::Describe(engine::TypeBuilder<FollowPlayer>& t) {
 void FollowPlayer::OnCreate() {
     followPlayer_ = engine::Handle<FollowPlayer>(this);
     lastPos = transform().position();
+    // World sounds are as loud as their distance from the rig says.
+    SoundManager::SetListener(&gameObject());
 }
 
 void FollowPlayer::OnDestroy() {
-    if (followPlayer_.Get() == this) followPlayer_.Reset();
+    if (followPlayer_.Get() == this) {
+        followPlayer_.Reset();
+        SoundManager::SetListener(nullptr);
+    }
 }
 
 void FollowPlayer::SetPlayer(SinglePlayerNetworkedPlayer* character) {

@@ -10,6 +10,7 @@
 #include "core/Log.h"
 #include "core/Runtime.h"
 #include "core/Time.h"
+#include "effects/SoundManager.h"
 #include "math/MathUtil.h"
 #include "player/SinglePlayerNetworkedPlayer.h"
 #include "progression/E_PERK.h"
@@ -24,6 +25,7 @@ void Weapon::Describe(engine::TypeBuilder<Weapon>& t) {
     t.Field("muzzle", &Weapon::muzzle);
     t.Field("attackSound", &Weapon::attackSound);
     t.Field("attackVolume", &Weapon::attackVolume);
+    t.Field("reloadSound", &Weapon::reloadSound);
     t.Field("aimYawCorrection", &Weapon::aimYawCorrection);
     t.Field("damageStat", &Weapon::damageStat);
     t.Field("fireRateStat", &Weapon::fireRateStat);
@@ -111,6 +113,7 @@ void Weapon::Reload(bool instant) {
     const auto now = static_cast<float>(engine::Time::time());
     reloadStartTime = now;
     reloadEndTime = now + ReloadPeriod();
+    SoundManager::PlaySoundAt(reloadSound, transform().position(), 1.0f);
     Util::LogFormat("Reloading {}", gameObject().name());
 }
 

@@ -36,6 +36,7 @@ public:
     engine::Handle<engine::GameObject> muzzle; // where bullets leave from, along its forward
     engine::SoundRef attackSound;           // once per volley
     float attackVolume = 1.0f;              // [0, 1]
+    engine::SoundRef reloadSound;           // as a timed reload begins
     float aimYawCorrection = 5.0f;          // degrees the body turns to bring the muzzle onto the aim
     // Ratings, meaningful in [1, 100].
     int32_t damageStat = 1, fireRateStat = 1, capacityStat = 1, reloadSpeedStat = 1, rangeStat = 1;

@@ -10,6 +10,7 @@
 #include "core/Log.h"
 #include "core/Time.h"
 #include "core/Transform.h"
+#include "effects/SoundManager.h"
 #include "enemies/IEnemy.h"
 #include "player/FollowPlayer.h"
 #include "player/GameCamera.h"
@@ -47,6 +48,7 @@ void BossRoom::Show() {
 engine::Sequence BossRoom::WaitForIntro() {
     FollowPlayer* rig = FollowPlayer::Instance();
     FollowPlayer::freeze = true;
+    if (!enemies.empty()) SoundManager::PlayBossIntro();
     if (!enemies.empty() && rig) {
         const engine::Vec3 back = Filter(rig->transform().position());
         engine::CameraComponent* camera = Camera();

@@ -9,6 +9,7 @@
 void DoorVisual::Describe(engine::TypeBuilder<DoorVisual>& t) {
     t.Field("laserAnims", &DoorVisual::laserAnims);
     t.Field("laserLoop", &DoorVisual::laserLoop);
+    t.Field("laserLoopVolume", &DoorVisual::laserLoopVolume);
     t.Field("doorOpen", &DoorVisual::doorOpen);
     t.Field("laserObjects", &DoorVisual::laserObjects);
 }
@@ -31,4 +32,10 @@ void DoorVisual::Close() {
     for (auto& o : laserObjects)
         if (engine::GameObject* g = o.Get()) g->SetActive(true);
     if (engine::AudioSource* loop = laserLoop.Get()) loop->SetEnabled(true);
+}
+
+void DoorVisual::OnLateFrame() {
+    // After the rig has followed the player this frame.
+    engine::AudioSource* loop = laserLoop.Get();
+    if (loop && loop->enabled()) loop->volume = laserLoopVolume * SoundManager::ListenerAttenuation(transform().position());
 }

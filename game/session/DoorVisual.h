@@ -1,6 +1,7 @@
 #pragma once
 // The lasers and sounds of a door: the laser animations take the bool "Open", the hum loops while
-// the door is closed, and a sound plays once when it opens.
+// the door is closed (as loud as its distance from the listener allows), and a sound plays once
+// when it opens.
 #include <string_view>
 #include <vector>
 
@@ -24,10 +25,14 @@ public:
 
     std::vector<engine::Handle<engine::AnimationController>> laserAnims;
     engine::Handle<engine::AudioSource> laserLoop; // enabled while the door is closed
+    float laserLoopVolume = 0.25f;                 // [0, 1] of the hum next to the door
     engine::SoundRef doorOpen;
     // Objects shown while the door is closed (laser beams drawn without an animation).
     std::vector<engine::Handle<engine::GameObject>> laserObjects;
 
     void Open();
     void Close();
+
+protected:
+    void OnLateFrame() override;
 };

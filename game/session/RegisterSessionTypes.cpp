@@ -11,6 +11,7 @@
 #include "session/LevelRoom.h"
 #include "session/PrefabFactory.h"
 #include "session/RoomNumberMarker.h"
+#include "session/SlidingDoorPanel.h"
 #include "session/RoomTileMap.h"
 #include "session/SinglePlayerGameController.h"
 #include "session/SinglePlayerLevelManager.h"
@@ -31,6 +32,7 @@ void RegisterSessionTypes(engine::TypeRegistry& registry) {
     registry.Register<Door>("Door");
     registry.Register<DoorVisual>("DoorVisual");
     registry.Register<InteriorDoor>("InteriorDoor");
+    registry.Register<SlidingDoorPanel>("SlidingDoorPanel");
     registry.Register<RoomNumberMarker>("RoomNumberMarker");
     registry.Register<StageNumText>("StageNumText");
     registry.Register<EnemySpawnController>("EnemySpawnController");

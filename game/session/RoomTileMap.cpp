@@ -14,6 +14,7 @@
 #include "core/Runtime.h"
 #include "core/Transform.h"
 #include "math/Rotation.h"
+#include "audio/AudioSource.h"
 #include "physics/BoxCollider.h"
 #include "render/MeshRenderer.h"
 #include "render/WorldTextRenderer.h"
@@ -25,6 +26,7 @@
 #include "session/LevelRoom.h"
 #include "session/PatrolRoute.h"
 #include "session/RoomNumberMarker.h"
+#include "session/SlidingDoorPanel.h"
 #include "ui/LayoutSwap.h"
 #include "ui/LayoutToggle.h"
 
@@ -153,6 +155,9 @@ void RoomTileMap::Describe(engine::TypeBuilder<RoomTileMap>& t) {
     t.Field("foliageColor", &RoomTileMap::foliageColor);
     t.Field("barkColor", &RoomTileMap::barkColor);
     t.Field("rockColor", &RoomTileMap::rockColor);
+    t.Field("laserHumSound", &RoomTileMap::laserHumSound);
+    t.Field("doorOpenSound", &RoomTileMap::doorOpenSound);
+    t.Field("doorCloseSound", &RoomTileMap::doorCloseSound);
 }
 
 std::vector<E_DOOR_DIRECTION> RoomTileMap::DoorSides(const std::vector<std::string>& rows,
@@ -353,9 +358,17 @@ void RoomTileMap::Expand() {
                 trigger->isTrigger = true;
                 trigger->size = engine::Vec3(tileSize * 1.5f, wallHeight, tileSize * 1.5f);
                 auto* door = d->AddComponent<InteriorDoor>();
+                door->openSound = doorOpenSound;
+                door->closeSound = doorCloseSound;
+                // The panel spans the doorway of the wall it sits in and slides into that wall.
+                const bool wallAlongZ = at(c, r - 1) == '#' || at(c, r + 1) == '#';
+                const engine::Vec3 panelSize = wallAlongZ ? engine::Vec3(0.2f, wallHeight * 0.5f, tileSize)
+                                                          : engine::Vec3(tileSize, wallHeight * 0.5f, 0.2f);
                 // The panel waits inactive until the room is batched, as dynamic objects do.
                 engine::GameObject* panel = Child(d, "Panel", engine::Vec3(0, wallHeight * 0.25f, 0), {});
-                AddBox(panel, {tileSize, wallHeight * 0.5f, 0.2f}, wallColor, false);
+                AddBox(panel, panelSize, wallColor, false);
+                auto* slide = panel->AddComponent<SlidingDoorPanel>();
+                slide->openOffset = wallAlongZ ? engine::Vec3(0, 0, tileSize * 0.9f) : engine::Vec3(tileSize * 0.9f, 0, 0);
                 door->dynamicObjects.emplace_back(panel);
             } else if (IsDoor(ch)) {
                 const E_DOOR_DIRECTION dir = DoorOf(ch);
@@ -381,6 +394,14 @@ void RoomTileMap::Expand() {
                 lasers->SetActive(true);
                 auto* visual = d->AddComponent<DoorVisual>();
                 visual->laserObjects.emplace_back(lasers);
+                visual->doorOpen = doorOpenSound;
+                // The hum starts silent: the visual sets its loudness by distance every frame.
+                auto* hum = d->AddComponent<engine::AudioSource>();
+                hum->clipName = laserHumSound.name;
+                hum->loop = true;
+                hum->playOnAwake = true;
+                hum->volume = 0;
+                visual->laserLoop = hum;
                 door->doorVisual = visual;
                 doors.push_back(door);
             }

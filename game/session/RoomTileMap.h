@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/ContentRefs.h"
 #include "content/TypeBuilder.h"
 #include "core/Component.h"
 #include "math/Types.h"
@@ -55,6 +56,11 @@ public:
     engine::Color foliageColor{0.22f, 0.42f, 0.2f, 1};
     engine::Color barkColor{0.36f, 0.26f, 0.18f, 1};
     engine::Color rockColor{0.45f, 0.46f, 0.44f, 1};
+    // Door sounds: the exit doors' laser hum while closed and their opening, the interior doors'
+    // slide open and shut.
+    engine::SoundRef laserHumSound{"door_laser"};
+    engine::SoundRef doorOpenSound{"door_open"};
+    engine::SoundRef doorCloseSound{"door_close"};
 
     // One problem of a map: where it sits under the component's JSON ("rows/3", "doorOrder/1",
     // "rows" for the map as a whole) and why.

@@ -3,6 +3,9 @@
 #include <vector>
 
 #include "EffectsWorld.h"
+#include "animation/AnimationController.h"
+#include "animation/AnimatorControllerLibrary.h"
+#include "content/ContentProject.h"
 #include "core/GameObject.h"
 #include "effects/EffectsManager.h"
 #include "effects/FootFallEffect.h"
@@ -121,6 +124,34 @@ TEST(FootFallEffect, StepsAlternateTheTwoClipsWhateverTheFootAndIgnoreUnknownFee
         EXPECT_EQ(sounds[i].name, expected[i]) << i;
         EXPECT_FLOAT_EQ(sounds[i].volume, 0.35f);
     }
+}
+
+TEST(FootFallEffect, TheShippedCharacterRaisesDustAndAlternatesItsStepsWhileWalking) {
+    EffectsWorld fx;
+    engine::AnimatorControllerLibrary controllers(fx.library.contentRoot());
+    engine::AnimatorControllerLibrary* previous = engine::AnimatorControllerLibrary::Current();
+    engine::AnimatorControllerLibrary::SetCurrent(&controllers);
+    engine::ContentProject::LoadLayers(fx.library.contentRoot());
+    std::vector<SoundManager::Played> sounds;
+    SoundManager::RecordPlays(&sounds);
+    GameObject* body = fx.library.Instantiate("Prefabs/SinglePlayer/Bodies/_Jin");
+    ASSERT_NE(body, nullptr);
+    fx.world.Step();
+    EXPECT_TRUE(sounds.empty()); // standing still
+    body->GetComponent<engine::AnimationController>()->SetTrigger("walk");
+    // The walk cycle steps at 0 and 0.35 of its 0.9 s, the left foot first; dust lives 0.35 s.
+    const auto dust = [&](const char* foot) { return body->Find(foot)->GetComponent<engine::ParticleSystem>()->aliveCount(); };
+    fx.Run(0.5);
+    EXPECT_EQ(sounds.size(), 2u);
+    EXPECT_GT(dust("LegsPivot/DustR"), 0);
+    fx.Run(0.5);
+    EXPECT_GT(dust("LegsPivot/DustL"), 0);
+    SoundManager::RecordPlays(nullptr);
+    engine::AnimatorControllerLibrary::SetCurrent(previous);
+    ASSERT_EQ(sounds.size(), 3u);
+    EXPECT_EQ(sounds[0].name, "footstep");
+    EXPECT_EQ(sounds[1].name, "footstep_b");
+    EXPECT_EQ(sounds[2].name, "footstep");
 }
 
 TEST(ParticleScaler, ACharacterAtScaleTwoHalvesDistanceEmission) {

@@ -1,6 +1,11 @@
 // The shipped grunt, its shot and the health bars, as the content builds them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
 #include "EnemyTestWorld.h"
 #include "animation/AnimationController.h"
 #include "content/ContentProject.h"
@@ -9,6 +14,7 @@
 #include "enemies/EnemyUI.h"
 #include "enemies/GruntAI.h"
 #include "enemies/GruntAIController.h"
+#include "effects/SoundManager.h"
 #include "physics/BoxCollider.h"
 
 namespace {
@@ -25,6 +31,56 @@ int ShootEvents(const engine::AnimatorControllerDef& def, std::string_view state
         return n;
     }
     return -1;
+}
+
+// Every enemy body in the content sounds when hurt, when dying and on a critical hit, with clips
+// that exist.
+TEST(EnemyContentTest, EveryKindHasItsHurtDeathAndCriticalHitSounds) {
+    namespace fs = std::filesystem;
+    const fs::path root = enemies_test::ContentRoot();
+    const auto clip = [&](const nlohmann::json& name) {
+        return name.is_string() && fs::exists(root / "sounds" / (name.get<std::string>() + ".json"));
+    };
+    int bodies = 0;
+    for (const fs::directory_entry& file : fs::directory_iterator(root / "Prefabs/SinglePlayer/Enemies")) {
+        std::ifstream in(file.path());
+        const nlohmann::json t = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_FALSE(t.is_discarded()) << file.path();
+        for (const nlohmann::json& c : t.value("components", nlohmann::json::array())) {
+            const std::string type = c.value("type", "");
+            if (type.size() < 2 || type.compare(type.size() - 2, 2, "AI") != 0) continue;
+            SCOPED_TRACE(file.path().filename().string());
+            ++bodies;
+            EXPECT_TRUE(clip(c.value("hurtSound", nlohmann::json()))) << "hurtSound";
+            EXPECT_TRUE(clip(c.value("critHitSound", nlohmann::json()))) << "critHitSound";
+            const nlohmann::json deaths = c.value("deathSounds", nlohmann::json::array());
+            EXPECT_FALSE(deaths.empty()) << "deathSounds";
+            for (const nlohmann::json& d : deaths) EXPECT_TRUE(clip(d)) << d;
+        }
+    }
+    EXPECT_GE(bodies, 7);
+}
+
+TEST(GruntContentTest, ACriticalHitSoundsFlatAndAPlainOneDoesNot) {
+    EnemyTestWorld t;
+    engine::GameObject* obj = t.Instantiate("Prefabs/SinglePlayer/Enemies/Grunt");
+    ASSERT_NE(obj, nullptr);
+    t.world.Step();
+    std::vector<SoundManager::Played> sounds;
+    SoundManager::RecordPlays(&sounds);
+    auto* body = obj->GetComponent<GruntAI>();
+    const engine::NetPlayer local{1, "local", "u1"};
+    body->Damage(local, 1, false);
+    body->Damage(local, 1, true);
+    SoundManager::RecordPlays(nullptr);
+    int crits = 0;
+    for (const SoundManager::Played& p : sounds)
+        if (p.name == "crit_hit") {
+            ++crits;
+            EXPECT_FALSE(p.positional);
+            EXPECT_FLOAT_EQ(p.volume, 1.0f);
+        }
+    EXPECT_EQ(crits, 1);
 }
 
 TEST(GruntContentTest, TheTemplateWiresItsModelBarAndFiringClips) {

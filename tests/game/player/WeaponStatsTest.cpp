@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "FiringWorld.h"
+#include "effects/SoundManager.h"
 #include "player/Weapon.h"
 #include "progression/E_PERK.h"
 
@@ -90,6 +91,13 @@ TEST(WeaponMagazine, SpendingAndBothReloads) {
     FiringWorld fx;
     PerkedWeapon w(fx, 1, {});
     Weapon& gun = *w.weapon;
+    // Only timed reloads sound, once as each begins.
+    std::vector<SoundManager::Played> sounds;
+    SoundManager::RecordPlays(&sounds);
+    struct StopRecording {
+        ~StopRecording() { SoundManager::RecordPlays(nullptr); }
+    } stop;
+    gun.reloadSound.name = "reload";
     for (int r = 1; r <= 100 && gun.Capacity() != 12; ++r) {
         gun.capacityStat = r;
         gun.MarkAllPropertiesDirty();
@@ -102,6 +110,7 @@ TEST(WeaponMagazine, SpendingAndBothReloads) {
     gun.Reload(false);
     EXPECT_FALSE(gun.reloading);
     EXPECT_EQ(gun.ammo, 12);
+    EXPECT_TRUE(sounds.empty());
 
     // A manual reload at 7 of 12 empties the magazine and refills it after the reload period.
     gun.ammo = 7;
@@ -109,6 +118,9 @@ TEST(WeaponMagazine, SpendingAndBothReloads) {
     EXPECT_TRUE(gun.reloading);
     EXPECT_EQ(gun.ammo, 0);
     EXPECT_FALSE(gun.SpendAmmo());
+    gun.Reload(false); // already running
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds[0].name, "reload");
     fx.Run(period - 0.1);
     EXPECT_EQ(gun.ammo, 0);
     EXPECT_GT(gun.ReloadFill(), 0.9f);
@@ -125,6 +137,7 @@ TEST(WeaponMagazine, SpendingAndBothReloads) {
     gun.Reload(true);
     EXPECT_EQ(gun.ammo, 12);
     EXPECT_TRUE(gun.reloading);
+    EXPECT_EQ(sounds.size(), 2u);
 
     // More rounds than the magazine holds are cut to capacity first.
     fx.Run(period + 0.1);

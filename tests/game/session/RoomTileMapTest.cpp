@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "RoomFixture.h"
+#include "audio/AudioSource.h"
 #include "core/GameObject.h"
 #include "core/LayerNames.h"
+#include "core/Transform.h"
+#include "effects/SoundManager.h"
 #include "physics/BoxCollider.h"
 #include "render/WorldTextRenderer.h"
 #include "session/CoverPiece.h"
@@ -18,6 +21,7 @@
 #include "session/PatrolRoute.h"
 #include "session/RoomNumberMarker.h"
 #include "session/RoomTileMap.h"
+#include "session/SlidingDoorPanel.h"
 #include "support/HeadlessWorld.h"
 #include "ui/LayoutSwap.h"
 #include "ui/LayoutToggle.h"
@@ -187,6 +191,66 @@ TEST_F(TileRoomWorld, DoorOrderAndEntryPointsOnEverySide) {
             ExpectNear(room->doors[d]->SpawnPosition(), kAt + c.doors[d].second);
         }
     }
+}
+
+TEST_F(TileRoomWorld, ExitDoorsHumUntilTheyOpenAndInteriorDoorsSlideWithASound) {
+    std::vector<SoundManager::Played> sounds;
+    SoundManager::RecordPlays(&sounds);
+    engine::GameObject* rig = w.Create("Rig");
+    SoundManager::SetListener(rig);
+    struct Restore {
+        ~Restore() {
+            SoundManager::RecordPlays(nullptr);
+            SoundManager::SetListener(nullptr);
+        }
+    } restore;
+    LevelRoom* room = Build({"#######", //
+                             "#..#.x#", //
+                             "W..i..E", //
+                             "#..#..#", //
+                             "#######"});
+    room->Show();
+    Door* exit = room->GetDoor(D::EAST);
+    ASSERT_NE(exit, nullptr);
+    rig->transform().SetPosition(exit->transform().position() + Vec3(0, 12, 2));
+    w.Step();
+    engine::AudioSource* hum = exit->doorVisual->laserLoop.Get();
+    ASSERT_NE(hum, nullptr);
+    EXPECT_EQ(hum->clipName, "door_laser");
+    EXPECT_TRUE(hum->loop);
+    EXPECT_TRUE(hum->isActiveAndEnabled());
+    EXPECT_FLOAT_EQ(hum->volume, exit->doorVisual->laserLoopVolume); // near: full, height ignored
+    rig->transform().SetPosition(exit->transform().position() + Vec3(-40, 0, 0));
+    w.Step();
+    EXPECT_FLOAT_EQ(hum->volume, 0.0f); // out of earshot
+    rig->transform().SetPosition(exit->transform().position());
+
+    exit->Open();
+    exit->Open();
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds[0].name, "door_open");
+    EXPECT_FLOAT_EQ(sounds[0].volume, DoorVisual::kOpenVolume);
+    EXPECT_FALSE(hum->isActiveAndEnabled());
+    exit->Close();
+    EXPECT_TRUE(hum->isActiveAndEnabled());
+
+    // The interior door stands in a wall that runs along z: its panel spans z and slides along it.
+    sounds.clear();
+    auto interior = All<InteriorDoor>(room);
+    ASSERT_EQ(interior.size(), 1u);
+    engine::GameObject* panel = interior[0]->dynamicObjects[0].Get();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->GetComponent<SlidingDoorPanel>(), nullptr);
+    const Vec3 closed = panel->transform().localPosition();
+    interior[0]->Open();
+    w.Advance(0.7);
+    ExpectNear(panel->transform().localPosition(), closed + Vec3(0, 0, 1.8f));
+    w.Advance(0.5); // nobody in the doorway: it shuts a second after opening
+    ASSERT_EQ(sounds.size(), 2u);
+    EXPECT_EQ(sounds[0].name, "door_open");
+    EXPECT_EQ(sounds[1].name, "door_close");
+    w.Advance(0.7);
+    ExpectNear(panel->transform().localPosition(), closed);
 }
 
 TEST_F(TileRoomWorld, AMalformedMapIsRefusedWithOneErrorLine) {

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "audio/AudioSource.h"
+#include "core/GameObject.h"
+#include "core/Time.h"
+#include "core/Transform.h"
+#include "effects/SoundManager.h"
+#include "math/Curve.h"
+#include "support/HeadlessWorld.h"
+
+namespace sound_test {
+namespace {
+
+using engine::Vec3;
+
+// A sound service with the shipped falloff (full to 5 units, silent past 30) and a listener rig at
+// the origin; every play is recorded.
+struct SoundWorld {
+    testing_support::HeadlessWorld w;
+    SoundManager* sound = nullptr;
+    engine::GameObject* rig = nullptr;
+    std::vector<SoundManager::Played> plays;
+
+    SoundWorld() {
+        sound = w.Create("Sound")->AddComponent<SoundManager>();
+        // Not straight, so that the curve, not a lerp, is seen: 1 - f^2.
+        sound->attenuationFalloffCurve = engine::Curve({{0, 1, 0, 0}, {1, 0, -2, 0}});
+        rig = w.Create("Rig");
+        SoundManager::SetListener(rig);
+        SoundManager::RecordPlays(&plays);
+    }
+    ~SoundWorld() {
+        SoundManager::RecordPlays(nullptr);
+        SoundManager::SetListener(nullptr);
+    }
+};
+
+TEST(SoundManager, WorldSoundsFallOffWithGroundDistanceFromTheRig) {
+    SoundWorld s;
+    struct Case {
+        const char* what;
+        Vec3 at;
+        float loudness; // of a sound at volume 0.8
+    };
+    const float curveAtHalf = s.sound->attenuationFalloffCurve.Evaluate(0.5f);
+    ASSERT_GT(curveAtHalf, 0.55f); // the test curve bulges above the straight line
+    const Case cases[] = {
+        {"beside the rig", {1, 0, 0}, 0.8f},
+        {"inside the start, high above", {3, 40, 0}, 0.8f},
+        {"at the start", {0, 0, 5}, 0.8f * s.sound->attenuationFalloffCurve.Evaluate(0)},
+        {"halfway, diagonally", {17.5f * 0.6f, -7, 17.5f * 0.8f}, 0.8f * curveAtHalf},
+        {"just inside the end", {29.9f, 0, 0}, 0.8f * s.sound->attenuationFalloffCurve.Evaluate(24.9f / 25)},
+        {"beyond the end", {30.5f, 0, 0}, 0},
+        {"far below, beyond the end", {0, -3, -31}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        s.plays.clear();
+        EXPECT_NEAR(SoundManager::Attenuate({}, c.at), c.loudness / 0.8f, 1e-4);
+        SoundManager::PlaySoundAt("impact_wall", c.at, 0.8f);
+        if (c.loudness <= 0) {
+            EXPECT_TRUE(s.plays.empty()); // silent sounds are not played at all
+            continue;
+        }
+        ASSERT_EQ(s.plays.size(), 1u);
+        EXPECT_FALSE(s.plays[0].positional);
+        EXPECT_NEAR(s.plays[0].volume, c.loudness, 1e-4);
+    }
+    // The rig, not the origin, is the listener.
+    s.rig->transform().SetPosition({100, 0, 0});
+    EXPECT_FLOAT_EQ(SoundManager::ListenerAttenuation({101, 5, 0}), 1.0f);
+    EXPECT_FLOAT_EQ(SoundManager::ListenerAttenuation({0, 0, 0}), 0.0f);
+}
+
+TEST(SoundManager, WithoutARigWorldSoundsArePositionalAndSilentVolumesPlayNothing) {
+    SoundWorld s;
+    SoundManager::SetListener(nullptr);
+    SoundManager::PlaySoundAt("impact_wall", {50, 0, 0}, 0.5f);
+    SoundManager::PlaySoundAt("impact_wall", {0, 0, 0}, 0);
+    SoundManager::PlaySound2D("menu_back", -1);
+    ASSERT_EQ(s.plays.size(), 1u);
+    EXPECT_TRUE(s.plays[0].positional);
+    EXPECT_FLOAT_EQ(s.plays[0].volume, 0.5f);
+    EXPECT_FLOAT_EQ(SoundManager::ListenerAttenuation({50, 0, 0}), 1.0f);
+}
+
+TEST(SoundManager, ASequencePlaysEachClipAfterItsWaitFromThePreviousOne) {
+    SoundWorld s;
+    const engine::SoundRef clips[] = {{"enemy_death"}};
+    const float waits[] = {0.2f, 0.5f};
+    const double start = engine::Time::time();
+    std::vector<double> at;
+    SoundManager::PlaySoundSequence(clips, {2, 0, 0}, waits);
+    SoundManager::PlaySoundSequence({}, {2, 0, 0}, waits); // no clips: nothing at all
+    while (engine::Time::time() < start + 1.0) {
+        const size_t before = s.plays.size();
+        s.w.Step();
+        if (s.plays.size() > before) at.push_back(engine::Time::time() - start);
+    }
+    ASSERT_EQ(at.size(), 2u);
+    EXPECT_NEAR(at[0], 0.2, 1.0 / 60 + 1e-6);
+    EXPECT_NEAR(at[1], 0.7, 2.0 / 60 + 1e-6);
+    EXPECT_EQ(s.plays[0].name, "enemy_death");
+}
+
+TEST(SoundManager, TheMenuMusicFadesOutInSixTenthsOfASecondAndIsReadyAgain) {
+    SoundWorld s;
+    auto* music = s.w.Create("Music")->AddComponent<engine::AudioSource>();
+    music->volume = 0.3f;
+    s.sound->menuMusic = music;
+    SoundManager::StopMenuMusic();
+    s.w.Advance(0.55);
+    EXPECT_TRUE(s.sound->fading);
+    EXPECT_GT(music->volume, 0.0f);
+    EXPECT_LT(music->volume, 0.1f);
+    s.w.Advance(0.1);
+    EXPECT_FALSE(s.sound->fading);
+    EXPECT_FLOAT_EQ(music->volume, 0.3f);
+}
+
+TEST(SoundManager, TheBossIntroductionPlaysItsStingFlat) {
+    SoundWorld s;
+    SoundManager::PlayBossIntro(); // none set: nothing
+    s.sound->bossIntro.name = "boss_intro";
+    SoundManager::PlayBossIntro();
+    ASSERT_EQ(s.plays.size(), 1u);
+    EXPECT_EQ(s.plays[0].name, "boss_intro");
+    EXPECT_FLOAT_EQ(s.plays[0].volume, 1.0f);
+}
+
+} // namespace
+} // namespace sound_test
