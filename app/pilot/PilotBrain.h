@@ -4,7 +4,7 @@
 //      while the panel stays up);
 //   2. an incoming projectile whose path passes within kDodgeWidth in the next kDodgeHorizon, or a
 //      line an attack is about to sweep (a curled spider's roll, an eye bot's warning beam, a
-//      charging turret's barrel, each with its own reach and width): step across it, away from it
+//      charging turret's barrel, a wasp's charge line, each with its own reach and width): step across it, away from it
 //      (the other way when a wall stops the step);
 //   3. enemies in the room: aim and fire at the nearest (visible ones first; the one fought last
 //      is kept while visible and in range unless another is kTargetStickiness nearer, and any new

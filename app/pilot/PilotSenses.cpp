@@ -12,6 +12,7 @@
 #include "enemies/GeneralAI.h"
 #include "enemies/SpiderAI.h"
 #include "enemies/TurretAI.h"
+#include "enemies/WaspAI.h"
 #include "enemies/IEnemy.h"
 #include "input/Input.h"
 #include "physics/Collider.h"
@@ -117,6 +118,13 @@ void PilotSenses::AddAttackLine(PilotView& view, const GeneralAI& body) {
         toward = t.forward();
         reach = 14.0f;
         width = 1.4f;
+    } else if (const auto* wasp = dynamic_cast<const WaspAI*>(&body);
+               wasp && (wasp->warning || (wasp->damageTrigger.Get() && wasp->damageTrigger.Get()->enabled()))) {
+        // Hovering to warn, or dashing: the charge runs along the line to its end point.
+        from = wasp->transform().position();
+        toward = wasp->targetPosition - from;
+        reach = FlatDistance(from, wasp->targetPosition) + 1.5f;
+        width = 1.9f;
     } else {
         return;
     }

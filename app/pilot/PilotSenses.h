@@ -30,8 +30,8 @@ private:
         bool visible = false;
         uint64_t frame = 0;
     };
-    // The line a curled spider, a warning eye bot or a charging turret is about to sweep, as a
-    // projectile for the brain to step out of.
+    // The line a curled spider, a warning eye bot, a charging turret or a warning or dashing wasp is
+    // about to sweep, as a projectile for the brain to step out of.
     void AddAttackLine(PilotView& view, const GeneralAI& body);
     bool Visible(const IEnemy& enemy, engine::Vec3 muzzle, engine::Vec3 arm, engine::Vec3 at);
 

@@ -15,6 +15,8 @@
 #include "enemies/TurretAI.h"
 #include "enemies/TurretAIController.h"
 #include "enemies/HamberderAI.h"
+#include "enemies/HeavyDroneAI.h"
+#include "enemies/HeavyDroneAIController.h"
 #include "enemies/HamberderAIController.h"
 #include "enemies/HamberderMinibossAI.h"
 #include "enemies/HamberderMinibossAIController.h"
@@ -70,6 +72,8 @@ void RegisterEnemyTypes(engine::TypeRegistry& registry) {
     registry.Register<TankBossAIController>("TankBossAIController");
     registry.Register<WaspAI>("WaspAI");
     registry.Register<WaspAIController>("WaspAIController");
+    registry.Register<HeavyDroneAI>("HeavyDroneAI");
+    registry.Register<HeavyDroneAIController>("HeavyDroneAIController");
     registry.Register<EnemyProjectile>("EnemyProjectile");
     registry.Register<RocketProjectile>("RocketProjectile");
     registry.Register<VolleyProjectile>("VolleyProjectile");
@@ -85,5 +89,6 @@ void RegisterEnemyTypes(engine::TypeRegistry& registry) {
     TurretAI::RegisterRemoteCalls();
     RocketRobotAI::RegisterRemoteCalls();
     HamberderAI::RegisterRemoteCalls();
+    HeavyDroneAI::RegisterRemoteCalls();
     TankBossAI::RegisterRemoteCalls();
 }

@@ -89,6 +89,6 @@ TEST_P(BossArenaRunTest, APlayerWhoNeverMovesIsHurtWithinTwentySecondsOfTheIntro
 
 INSTANTIATE_TEST_SUITE_P(Bosses, BossArenaRunTest, ::testing::Values("HAMBERDER_MINIBOSS", "TANK_BOSS"));
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ArenaRunTest, ::testing::Values("ELITE", "ROLLER", "EYEBOT", "TURRET", "ROCKET_ROBOT", "HAMBERDER", "WASP"));
+INSTANTIATE_TEST_SUITE_P(Kinds, ArenaRunTest, ::testing::Values("ELITE", "ROLLER", "EYEBOT", "TURRET", "ROCKET_ROBOT", "HAMBERDER", "WASP", "HEAVY_DRONE"));
 
 } // namespace

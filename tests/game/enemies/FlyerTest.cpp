@@ -5,6 +5,8 @@
 
 #include "EnemyTestWorld.h"
 #include "enemies/EnemyWorld.h"
+#include "enemies/HeavyDroneAI.h"
+#include "enemies/HeavyDroneAIController.h"
 #include "enemies/WaspAI.h"
 #include "enemies/WaspAIController.h"
 #include "math/Rotation.h"
@@ -173,6 +175,105 @@ TEST(WaspTest, AMinionFliesInFromBehindAndAboveAndJoinsTheFightOnTheFlyingArea) 
     EXPECT_TRUE(w.body->contactTrigger->enabled());
     EXPECT_TRUE(EnemyWorld::SamplePosition(w.body->transform().position(), 0.5f, E_NAV_GROUP::FLY, false));
     EXPECT_EQ(EnemyWorld::ResolvePlayer(w.controller->target), player) << "it goes for the player at once";
+}
+
+} // namespace
+
+namespace {
+
+using Drone = Spawned<HeavyDroneAI, HeavyDroneAIController>;
+
+// Stops the controller and its state's jobs (which run on the shared host), leaving the body alone.
+void Silence(GeneralAIController* controller) {
+    controller->KillAllJobs();
+    controller->SetEnabled(false);
+}
+
+float Yaw(const engine::Transform& t) {
+    const engine::Vec3 f = t.forward();
+    return glm::degrees(std::atan2(f.x, f.z));
+}
+
+TEST(HeavyDroneTest, TheSweepTurnsThroughTwiceTheAngleToThePlayerWithinNinetyAndTwoHundredSeventyDegrees) {
+    struct Case {
+        float playerAngle; // degrees from the drone's forward, positive to the right
+        float sweep;       // degrees it turns, positive to the right
+    };
+    const Case cases[] = {{0, 90}, {-120, -240}, {150, 270}, {30, 90}, {-60, -120}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.playerAngle);
+        EnemyTestWorld t;
+        Floor(t);
+        const float r = glm::radians(c.playerAngle);
+        auto* player = t.MakePlayer({8 * std::sin(r), 0, 8 * std::cos(r)});
+        Drone d = Spawn<HeavyDroneAI, HeavyDroneAIController>(t, "HeavyDrone", {0, 0, 0});
+        ASSERT_TRUE(d.body);
+        Silence(d.controller); // the sweep on its own
+        d.body->transform().SetRotation(engine::Rotation::Identity());
+        d.body->pointToTarget = false;
+        bool finished = false;
+        double firstShot = -1;
+        const double begin = EnemyTestWorld::Now();
+        d.body->Sweep(player, [&] { finished = true; });
+        float turned = 0, lastYaw = Yaw(d.body->transform());
+        while (!finished && EnemyTestWorld::Now() - begin < 6) {
+            t.world.Step();
+            const float yaw = Yaw(d.body->transform());
+            float step = yaw - lastYaw;
+            step -= 360.0f * std::round(step / 360.0f);
+            turned += step;
+            lastYaw = yaw;
+            if (firstShot < 0 && d.body->shots > 0) firstShot = EnemyTestWorld::Now() - begin;
+        }
+        ASSERT_TRUE(finished);
+        const double duration = std::abs(c.sweep) / d.body->attackRotateSpeed;
+        EXPECT_NEAR(EnemyTestWorld::Now() - begin, duration, 0.05);
+        EXPECT_NEAR(turned, c.sweep, 2.0f);
+        EXPECT_EQ(d.body->shots, d.body->attackShots);
+        EXPECT_NEAR(firstShot, duration * HeavyDroneAI::kQuietShare, 0.05) << "silent for the first quarter";
+    }
+}
+
+TEST(HeavyDroneTest, AfterASweepItRestsAnAttackPeriodBeforeSweepingAgain) {
+    EnemyTestWorld t;
+    Floor(t);
+    t.MakePlayer({0, 0, 6});
+    Drone d = Spawn<HeavyDroneAI, HeavyDroneAIController>(t, "HeavyDrone", {0, 0, 0});
+    ASSERT_TRUE(d.body);
+    d.controller->acquireTargetRange = 40; // wherever its legs take it
+    ASSERT_GT(t.StepUntil([&] { return d.controller->state() == &d.controller->attackState; }, 3), 0);
+    ASSERT_GT(t.StepUntil([&] { return d.controller->state() != &d.controller->attackState; }, 5), 0);
+    EXPECT_FALSE(EnemyWorld::ResolvePlayer(d.controller->target)) << "it forgets the player";
+    const double ended = EnemyTestWorld::Now();
+    ASSERT_GT(t.StepUntil([&] { return d.controller->state() == &d.controller->attackState; }, 8), 0);
+    EXPECT_GE(EnemyTestWorld::Now() - ended, d.controller->minAttackSpacing);
+    EXPECT_LE(EnemyTestWorld::Now() - ended, d.controller->maxAttackSpacing + 1.1);
+}
+
+TEST(HeavyDroneTest, EnteringIdleLeadsToOneHoverThenALegItEasesAlong) {
+    EnemyTestWorld t;
+    Floor(t, {4.5f});
+    Drone d = Spawn<HeavyDroneAI, HeavyDroneAIController>(t, "HeavyDrone", {0, 0, 0});
+    ASSERT_TRUE(d.body);
+    d.controller->SetState(&d.controller->idleState);
+    ASSERT_EQ(d.controller->state(), &d.controller->chooseTargetState);
+    EXPECT_EQ(d.controller->state()->jobs.size(), 1u);
+
+    // A leg toward a wall nearer than the shortest probe stops at most half a unit short of it.
+    Silence(d.controller);
+    d.body->nextWanderDirection = {0, 0, 1};
+    d.body->SetNextTarget(0);
+    const engine::Vec3 stop = EnemyWorld::NavRaycast({0, 0, 0}, {0, 0, 20}, d.body->navGroup);
+    EXPECT_GE(stop.z - d.body->targetPosition.z, -1e-3f);
+    EXPECT_LE(stop.z - d.body->targetPosition.z, 0.5f + 1e-3f);
+    d.body->speed = 0;
+    t.world.Advance(0.5);
+    EXPECT_NEAR(d.body->speed, 1.0f, 0.1f) << "it eases out at 2 units/s²";
+    float top = 0;
+    t.StepUntil([&] { top = std::max(top, d.body->speed); return false; }, 4);
+    EXPECT_LE(top, HeavyDroneAI::kTopSpeed);
+    EXPECT_TRUE(d.body->AtTarget()) << "it comes to rest at its point";
+    EXPECT_LT(d.body->speed, 0.01f);
 }
 
 } // namespace
