@@ -115,8 +115,8 @@ std::optional<int> ParseLaunchOptions(int argc, const char* const* argv, LaunchO
             },
             "L,B,R,T"));
     app.add_option("--screenshot-on", options.screenshotOn,
-                   "Write --screenshot at a moment of play (perk, boss or death) and end the run there")
-        ->check(CLI::IsMember({"perk", "boss", "death"}));
+                   "Write --screenshot at a moment of play (perk, boss, death or end) and end the run there")
+        ->check(CLI::IsMember({"perk", "boss", "death", "end"}));
     std::vector<std::string> every;
     app.add_option("--screenshot-every", every, "Write a PNG every K frames into DIR")->expected(2)->type_name("K DIR");
     app.add_flag("--stats", options.stats, "Print frame-time statistics at exit");
@@ -127,7 +127,9 @@ std::optional<int> ParseLaunchOptions(int argc, const char* const* argv, LaunchO
     app.add_option("--session-name", options.sessionName, "Name the level's session (a 4-character short id)")
         ->check(CLI::Validator(
             [](std::string& text) -> std::string {
-                return Util::IsValidSessionName(text) ? std::string() : "expected 4 capital letters or digits, got '" + text + "'";
+                const std::string problem = Util::SessionNameProblem(text);
+                return problem.empty() ? std::string()
+                                       : "expected 4 capital letters or digits, got '" + text + "': " + problem;
             },
             "XXXX"));
     app.add_flag("--print-level", options.printLevel, "Print the generated room chain of --level as JSON and exit");

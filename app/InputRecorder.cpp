@@ -39,6 +39,20 @@ void InputRecorder::Capture() {
         frame.mouseMoved = true;
         frame.mouse = lastMouse_ = state_.mousePosition();
     }
-    if (!frame.touches.empty() || !frame.keys.empty() || !frame.buttons.empty() || frame.mouseMoved)
+    if (state_.padConnectionChanged()) frame.padConnected = state_.padConnected() ? 1 : 0;
+    for (int b = 0; b < static_cast<int>(engine::PadButton::Count); ++b) {
+        const auto pad = [](int c) { return static_cast<engine::PadButton>(c); };
+        AddSwitch(
+            frame.padButtons, b, [&](int c) { return state_.GetPadButton(pad(c)); },
+            [&](int c) { return state_.GetPadButtonDown(pad(c)); }, [&](int c) { return state_.GetPadButtonUp(pad(c)); });
+    }
+    for (size_t a = 0; a < lastAxes_.size(); ++a) {
+        const float v = state_.GetPadAxis(static_cast<engine::PadAxis>(a));
+        if (v != lastAxes_[a]) frame.padAxesChanged = true;
+        frame.padAxes[a] = v;
+    }
+    if (frame.padAxesChanged) lastAxes_ = frame.padAxes;
+    if (!frame.touches.empty() || !frame.keys.empty() || !frame.buttons.empty() || frame.mouseMoved ||
+        frame.padConnected >= 0 || !frame.padButtons.empty() || frame.padAxesChanged)
         recording_.frames.push_back(std::move(frame));
 }

@@ -2,6 +2,8 @@
 // Writes down, at every frame's input step, what the game will read of input that frame (see
 // InputRecording). Add it to the runtime right after the input system so it sees the frame's final
 // touch list, desktop controls included.
+#include <array>
+
 #include "InputRecording.h"
 #include "core/RuntimeSystem.h"
 
@@ -24,4 +26,5 @@ private:
     const engine::InputState& state_;
     InputRecording recording_;
     engine::Vec2 lastMouse_{0.0f};
+    std::array<float, static_cast<size_t>(engine::PadAxis::Count)> lastAxes_{};
 };

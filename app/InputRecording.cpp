@@ -132,7 +132,7 @@ bool InputRecording::Parse(std::string_view text, std::string_view source, Input
         OnlyKeys(
             root, "",
             {"format", "version", "sessionName", "level", "frameTime", "screen", "frameCount", "frames", "checkpoints",
-             "stateHash"});
+             "stateHash", "options"});
 
         InputRecording r;
         const json& name = Member(root, "", "sessionName");
@@ -163,6 +163,21 @@ bool InputRecording::Parse(std::string_view text, std::string_view source, Input
             if (!IsHash(*it)) Fail("stateHash", "expected 16 hex digits");
             r.stateHash = it->get<std::string>();
         }
+        if (auto it = root.find("options"); it != root.end()) {
+            if (!it->is_object()) Fail("options", "expected an object");
+            for (auto o = it->begin(); o != it->end(); ++o) {
+                const std::string where = "options." + o.key();
+                if (!GameOptions::Find(o.key())) Fail(where, "unknown option (" + GameOptions::NameList() + ")");
+                // As the report writes them: bools as bools, numbers as whole numbers, steps as names.
+                std::string text;
+                if (o->is_boolean()) text = o->get<bool>() ? "true" : "false";
+                else if (o->is_number_integer()) text = std::to_string(o->get<int64_t>());
+                else if (o->is_string()) text = o->get<std::string>();
+                else Fail(where, "expected a bool, a whole number or a name");
+                std::string why;
+                if (!r.options.Set(o.key(), text, why)) Fail(where, why);
+            }
+        }
 
         const json& frames = Member(root, "", "frames");
         if (!frames.is_array()) Fail("frames", "expected an array");
@@ -173,7 +188,7 @@ bool InputRecording::Parse(std::string_view text, std::string_view source, Input
             const std::string at = fmt::format("frames[{}]", i);
             const json& entry = frames[i];
             if (!entry.is_object()) Fail(at, "expected an object");
-            OnlyKeys(entry, at, {"f", "touches", "keys", "buttons", "mouse"});
+            OnlyKeys(entry, at, {"f", "touches", "keys", "buttons", "mouse", "padConnected", "padButtons", "padAxes"});
             RecordedFrame frame;
             const int64_t f =
                 Whole(Member(entry, at, "f"), at + ".f", 0, static_cast<int64_t>(r.frameCount) - 1);
@@ -228,6 +243,19 @@ bool InputRecording::Parse(std::string_view text, std::string_view source, Input
                 frame.mouse = engine::Vec2(static_cast<float>(Number((*it)[0], at + ".mouse[0]", -1e6, 1e6)),
                                            static_cast<float>(Number((*it)[1], at + ".mouse[1]", -1e6, 1e6)));
             }
+            if (auto it = entry.find("padConnected"); it != entry.end()) {
+                if (!it->is_boolean()) Fail(at + ".padConnected", "expected true or false");
+                frame.padConnected = it->get<bool>() ? 1 : 0;
+            }
+            if (auto it = entry.find("padButtons"); it != entry.end())
+                frame.padButtons = Switches(*it, at + ".padButtons", static_cast<int>(engine::PadButton::Count));
+            if (auto it = entry.find("padAxes"); it != entry.end()) {
+                if (!it->is_array() || it->size() != frame.padAxes.size())
+                    Fail(at + ".padAxes", fmt::format("expected {} numbers", frame.padAxes.size()));
+                frame.padAxesChanged = true;
+                for (size_t k = 0; k < frame.padAxes.size(); ++k)
+                    frame.padAxes[k] = static_cast<float>(Number((*it)[k], fmt::format("{}.padAxes[{}]", at, k), -1, 1));
+            }
             r.frames.push_back(std::move(frame));
         }
         if (!down.empty() && last + 1 != static_cast<int64_t>(r.frameCount))
@@ -261,6 +289,7 @@ std::string InputRecording::ToJson() const {
     root["frameCount"] = frameCount;
     if (!checkpoints.empty()) root["checkpoints"] = {{"every", checkpointEvery}, {"hashes", checkpoints}};
     if (!stateHash.empty()) root["stateHash"] = stateHash;
+    root["options"] = options.ToJson();
     json list = json::array();
     for (const RecordedFrame& f : frames) {
         json entry = json::object();
@@ -274,6 +303,9 @@ std::string InputRecording::ToJson() const {
         if (!f.keys.empty()) entry["keys"] = SwitchesJson(f.keys);
         if (!f.buttons.empty()) entry["buttons"] = SwitchesJson(f.buttons);
         if (f.mouseMoved) entry["mouse"] = {f.mouse.x, f.mouse.y};
+        if (f.padConnected >= 0) entry["padConnected"] = f.padConnected == 1;
+        if (!f.padButtons.empty()) entry["padButtons"] = SwitchesJson(f.padButtons);
+        if (f.padAxesChanged) entry["padAxes"] = f.padAxes;
         list.push_back(std::move(entry));
     }
     root["frames"] = std::move(list);
@@ -306,7 +338,9 @@ bool InputRecording::SameInputs(const InputRecording& other) const {
         const RecordedFrame& a = frames[i];
         const RecordedFrame& b = other.frames[i];
         if (a.index != b.index || !SameTouches(a.touches, b.touches) || a.keys != b.keys ||
-            a.buttons != b.buttons || a.mouseMoved != b.mouseMoved || (a.mouseMoved && a.mouse != b.mouse))
+            a.buttons != b.buttons || a.mouseMoved != b.mouseMoved || (a.mouseMoved && a.mouse != b.mouse) ||
+            a.padConnected != b.padConnected || a.padButtons != b.padButtons || a.padAxesChanged != b.padAxesChanged ||
+            (a.padAxesChanged && a.padAxes != b.padAxes))
             return false;
     }
     return true;

@@ -16,17 +16,24 @@
 // Frames with nothing to say are left out; "f" is the frame's index from 0, strictly increasing and
 // below frameCount. A touch is [finger id, phase, x, y] in pixels ((0, 0) bottom left); a key or
 // button is [code, bits] with bit 0 held, bit 1 pressed, bit 2 released (codes are KeyCode values
-// and mouse button numbers); "mouse" is given on the frames where the pointer moved. Any other
+// and mouse button numbers); "mouse" is given on the frames where the pointer moved. A game
+// controller adds "padConnected" (true or false, on the frames it was plugged in or out),
+// "padButtons" ([code, bits] with PadButton codes) and "padAxes" (all six axes, on the frames one
+// changed). "options" holds the game options in force when the run started, as the report gives
+// them; a recording without it plays with the defaults. Any other
 // shape, or another format version, is refused with one line naming the file, the place and the
 // reason.
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "input/Gamepad.h"
 #include "input/Touch.h"
 #include "math/Types.h"
+#include "services/GameOptions.h"
 
 struct RecordedSwitch {
     uint8_t code = 0; // KeyCode value, or mouse button number
@@ -42,6 +49,10 @@ struct RecordedFrame {
     std::vector<RecordedSwitch> buttons;
     bool mouseMoved = false;
     engine::Vec2 mouse{0.0f}; // pixels, when mouseMoved
+    int8_t padConnected = -1; // 0 or 1 on a frame the pad was unplugged or plugged in, else -1
+    std::vector<RecordedSwitch> padButtons;
+    bool padAxesChanged = false;
+    std::array<float, static_cast<size_t>(engine::PadAxis::Count)> padAxes{}; // when padAxesChanged
 };
 
 class InputRecording {
@@ -54,6 +65,7 @@ public:
     float frameTime = 1.0f / 60; // game seconds per frame
     engine::Vec2 screen{1280.0f, 720.0f};
     uint64_t frameCount = 0; // frames the run lasted
+    GameOptions options;     // in force at the start (the defaults for a recording without them)
     std::vector<RecordedFrame> frames;
     static constexpr uint32_t kCheckpointEvery = 60; // frames between checkpoint hashes
     uint32_t checkpointEvery = kCheckpointEvery;

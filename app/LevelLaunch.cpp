@@ -9,6 +9,7 @@
 #include "core/Log.h"
 #include "core/Runtime.h"
 #include "progression/GameData.h"
+#include "enemies/BossFightLog.h"
 #include "services/RunReport.h"
 #include "services/RunSummary.h"
 #include "store/DurableFile.h"
@@ -60,6 +61,7 @@ LevelLaunch::~LevelLaunch() {
 std::optional<int> LevelLaunch::Begin(const std::filesystem::path& contentDir, const engine::TypeRegistry& registry,
                                       bool headless) {
     RunReport::Reset();
+    BossFightLog::Reset();
     figures = LevelFigures{};
     launchRuntime = &runtime_;
     SinglePlayerLevelManager::onGenerated = &OnGenerated;

@@ -53,4 +53,12 @@ void ReplayInputSource::Poll(engine::InputState& state) {
             s, [&] { return state.GetMouseButton(s.code); },
             [&](bool down) { state.SetMouseButton(s.code, down); });
     if (f.mouseMoved) state.SetMousePosition(f.mouse);
+    if (f.padConnected >= 0) state.SetPadConnected(f.padConnected == 1);
+    for (const RecordedSwitch& s : f.padButtons) {
+        const auto b = static_cast<engine::PadButton>(s.code);
+        Replay(
+            s, [&] { return state.GetPadButton(b); }, [&](bool down) { state.SetPadButton(b, down); });
+    }
+    if (f.padAxesChanged)
+        for (size_t a = 0; a < f.padAxes.size(); ++a) state.SetPadAxis(static_cast<engine::PadAxis>(a), f.padAxes[a]);
 }

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "ReplayInputSource.h"
+#include "services/GameOptions.h"
 #include "core/Runtime.h"
 #include "input/InputSystem.h"
 #include "input/ScriptedInputSource.h"
@@ -46,6 +47,12 @@ std::optional<int> RunModes::Prepare(std::ostream& err) {
         options_.windowWidth = static_cast<int>(recording.screen.x);
         options_.windowHeight = static_cast<int>(recording.screen.y);
         if (options_.frames == 0) options_.frames = recording.frameCount;
+        // The run plays as recorded: the recording's options (the defaults for an older one) stand
+        // in for the saved ones and any --option.
+        for (const GameOptions::OptionInfo& info : GameOptions::Table()) {
+            std::string why;
+            GameOptions::Override(info.name, recording.options.Get(info.name), why);
+        }
         replay_ = std::move(recording);
     }
     // The generator lives for the process; a deterministic run starts it from its first state.
@@ -71,6 +78,7 @@ void RunModes::Attach(engine::Runtime& runtime, engine::InputSystem& input, engi
         r.level = options_.level;
         r.frameTime = options_.fixedDt;
         r.screen = input.state().screenSize();
+        r.options = GameOptions::Current();
         runtime.AddSystem(recorder_.get());
     }
     witness_.SetScreenshots(render, options_.roomScreenshotDir);

@@ -5,6 +5,8 @@
 #include "player/FollowPlayer.h"
 #include "player/SinglePlayerNetworkedPlayer.h"
 #include "progression/PerkSelectionUI.h"
+#include "ui/Menu.h"
+#include "ui/MenusController.h"
 #include "render/RenderSystem.h"
 
 namespace {
@@ -16,6 +18,7 @@ double HoldFor(ScreenshotMoment::Moment m) {
     case ScreenshotMoment::Moment::Perk: return 0.56;
     case ScreenshotMoment::Moment::Boss: return 1.5;
     case ScreenshotMoment::Moment::Death: return 1.0;
+    case ScreenshotMoment::Moment::End: return 0.2;
     }
     return 1.0;
 }
@@ -25,6 +28,7 @@ std::optional<ScreenshotMoment::Moment> ScreenshotMoment::Parse(std::string_view
     if (name == "perk") return Moment::Perk;
     if (name == "boss") return Moment::Boss;
     if (name == "death") return Moment::Death;
+    if (name == "end") return Moment::End;
     return std::nullopt;
 }
 
@@ -42,6 +46,11 @@ bool ScreenshotMoment::Showing() const {
         for (const auto& p : SinglePlayerNetworkedPlayer::players())
             if (SinglePlayerNetworkedPlayer* player = p.Get(); player && player->IsDead()) return true;
         return false;
+    case Moment::End: {
+        const MenusController* menus = MenusController::Instance();
+        const Menu* end = menus ? menus->GetMenu(MenuType::DEATH) : nullptr;
+        return end && end->isOpen;
+    }
     }
     return false;
 }

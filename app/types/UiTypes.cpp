@@ -46,6 +46,7 @@ void DescribeImage(TypeBuilder<Image>& t) {
     t.Field("fillAmount", &Image::fillAmount);
     t.Field("sprite", &Image::sprite);
     t.Field("sliceBorder", &Image::sliceBorder);
+    t.Field("rotation", &Image::rotation);
 }
 
 void DescribeText(TypeBuilder<Text>& t) {

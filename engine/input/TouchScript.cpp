@@ -75,6 +75,43 @@ std::string PadNames(bool buttons) {
     return list;
 }
 
+std::vector<TouchScriptKeyPress> KeyPresses(const json& keys) {
+    if (!keys.is_array()) Fail("keys", "expected an array");
+    static const std::pair<const char*, KeyCode> kKeys[] = {
+        {"W", KeyCode::W},         {"A", KeyCode::A},           {"S", KeyCode::S},
+        {"D", KeyCode::D},         {"Up", KeyCode::UpArrow},    {"Down", KeyCode::DownArrow},
+        {"Left", KeyCode::LeftArrow}, {"Right", KeyCode::RightArrow}, {"R", KeyCode::R},
+        {"Escape", KeyCode::Escape}, {"Space", KeyCode::Space}, {"Return", KeyCode::Return},
+        {"Tab", KeyCode::Tab}};
+    std::vector<TouchScriptKeyPress> presses;
+    presses.reserve(keys.size());
+    double last = 0.0;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const json& entry = keys[i];
+        const std::string at = fmt::format("keys[{}]", i);
+        if (!entry.is_object()) Fail(at, "expected an object");
+        for (auto it = entry.begin(); it != entry.end(); ++it)
+            if (it.key() != "t" && it.key() != "key") Fail(fmt::format("{}.{}", at, it.key()), "unknown key");
+        TouchScriptKeyPress press;
+        press.time = Number(entry, at, "t", 0.0, 1e7);
+        if (press.time < last)
+            Fail(at + ".t", fmt::format("{} is earlier than the entry before ({})", press.time, last));
+        last = press.time;
+        const auto key = entry.find("key");
+        if (key == entry.end()) Fail(at + ".key", "missing");
+        if (!key->is_string()) Fail(at + ".key", "expected a string");
+        const std::string name = key->get<std::string>();
+        for (const auto& [n, code] : kKeys)
+            if (name == n) press.key = code;
+        if (press.key == KeyCode::None)
+            Fail(at + ".key", fmt::format("unknown key \"{}\" (W, A, S, D, Up, Down, Left, Right, R, Escape, "
+                                          "Space, Return, Tab)",
+                                          name));
+        presses.push_back(press);
+    }
+    return presses;
+}
+
 std::vector<PadScriptEvent> ParsePad(const json& pad) {
     if (!pad.is_array()) Fail("pad", "expected an array");
     std::vector<PadScriptEvent> events;
@@ -138,13 +175,15 @@ bool TouchScript::Parse(std::string_view text, std::string_view source, TouchScr
     try {
         if (!root.is_object()) Fail("(top level)", "expected an object with \"touches\"");
         for (auto it = root.begin(); it != root.end(); ++it)
-            if (it.key() != "touches" && it.key() != "pad") Fail(it.key(), "unknown key");
+            if (it.key() != "touches" && it.key() != "pad" && it.key() != "keys") Fail(it.key(), "unknown key");
         std::vector<PadScriptEvent> pad;
         if (const auto p = root.find("pad"); p != root.end()) pad = ParsePad(*p);
-        // A script may drive the pad alone.
+        std::vector<TouchScriptKeyPress> keys;
+        if (const auto k = root.find("keys"); k != root.end()) keys = KeyPresses(*k);
+        // A script may drive the pad or the keys alone.
         static const json kNone = json::array();
         const auto found = root.find("touches");
-        if (found == root.end() && !root.contains("pad")) Fail("touches", "missing");
+        if (found == root.end() && !root.contains("pad") && !root.contains("keys")) Fail("touches", "missing");
         const json* touches = found == root.end() ? &kNone : &*found;
         if (!touches->is_array()) Fail("touches", "expected an array");
 
@@ -187,6 +226,7 @@ bool TouchScript::Parse(std::string_view text, std::string_view source, TouchScr
         }
         out.events_ = std::move(events);
         out.pad_ = std::move(pad);
+        out.keys_ = std::move(keys);
         return true;
     } catch (const ScriptError& e) {
         error = fmt::format("{}: {}: {}", source, e.where, e.reason);

@@ -17,6 +17,10 @@
 //
 // with t non-decreasing through the list; buttons and axes need the pad plugged in.
 //
+// An optional "keys" list presses keys, as on a keyboard or the device's back button (pressed and
+// released at t): {"t": 2.0, "key": "Escape"}, key one of W, A, S, D, Up, Down, Left, Right, R,
+// Escape, Space, Return, Tab, t non-decreasing through the list.
+//
 // Anything else is refused with one line naming the file, the entry and the reason:
 //   "run.json: touches[3].phase: finger 2 is not down here"
 #include <cstdint>
@@ -27,6 +31,7 @@
 #include <vector>
 
 #include "input/Gamepad.h"
+#include "input/KeyCode.h"
 #include "input/Touch.h"
 #include "math/Types.h"
 
@@ -49,6 +54,11 @@ struct PadScriptEvent {
     float value = 0.0f;
 };
 
+struct TouchScriptKeyPress {
+    double time = 0.0; // game seconds
+    KeyCode key = KeyCode::None;
+};
+
 class TouchScript {
 public:
     static constexpr int32_t kMaxFinger = 999'999; // device and desktop fingers sit above this
@@ -60,11 +70,13 @@ public:
 
     std::span<const TouchScriptEvent> events() const { return events_; }
     std::span<const PadScriptEvent> padEvents() const { return pad_; }
-    bool empty() const { return events_.empty() && pad_.empty(); }
+    std::span<const TouchScriptKeyPress> keyPresses() const { return keys_; }
+    bool empty() const { return events_.empty() && pad_.empty() && keys_.empty(); }
 
 private:
     std::vector<TouchScriptEvent> events_;
     std::vector<PadScriptEvent> pad_;
+    std::vector<TouchScriptKeyPress> keys_;
 };
 
 } // namespace engine

@@ -40,6 +40,11 @@ void TouchScriptPlayer::Deliver(ScriptedInputSource& source, double gameTime, Ve
         case PadScriptEvent::Kind::Axis: source.PadAxisTo(e.axis, e.value); break;
         }
     }
+    const auto keys = script_.keyPresses();
+    for (; nextKey_ < keys.size() && keys[nextKey_].time <= gameTime; ++nextKey_) {
+        source.KeyDown(keys[nextKey_].key);
+        source.KeyUp(keys[nextKey_].key);
+    }
 }
 
 void TouchScriptPlayer::Attach(ScriptedInputSource& source) {

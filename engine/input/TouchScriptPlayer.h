@@ -21,13 +21,17 @@ public:
     // screen size. The player must outlive the source's use of it.
     void Attach(ScriptedInputSource& source);
 
-    bool finished() const { return next_ >= script_.events().size() && nextPad_ >= script_.padEvents().size(); }
+    bool finished() const {
+        return next_ >= script_.events().size() && nextPad_ >= script_.padEvents().size() &&
+               nextKey_ >= script_.keyPresses().size();
+    }
     size_t delivered() const { return next_; }
 
 private:
     TouchScript script_;
     size_t next_ = 0;
     size_t nextPad_ = 0;
+    size_t nextKey_ = 0;
 };
 
 } // namespace engine

@@ -82,6 +82,7 @@ struct UiElement {
     uint32_t textOffset = 0;
     uint32_t textLength = 0;
     uint32_t panel = 0;       // 0: the screen; else DrawList::UiPanels()[panel - 1]
+    float rotation = 0.0f;    // quads: degrees counter-clockwise about their centre
 };
 
 struct DirectionalLight {

@@ -28,6 +28,8 @@ constexpr size_t kGlyphCount = [] {
 }();
 constexpr int kAtlasSize = 1024; // pixels, square
 constexpr uint32_t kFallback = '?';
+constexpr int kSpread = 6;     // pixels of distance field round each glyph's outline
+constexpr uint8_t kEdge = 128; // the field's value on the outline
 } // namespace
 
 uint32_t DecodeUtf8(std::string_view text, size_t& i) {
@@ -73,6 +75,19 @@ bool FontAtlas::Load(const std::string& path, float bakePixels) {
     width_ = height_ = 0;
     bakePixels_ = std::clamp(bakePixels, 8.0f, 128.0f);
 
+    // Every renderer of the process draws with the same font: bake it once.
+    struct Baked {
+        std::string path;
+        float pixels = 0.0f;
+        FontAtlas atlas;
+    };
+    static std::vector<Baked> baked;
+    for (const Baked& b : baked)
+        if (b.path == path && b.pixels == bakePixels_) {
+            *this = b.atlas;
+            return true;
+        }
+
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         Log::ErrorF("font '{}' cannot be read; text will not be drawn (install fonts-dejavu-core or point "
@@ -87,47 +102,79 @@ bool FontAtlas::Load(const std::string& path, float bakePixels) {
         Log::ErrorF("font '{}' is not a TrueType font; text will not be drawn", path);
         return false;
     }
+    const float scale = stbtt_ScaleForPixelHeight(&info, bakePixels_);
 
-    std::vector<uint8_t> pixels(static_cast<size_t>(kAtlasSize) * kAtlasSize);
-    std::vector<stbtt_packedchar> packed(kGlyphCount);
-    stbtt_pack_range ranges[kRangeCount];
-    size_t offset = 0;
-    for (size_t r = 0; r < kRangeCount; ++r) {
-        ranges[r] = {};
-        ranges[r].font_size = bakePixels_;
-        ranges[r].first_unicode_codepoint_in_range = static_cast<int>(kRanges[r].first);
-        ranges[r].num_chars = static_cast<int>(kRanges[r].count);
-        ranges[r].chardata_for_range = packed.data() + offset;
-        offset += kRanges[r].count;
+    // Each glyph as a distance field: kEdge on the outline, rising inwards and falling outwards by
+    // kEdge / kSpread a pixel, so any size samples a sharp edge from it.
+    struct Field {
+        std::vector<uint8_t> pixels;
+        int width = 0, height = 0, xoff = 0, yoff = 0;
+        float advance = 0.0f;
+    };
+    std::vector<Field> fields;
+    for (const CodeRange& r : kRanges)
+        for (uint32_t cp = r.first; cp < r.first + r.count; ++cp) {
+            Field f;
+            int advance = 0, bearing = 0;
+            stbtt_GetCodepointHMetrics(&info, static_cast<int>(cp), &advance, &bearing);
+            f.advance = static_cast<float>(advance) * scale;
+            if (uint8_t* sdf = stbtt_GetCodepointSDF(&info, scale, static_cast<int>(cp), kSpread, kEdge,
+                                                     static_cast<float>(kEdge) / kSpread, &f.width, &f.height,
+                                                     &f.xoff, &f.yoff)) {
+                f.pixels.assign(sdf, sdf + static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
+                stbtt_FreeSDF(sdf, nullptr);
+            } else {
+                f.width = f.height = 0; // nothing to draw (a space)
+            }
+            fields.push_back(std::move(f));
+        }
+
+    // Packed with a pixel between neighbours so that filtering never reads the next glyph.
+    std::vector<stbrp_rect> rects(fields.size());
+    for (size_t i = 0; i < fields.size(); ++i) {
+        rects[i] = {};
+        rects[i].id = static_cast<int>(i);
+        rects[i].w = fields[i].width > 0 ? fields[i].width + 1 : 0;
+        rects[i].h = fields[i].height > 0 ? fields[i].height + 1 : 0;
     }
-    stbtt_pack_context pack;
-    if (!stbtt_PackBegin(&pack, pixels.data(), kAtlasSize, kAtlasSize, 0, 1, nullptr)) {
-        Log::ErrorF("font '{}': cannot start packing glyphs", path);
-        return false;
-    }
-    const int ok = stbtt_PackFontRanges(&pack, data.data(), 0, ranges, static_cast<int>(kRangeCount));
-    stbtt_PackEnd(&pack);
-    if (!ok) {
+    std::vector<stbrp_node> nodes(kAtlasSize);
+    stbrp_context pack;
+    stbrp_init_target(&pack, kAtlasSize, kAtlasSize, nodes.data(), static_cast<int>(nodes.size()));
+    if (!stbrp_pack_rects(&pack, rects.data(), static_cast<int>(rects.size()))) {
         Log::ErrorF("font '{}': glyphs at {} pixels do not fit a {}x{} atlas", path, bakePixels_, kAtlasSize,
                     kAtlasSize);
         return false;
     }
 
+    std::vector<uint8_t> pixels(static_cast<size_t>(kAtlasSize) * kAtlasSize);
+    glyphs_.resize(fields.size());
+    constexpr float size = kAtlasSize;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const Field& f = fields[i];
+        Glyph& g = glyphs_[i];
+        g.advance = f.advance;
+        if (f.width <= 0 || f.height <= 0) continue;
+        const int x = rects[i].x, y = rects[i].y;
+        for (int row = 0; row < f.height; ++row)
+            std::copy_n(f.pixels.data() + static_cast<size_t>(row) * static_cast<size_t>(f.width), f.width,
+                        pixels.data() + static_cast<size_t>(y + row) * kAtlasSize + static_cast<size_t>(x));
+        g.x0 = static_cast<float>(f.xoff);
+        g.y0 = static_cast<float>(f.yoff);
+        g.x1 = static_cast<float>(f.xoff + f.width);
+        g.y1 = static_cast<float>(f.yoff + f.height);
+        g.u0 = static_cast<float>(x) / size;
+        g.v0 = static_cast<float>(y) / size;
+        g.u1 = static_cast<float>(x + f.width) / size;
+        g.v1 = static_cast<float>(y + f.height) / size;
+    }
+
     int ascent = 0, descent = 0, lineGap = 0;
     stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
-    const float scale = stbtt_ScaleForPixelHeight(&info, bakePixels_);
     ascent_ = static_cast<float>(ascent) * scale;
     lineGap_ = static_cast<float>(lineGap) * scale;
-
-    glyphs_.resize(packed.size());
-    for (size_t i = 0; i < packed.size(); ++i) {
-        float x = 0.0f, y = 0.0f;
-        stbtt_aligned_quad q;
-        stbtt_GetPackedQuad(packed.data(), kAtlasSize, kAtlasSize, static_cast<int>(i), &x, &y, &q, 0);
-        glyphs_[i] = Glyph{q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1, packed[i].xadvance};
-    }
     pixels_ = std::move(pixels);
     width_ = height_ = kAtlasSize;
+    baked.push_back({path, bakePixels_, *this});
     return true;
 }
 

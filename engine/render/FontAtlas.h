@@ -1,6 +1,8 @@
 #pragma once
-// A TrueType font baked once into a one-channel glyph atlas, and the layout of text with it. Covers
-// printable ASCII and Latin-1; other characters (and malformed UTF-8) show as '?'.
+// A TrueType font baked once per process into a one-channel atlas of glyph distance fields, and the
+// layout of text with it. The field (the distance to the outline, 0.5 on it) keeps edges sharp at
+// any size the text is drawn at, far above or below the baked one. Covers printable ASCII and
+// Latin-1; other characters (and malformed UTF-8) show as '?'.
 //
 // Text is laid out in a y-up space: a line is `size` units high and the block is placed by its pivot
 // ((0, 0) puts the block's bottom-left corner at the origin, (0.5, 0.5) its centre). Lines are split
@@ -30,7 +32,8 @@ public:
 
     int Width() const { return width_; }
     int Height() const { return height_; }
-    // Width * Height coverage values, row 0 first.
+    // Width * Height distance values, row 0 first: 128 on a glyph's outline, more inside, less
+    // outside, falling to 0 a few baked pixels out.
     const std::vector<uint8_t>& Pixels() const { return pixels_; }
 
     // Size of the laid-out block for a line height of `size`.

@@ -598,12 +598,21 @@ void GlRenderer::Impl::BuildSprites(const DrawList& list) {
 
 void GlRenderer::Impl::AddUiElement(const DrawList& list, const UiElement& e, const Mat4* panel) {
     const SpritePass pass = panel ? SpritePass::WorldOverlay : SpritePass::Screen;
-    const auto corners = [panel](Vec2 a, Vec2 b) -> std::array<Vec3, 4> {
-        if (!panel)
-            return {Vec3(a.x, a.y, 0), Vec3(b.x, a.y, 0), Vec3(b.x, b.y, 0), Vec3(a.x, b.y, 0)};
+    // A turned quad turns about the centre of its whole rect (a partly filled one too).
+    const float turn = e.kind == UiKind::Quad ? e.rotation * kDegToRad : 0.0f;
+    const Vec2 pivot = 0.5f * (e.min + e.max);
+    const float cs = std::cos(turn), sn = std::sin(turn);
+    const auto corners = [panel, turn, pivot, cs, sn](Vec2 a, Vec2 b) -> std::array<Vec3, 4> {
+        std::array<Vec2, 4> p = {Vec2(a.x, a.y), Vec2(b.x, a.y), Vec2(b.x, b.y), Vec2(a.x, b.y)};
+        if (turn != 0.0f)
+            for (Vec2& q : p) {
+                const Vec2 d = q - pivot;
+                q = pivot + Vec2(cs * d.x - sn * d.y, sn * d.x + cs * d.y);
+            }
+        if (!panel) return {Vec3(p[0], 0), Vec3(p[1], 0), Vec3(p[2], 0), Vec3(p[3], 0)};
         const Mat4& m = *panel;
-        return {Vec3(m * Vec4(a.x, a.y, 0, 1)), Vec3(m * Vec4(b.x, a.y, 0, 1)), Vec3(m * Vec4(b.x, b.y, 0, 1)),
-                Vec3(m * Vec4(a.x, b.y, 0, 1))};
+        return {Vec3(m * Vec4(p[0], 0, 1)), Vec3(m * Vec4(p[1], 0, 1)), Vec3(m * Vec4(p[2], 0, 1)),
+                Vec3(m * Vec4(p[3], 0, 1))};
     };
     if (e.kind == UiKind::Text) {
         if (!font.Loaded()) return;

@@ -116,7 +116,7 @@ void main() {
 )";
 
 // Particles, ribbons, world text and the UI. params: x the mode (0 flat colour, 1 disc cut from the
-// quad, 2 alpha from the glyph atlas, 3 RGBA texture), y the radial fill amount (negative: no fill),
+// quad, 2 a glyph from the font's distance field, 3 RGBA texture), y the radial fill amount (negative: no fill),
 // zw the point's place on its quad from (0, 0) to (1, 1).
 const char* const kSpriteVertex = R"(
 layout(location = 0) in vec3 aPosition;
@@ -151,7 +151,10 @@ void main() {
         if (r > 1.0) discard;
         color.a *= 1.0 - smoothstep(0.7, 1.0, r);
     } else if (mode == 2) {
-        color.a *= texture(uTexture, vUv).r;
+        // A glyph's distance field: the outline at 0.5, smoothed over about one screen pixel.
+        float d = texture(uTexture, vUv).r;
+        float w = max(fwidth(d), 1e-4);
+        color.a *= clamp((d - 0.5) / w + 0.5, 0.0, 1.0);
     } else if (mode == 3) {
         color *= texture(uTexture, vUv);
     }

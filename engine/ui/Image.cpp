@@ -15,7 +15,7 @@ void Image::SetSprite(std::string_view name) {
 void Image::Emit(UiDrawList& list, const UiRect& rect, float scale, float alpha) const {
     const float amount = fillMethod == FillMethod::None ? 1.0f : fillAmount;
     if (sprite.empty()) {
-        list.AddQuad(rect, Drawn(alpha), fillMethod, amount);
+        list.AddQuad(rect, Drawn(alpha), fillMethod, amount).rotation = rotation;
         return;
     }
     UiAtlas& atlas = UiAtlas::Shared();
@@ -31,7 +31,7 @@ void Image::Emit(UiDrawList& list, const UiRect& rect, float scale, float alpha)
     const Color c = Drawn(alpha);
     const float border = std::min({sliceBorder * scale, 0.5f * rect.size().x, 0.5f * rect.size().y});
     if (s->border <= 0.0f || border <= 0.0f || fillMethod != FillMethod::None) {
-        list.AddQuad(rect, c, fillMethod, amount).SetSprite(spriteIndex_, s->uv);
+        list.AddQuad(rect, c, fillMethod, amount).SetSprite(spriteIndex_, s->uv).rotation = rotation;
         return;
     }
     // Nine pieces: the corners at `border`, the edges stretched one way, the middle both ways.

@@ -17,6 +17,7 @@ public:
     float fillAmount = 1.0f; // [0, 1]; the share shown when fillMethod is set
     std::string sprite;      // name in the interface atlas; empty: flat colour
     float sliceBorder = 0.0f; // canvas units the sprite's border is drawn at; 0: stretched whole
+    float rotation = 0.0f;    // degrees counter-clockwise about the rect's centre; sliced images ignore it
 
     void SetSprite(std::string_view name);
     void Emit(UiDrawList& list, const UiRect& rect, float scale, float alpha) const override;

@@ -44,6 +44,8 @@ struct UiDrawCommand {
     // atlas texture to show; -1 draws flat colour.
     int32_t sprite = -1;
     Vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};
+    // Quads: degrees counter-clockwise about the rect's centre (pointers such as the exit arrow).
+    float rotation = 0.0f;
 
     UiDrawCommand& SetSprite(int32_t index, Vec4 atlasUv) {
         sprite = index;

@@ -60,6 +60,7 @@ void UiRenderBridge::Contribute(DrawList& list, const Camera& camera) {
                 UiElement& e = list.AddUiQuad(c.rect.min * k, c.rect.max * k, c.color);
                 e.fill = ToFill(c.fill);
                 e.fillAmount = c.fillAmount;
+                e.rotation = c.rotation;
                 if (c.sprite >= 0) {
                     e.texture = AtlasTexture();
                     e.uv = c.uv;

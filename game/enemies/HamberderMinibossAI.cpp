@@ -5,12 +5,14 @@
 
 #include "core/GameObject.h"
 #include "core/Transform.h"
+#include "enemies/BossFightLog.h"
 #include "enemies/BossUI.h"
 #include "enemies/EnemyWorld.h"
 #include "enemies/HamberderMinibossAIController.h"
 #include "math/Random.h"
 #include "math/Rotation.h"
 #include "navigation/NavAgent.h"
+#include "net/NetworkView.h"
 #include "services/Util.h"
 
 namespace {
@@ -27,6 +29,12 @@ engine::Vec3 FlatUnit(engine::Vec3 v, engine::Vec3 fallback) {
 engine::Transform* At(const engine::Handle<SinglePlayerNetworkedPlayer>& target) {
     return EnemyWorld::PlayerTransform(EnemyWorld::ResolvePlayer(target));
 }
+int ViewId(GeneralAI& body) {
+    engine::NetworkView* view = body.GetNetworkView();
+    return view ? view->viewId() : 0;
+}
+// Attack names of the report, in the order of the chain choice.
+enum Chain { kLine = 0, kTriangle = 1, kChase = 2, kHop = 3 };
 // A small epsilon keeps a value that is a whole number up to float error from rounding up past it.
 int CeilCount(float v) {
     return static_cast<int>(std::ceil(v - 1e-4f));
@@ -36,6 +44,7 @@ int CeilCount(float v) {
 void HamberderMinibossAI::OnStart() {
     HamberderAI::OnStart();
     SetAnimTrigger("BossIntro Init");
+    BossFightLog::Joined(ViewId(*this), enemyType, {"line", "triangle", "chase", "hop"});
 }
 
 void HamberderMinibossAI::SetUpUI() {
@@ -87,6 +96,7 @@ void HamberderMinibossAI::Damage(const engine::NetPlayer& damager, int damage, b
     if (!enraged && !dead && HealthPercentage() < kEnragedPercent) {
         enraged = true;
         if (engine::GameObject* dressing = phaseModel.Get()) dressing->SetActive(true);
+        BossFightLog::PhaseReached(ViewId(*this), 1);
         EnemyWorld::PlaySound2D(enragedSound, 1.0f);
     }
 }
@@ -103,6 +113,7 @@ engine::Sequence HamberderMinibossAI::DoIntroStuffAsync() {
 
 void HamberderMinibossAI::DoJump(SinglePlayerNetworkedPlayer* target) {
     if (!target) {
+        BossFightLog::AttackBegan(ViewId(*this), kHop);
         StartSequence(doJumpAsync(NumShots(), true));
         return;
     }
@@ -110,7 +121,9 @@ void HamberderMinibossAI::DoJump(SinglePlayerNetworkedPlayer* target) {
     const auto handle = EnemyWorld::PlayerHandle(target);
     static constexpr float kWeights[] = {1, 1, 1};
     static constexpr int kChains[] = {0, 1, 2};
-    switch (Util::WeightedChoice(kWeights, kChains)) {
+    const int chain = Util::WeightedChoice(kWeights, kChains);
+    BossFightLog::AttackBegan(ViewId(*this), chain);
+    switch (chain) {
     case 0: StartSequence(doLineJumpsAsync(handle)); break;
     case 1: StartSequence(doTriangleJumpsAsync(handle)); break;
     default: StartSequence(doChaseJumpsAsync(handle)); break;
@@ -186,6 +199,16 @@ engine::Sequence HamberderMinibossAI::doChaseJumpsAsync(engine::Handle<SinglePla
     }
     co_await engine::Wait::Seconds(kRecovery);
     FinishedJump();
+}
+
+void HamberderMinibossAI::EndIntro() {
+    HamberderAI::EndIntro();
+    BossFightLog::IntroductionEnded(ViewId(*this));
+}
+
+void HamberderMinibossAI::Die(const engine::NetPlayer& damager) {
+    HamberderAI::Die(damager);
+    BossFightLog::Died(ViewId(*this));
 }
 
 void HamberderMinibossAI::FinishedJump() {

@@ -89,6 +89,8 @@ public:
     void Damage(const engine::NetPlayer& damager, int damage, bool crit) override;
     engine::Sequence DoIntroStuffAsync() override;
     void SetUpUI() override;
+    void EndIntro() override;
+    void Die(const engine::NetPlayer& damager) override;
 
 protected:
     void OnStart() override;

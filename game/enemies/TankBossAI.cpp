@@ -7,6 +7,7 @@
 #include "core/GameObject.h"
 #include "core/Time.h"
 #include "core/Transform.h"
+#include "enemies/BossFightLog.h"
 #include "enemies/BossUI.h"
 #include "enemies/EnemyProjectile.h"
 #include "enemies/EnemyWorld.h"
@@ -41,6 +42,12 @@ float Fraction(double begin, float duration) {
     if (duration <= 0) return 1;
     return static_cast<float>(std::clamp((engine::Time::time() - begin) / duration, 0.0, 1.0));
 }
+int ViewId(GeneralAI& body) {
+    engine::NetworkView* view = body.GetNetworkView();
+    return view ? view->viewId() : 0;
+}
+// The report's attack names, in the order of TankBossAIController::Attack.
+enum ReportAttack { kRam = 0, kBasic = 1, kCircle = 2, kStrafe = 3, kMinions = 4 };
 float Clamp01(float v) {
     return std::clamp(v, 0.0f, 1.0f);
 }
@@ -90,6 +97,19 @@ void TankBossAI::OnStart() {
     for (auto& d : phaseDressing)
         if (engine::GameObject* g = d.Get()) g->SetActive(false);
     SetAnimTrigger("BossIntro Init");
+    BossFightLog::Joined(ViewId(*this), enemyType, {"ram", "basic", "circle", "strafe", "minions"});
+}
+
+void TankBossAI::EndIntro() {
+    GeneralAI::EndIntro();
+    BossFightLog::IntroductionEnded(ViewId(*this));
+}
+
+void TankBossAI::Die(const engine::NetPlayer& damager) {
+    GeneralAI::Die(damager);
+    BossFightLog::Died(ViewId(*this));
+    SetDash(false);
+    HideWarning();
 }
 
 void TankBossAI::SetUpUI() {
@@ -143,6 +163,7 @@ void TankBossAI::UpdateBossState() {
     const int before = bossState;
     bossState = BossStateFor(health, startingHealth);
     if (bossState == before || dead) return;
+    BossFightLog::PhaseReached(ViewId(*this), bossState);
     // A phase change shows: the next dressing comes on and the tank roars.
     for (size_t i = 0; i < phaseDressing.size(); ++i)
         if (engine::GameObject* g = phaseDressing[i].Get()) g->SetActive(static_cast<int>(i) < bossState);
@@ -275,6 +296,7 @@ void TankBossAI::DoBasicAttack(SinglePlayerNetworkedPlayer* target) {
         return;
     }
     currentAttack = "basic";
+    BossFightLog::AttackBegan(ViewId(*this), kBasic);
     StartSequence(BasicAttack(EnemyWorld::PlayerHandle(target)));
 }
 
@@ -297,6 +319,7 @@ engine::Sequence TankBossAI::BasicAttack(engine::Handle<SinglePlayerNetworkedPla
 
 void TankBossAI::DoCircleAttack() {
     currentAttack = "circle";
+    BossFightLog::AttackBegan(ViewId(*this), kCircle);
     StartSequence(CircleAttack());
 }
 
@@ -346,6 +369,7 @@ void TankBossAI::DoStrafeAttack(SinglePlayerNetworkedPlayer* target) {
         return;
     }
     currentAttack = "strafe";
+    BossFightLog::AttackBegan(ViewId(*this), kStrafe);
     StartSequence(StrafeRun(*dest, EnemyWorld::PlayerHandle(target)));
 }
 
@@ -414,6 +438,7 @@ void TankBossAI::DoRamAttack(SinglePlayerNetworkedPlayer* target) {
     const engine::Quat now = transform().rotation();
     const bool forwards = engine::Rotation::Angle(now, heading) <= engine::Rotation::Angle(now, back);
     currentAttack = "ram";
+    BossFightLog::AttackBegan(ViewId(*this), kRam);
     StartSequence(RamAttack(forwards ? heading : back, back));
 }
 
@@ -490,6 +515,7 @@ void TankBossAI::DoMinionSpawn(SinglePlayerNetworkedPlayer* target) {
         return;
     }
     currentAttack = "minions";
+    BossFightLog::AttackBegan(ViewId(*this), kMinions);
     StartSequence(MinionCall(EnemyWorld::PlayerHandle(target)));
 }
 

@@ -142,6 +142,8 @@ public:
 
     // ---- Overrides of the body.
     void SetUpUI() override;
+    void EndIntro() override;
+    void Die(const engine::NetPlayer& damager) override;
     void Damage(const engine::NetPlayer& damager, int damage, bool crit) override;
     void Animate(engine::Vec3 velocity, float angularVelocity) override;
     engine::Sequence DoIntroStuffAsync() override;

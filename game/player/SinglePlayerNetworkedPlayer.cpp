@@ -408,6 +408,7 @@ void SinglePlayerNetworkedPlayer::TakeHit(int32_t damage, Vec3 hitDirection, int
     const E_ENEMY_TYPE source = AttackerKinds::KindOf(attackerViewId);
     if (damage > 0)
         damageTakenByKind[std::min(static_cast<size_t>(source), damageTakenByKind.size() - 1)] += damage;
+    AttackerKinds::NoteHit(attackerViewId, damage);
     const float shieldsBefore = shields;
     const int32_t healthBefore = health;
     if (Body* b = body.Get()) b->TakeDamage(100, hitDirection);

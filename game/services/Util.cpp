@@ -4,6 +4,8 @@
 #include <cmath>
 #include <regex>
 
+#include <fmt/format.h>
+
 #include "core/Time.h"
 #include "services/ShortId.h"
 #include "services/WaitPool.h"
@@ -58,11 +60,18 @@ bool Util::IsValidShortId(std::string_view id) {
     return ShortId::IsValid(id);
 }
 
-bool Util::IsValidSessionName(std::string_view name) {
-    if (name.size() != 4) return false;
-    for (const char c : name)
-        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
-    return true;
+bool Util::IsValidSessionName(std::string_view name) { return SessionNameProblem(name).empty(); }
+
+std::string Util::SessionNameProblem(std::string_view name) {
+    for (size_t i = 0; i < name.size() && i < 4; ++i) {
+        const char c = name[i];
+        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) continue;
+        if (c == ' ') return fmt::format("character {} is blank", i + 1);
+        if (c >= 'a' && c <= 'z') return fmt::format("character {} ('{}') is not a capital letter", i + 1, c);
+        return fmt::format("character {} is not a capital letter or a digit", i + 1);
+    }
+    if (name.size() != 4) return fmt::format("it has {} characters; a code has 4", name.size());
+    return {};
 }
 
 // ---- Hierarchy

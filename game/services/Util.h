@@ -67,6 +67,9 @@ public:
     // Wider than a generated short id so that names like "ABCD" can be chosen by hand; the level seed
     // is defined for any four characters.
     static bool IsValidSessionName(std::string_view name);
+    // Why a name is not a valid session name ("character 3 is blank", "it has 5 characters; a code has
+    // 4"), empty when it is one. The command line and the map's "play a code" both refuse with it.
+    static std::string SessionNameProblem(std::string_view name);
 
     // ---- Weighted choice: draws r from [0, sum of weights] with the shared generator and returns the
     // first choice whose running total of weights reaches r, or the first choice when none does.

@@ -15,6 +15,13 @@ public:
     static void Remember(int viewId, E_ENEMY_TYPE kind);
     // The kind remembered for the view, or COUNT (no enemy, or none known).
     static E_ENEMY_TYPE KindOf(int viewId);
+    // Told of every hit the player takes (after assist mode's share): who dealt it and how much.
+    // One listener (the boss fight log); none by default.
+    using HitListener = void (*)(int viewId, int damage);
+    static inline HitListener onHit = nullptr;
+    static void NoteHit(int viewId, int damage) {
+        if (onHit && damage > 0) onHit(viewId, damage);
+    }
 
 private:
     static std::vector<int8_t>& Table();

@@ -12,6 +12,14 @@ void DoorVisual::Describe(engine::TypeBuilder<DoorVisual>& t) {
     t.Field("laserLoopVolume", &DoorVisual::laserLoopVolume);
     t.Field("doorOpen", &DoorVisual::doorOpen);
     t.Field("laserObjects", &DoorVisual::laserObjects);
+    t.Field("lights", &DoorVisual::lights);
+    t.Field("closedLight", &DoorVisual::closedLight);
+    t.Field("openLight", &DoorVisual::openLight);
+}
+
+void DoorVisual::SetLights(engine::Color color) {
+    for (auto& l : lights)
+        if (engine::MeshRenderer* r = l.Get()) r->color = engine::Color{color.r, color.g, color.b, r->color.a}; // each keeps its opacity
 }
 
 void DoorVisual::Open() {
@@ -19,6 +27,7 @@ void DoorVisual::Open() {
         if (engine::AnimationController* a = anim.Get()) a->SetBool("Open", true);
     for (auto& o : laserObjects)
         if (engine::GameObject* g = o.Get()) g->SetActive(false);
+    SetLights(openLight);
     engine::AudioSource* loop = laserLoop.Get();
     if (loop && loop->enabled()) {
         SoundManager::PlaySoundAt(doorOpen, transform().position(), kOpenVolume);
@@ -31,6 +40,7 @@ void DoorVisual::Close() {
         if (engine::AnimationController* a = anim.Get()) a->SetBool("Open", false);
     for (auto& o : laserObjects)
         if (engine::GameObject* g = o.Get()) g->SetActive(true);
+    SetLights(closedLight);
     if (engine::AudioSource* loop = laserLoop.Get()) loop->SetEnabled(true);
 }
 

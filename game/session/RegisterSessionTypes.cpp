@@ -17,6 +17,7 @@
 #include "session/SinglePlayerLevelManager.h"
 #include "session/SinglePlayerWorldManager.h"
 #include "session/StageNumText.h"
+#include "session/ExitArrow.h"
 
 void RegisterSessionTypes(engine::TypeRegistry& registry) {
     registry.RegisterEnum<E_WORLD>("E_WORLD", {{"FOREST", E_WORLD::FOREST}});
@@ -35,6 +36,7 @@ void RegisterSessionTypes(engine::TypeRegistry& registry) {
     registry.Register<SlidingDoorPanel>("SlidingDoorPanel");
     registry.Register<RoomNumberMarker>("RoomNumberMarker");
     registry.Register<StageNumText>("StageNumText");
+    registry.Register<ExitArrow>("ExitArrow");
     registry.Register<EnemySpawnController>("EnemySpawnController");
     registry.Register<PrefabFactory>("PrefabFactory");
     registry.Register<SinglePlayerWorldManager>("SinglePlayerWorldManager");

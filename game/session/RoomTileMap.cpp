@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "audio/AudioSource.h"
 #include "core/GameObject.h"
 #include "core/LayerNames.h"
 #include "core/Log.h"
@@ -85,6 +86,9 @@ void AddShape(engine::GameObject* parent, std::string_view name, engine::Primiti
     mesh->material = material;
     o->transform().SetLocalScale(size);
 }
+
+// Opacity of the halo round a door lamp.
+constexpr float kLampHaloAlpha = 0.28f;
 
 // A stable hash of a tile of a named room, in [0, 1).
 float TileHash(std::string_view room, int c, int r, uint32_t salt) {
@@ -394,6 +398,28 @@ void RoomTileMap::Expand() {
                 lasers->SetActive(true);
                 auto* visual = d->AddComponent<DoorVisual>();
                 visual->laserObjects.emplace_back(lasers);
+                // A lamp on top of each door post, red while the door is shut, green once it opens.
+                for (const float side : {-0.5f, 0.5f}) {
+                    const engine::Vec3 post = alongX ? engine::Vec3(side * tileSize, 0, 0) : engine::Vec3(0, 0, side * tileSize);
+                    engine::GameObject* lamp = Child(d, side < 0 ? "LampA" : "LampB", post + engine::Vec3(0, wallHeight + 0.12f, 0), {});
+                    auto* lampMesh = lamp->AddComponent<engine::MeshRenderer>();
+                    lampMesh->mesh = engine::PrimitiveMesh::Sphere;
+                    lampMesh->unlit = true;
+                    lampMesh->color = visual->closedLight;
+                    lamp->transform().SetLocalScale(engine::Vec3(0.45f, 0.3f, 0.45f));
+                    lamp->SetActive(true);
+                    visual->lights.emplace_back(lampMesh);
+                    // A faint halo round it, in the same colour.
+                    engine::GameObject* halo = Child(lamp, "Halo", engine::Vec3(0), {});
+                    auto* haloMesh = halo->AddComponent<engine::MeshRenderer>();
+                    haloMesh->mesh = engine::PrimitiveMesh::Sphere;
+                    haloMesh->unlit = true;
+                    haloMesh->color = visual->closedLight;
+                    haloMesh->color.a = kLampHaloAlpha;
+                    halo->transform().SetLocalScale(engine::Vec3(2.2f, 1.4f, 2.2f));
+                    halo->SetActive(true);
+                    visual->lights.emplace_back(haloMesh);
+                }
                 visual->doorOpen = doorOpenSound;
                 // The hum starts silent: the visual sets its loudness by distance every frame.
                 auto* hum = d->AddComponent<engine::AudioSource>();

@@ -114,6 +114,18 @@ void InterfaceIcons::Register() {
     Add("Arrow", [](IconCanvas& c) {
         c.Polygon({Vec2(0.94f, 0.5f), Vec2(0.2f, 0.9f), Vec2(0.38f, 0.5f), Vec2(0.2f, 0.1f)});
     });
+    // The currencies on the map's bar.
+    Add("Coin", [](IconCanvas& c) {
+        c.Circle(Vec2(0.5f), 0.44f);
+        c.SetMode(IconCanvas::Mode::Cut);
+        c.Ring(Vec2(0.5f), 0.3f, 0.06f);
+    });
+    Add("Gem", [](IconCanvas& c) {
+        c.Polygon({Vec2(0.5f, 0.08f), Vec2(0.92f, 0.58f), Vec2(0.74f, 0.84f), Vec2(0.26f, 0.84f), Vec2(0.08f, 0.58f)});
+        c.SetMode(IconCanvas::Mode::Cut);
+        c.Line(Vec2(0.12f, 0.58f), Vec2(0.88f, 0.58f), 0.05f);
+    });
+    Add("Energy", [](IconCanvas& c) { Bolt(c, Vec2(0.5f), 0.95f); });
     Add("StickBase", [](IconCanvas& c) {
         c.SetOpacity(0.35f);
         c.Circle(Vec2(0.5f), 0.46f);

@@ -9,9 +9,11 @@
 #include "ui/Canvas.h"
 #include "ui/CanvasGroup.h"
 #include "ui/InputReceiver.h"
+#include "ui/MenuStyle.h"
 #include "ui/ProgramAnim.h"
 
 void Menu::OnCreate() {
+    MenuStyle::Apply(gameObject());
     if (engine::Canvas* c = gameObject().GetComponent<engine::Canvas>()) canvas = engine::Handle<engine::Canvas>(c);
     std::vector<engine::InputReceiver*> receivers;
     gameObject().GetComponentsInChildren<engine::InputReceiver>(receivers, true);

@@ -10,6 +10,7 @@
 #include "core/Time.h"
 #include "services/RunReport.h"
 #include "services/RunSummary.h"
+#include "services/GameOptions.h"
 #include "services/Util.h"
 #include "ui/GameOptionsPanel.h"
 #include "ui/RunSummaryText.h"
@@ -41,7 +42,12 @@ void MenuDeath::OpenMenu() {
     const nlohmann::json& report = RunReport::Data();
     SetText(summary, RunSummaryText::Summary(RunSummary::ForLevel(report, engine::Time::time())));
     SetText(recap, RunSummaryText::Recap(report.is_object() && report.contains("recap") ? report["recap"] : nlohmann::json()));
+    SetText(assist, AssistLine(GameOptions::Current().assist));
     if (p < kCompleted) SoundManager::PlaySound2D(gameOverSound, 1.0f);
+}
+
+std::string MenuDeath::AssistLine(int percent) {
+    return percent > 0 ? fmt::format("Assist mode: {} % less damage taken", percent) : std::string();
 }
 
 void MenuDeath::CloseMenu() {

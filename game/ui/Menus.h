@@ -1,6 +1,7 @@
 #pragma once
 // The simple menus: each sets its transition times and uses the base behaviour, or fills a few
 // texts when it opens.
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,12 +23,16 @@ public:
         t.Field("code", &MenuDeath::code);
         t.Field("summary", &MenuDeath::summary);
         t.Field("recap", &MenuDeath::recap);
+        t.Field("assist", &MenuDeath::assist);
     }
     std::string_view TypeName() const override { return "MenuDeath"; }
     static constexpr float kCompleted = 0.99f; // below this the game-over cue plays
 
     engine::Handle<engine::Text> level, progress, code, summary, recap;
     engine::SoundRef gameOverSound;
+    // "Assist mode: 40 % less damage taken" when the run was played with assist, else empty.
+    engine::Handle<engine::Text> assist;
+    static std::string AssistLine(int percent);
 
     void OpenMenu() override;
     void CloseMenu() override;

@@ -250,13 +250,17 @@ void MenusController::OnFrame() {
     const bool inLevel = curMenuType == MenuType::LENGTH || curMenuType == MenuType::PAUSE;
     const bool padStart = inLevel && engine::Input::GetPadButtonDown(engine::PadButton::Start);
     if (engine::Input::GetKeyDown(engine::KeyCode::Escape) || padStart ||
-        (curMenuType != MenuType::LENGTH && engine::Input::GetPadButtonDown(engine::PadButton::East)))
+        (curMenuType != MenuType::LENGTH && engine::Input::GetPadButtonDown(engine::PadButton::East))) {
+        if (curMenuType != MenuType::WORLD_MAP) backTakenFrame_ = engine::Time::frameCount();
         Back();
+    }
     // Plugging a pad in or out mid-level pauses, as losing focus does.
     if (engine::Input::padConnectionChanged() && LevelRunning() && !Paused()) PauseGame(true);
     Menu* current = curMenuType == MenuType::LENGTH ? nullptr : GetMenu(curMenuType);
     focus_.Update(current && current->isOpen ? current : nullptr);
 }
+
+bool MenusController::BackTakenThisFrame() const { return backTakenFrame_ == engine::Time::frameCount(); }
 
 void MenusController::OnAppFocus(bool focused) {
     if (!focused) PauseGame(true);

@@ -72,6 +72,9 @@ public:
     // leaves it without a result, goes back to the map and shows `why` on the level error panel.
     // From the press of a level until its result is in, every frame watches for such a failure.
     void AbandonLevel(const std::string& why);
+    // The back key was already used this frame by a menu other than the map (so the map, opened
+    // again by it, must not also quit on the same press).
+    bool BackTakenThisFrame() const;
 
     // The keys' and pad's focus over the current menu's controls.
     const MenuFocus& focus() const { return focus_; }
@@ -96,6 +99,7 @@ private:
     engine::Sequence WorldMapAfterDelay();
     void WatchLevelContent();
     bool levelPressed_ = false; // a level was pressed before the first frame (--level)
+    uint64_t backTakenFrame_ = UINT64_MAX;
     bool autoPaused_ = false;
     bool watchingLevel_ = false;                            // a pressed level has not ended yet
     uint64_t templateFailures_ = 0, sceneFailures_ = 0;     // the failures counted when it was pressed

@@ -15,6 +15,7 @@
 #include "ui/ObjectiveMessage.h"
 #include "ui/ProgramAnim.h"
 #include "ui/QuitOnEscapeOrBack.h"
+#include "ui/RunCodeEntry.h"
 #include "ui/SinColor.h"
 #include "ui/SineAnim.h"
 #include "ui/TextSwitcher.h"
@@ -41,6 +42,7 @@ void RegisterMenuTypes(engine::TypeRegistry& registry) {
     registry.Register<TransitionFade>("TransitionFade");
     registry.Register<LayoutSwap>("LayoutSwap");
     registry.Register<LayoutToggle>("LayoutToggle");
+    registry.Register<RunCodeEntry>("RunCodeEntry");
     registry.Register<MenusController>("MenusController");
     registry.Register<Menu>("Menu");
     registry.Register<MenuWorldMap>("MenuWorldMap");

@@ -85,6 +85,17 @@ TEST_P(BossArenaRunTest, APlayerWhoNeverMovesIsHurtWithinTwentySecondsOfTheIntro
     const nlohmann::json& byKind = r.report["player"]["damageTakenByKind"];
     ASSERT_TRUE(byKind.contains(kind)) << byKind;
     EXPECT_GT(byKind[kind].get<int>(), 0);
+    // The report's fight: the boss, still alive, with every point of that damage booked by attack.
+    const nlohmann::json& bosses = r.report["bosses"];
+    ASSERT_EQ(bosses.size(), 1u) << bosses;
+    EXPECT_EQ(bosses[0]["kind"], kind);
+    EXPECT_EQ(bosses[0]["killed"], false);
+    int booked = 0;
+    for (const auto& [attack, amount] : bosses[0]["damageByAttack"].items()) {
+        EXPECT_TRUE(amount.is_number_integer()) << attack;
+        booked += amount.get<int>();
+    }
+    EXPECT_EQ(booked, byKind[kind].get<int>());
 }
 
 INSTANTIATE_TEST_SUITE_P(Bosses, BossArenaRunTest, ::testing::Values("HAMBERDER_MINIBOSS", "TANK_BOSS"));

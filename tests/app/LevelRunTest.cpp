@@ -31,16 +31,17 @@ std::string Slurp(const fs::path& path) {
     return text.str();
 }
 
-// Plays the first level with the touch script `script` (a file of scripts/) for `frames` frames.
-LevelRun Play(const std::string& script, int frames) {
+// Plays the first level with the touch script `script` (a file of scripts/) for `frames` frames;
+// with `level` empty, the world map.
+LevelRun Play(const std::string& script, int frames, const std::string& level = "--level 0 --session-name AB3C") {
     // Per process: suites of other checkouts may be running the same scripts at the same time.
     const fs::path dir = fs::path(testing::TempDir()) / ("level_run_test-" + std::to_string(getpid())) /
-                         fs::path(script).stem();
+                         (fs::path(script).stem().string() + (level.empty() ? "-map" : ""));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string command =
-        "'" BREACHLINE_EXE "' --headless --deterministic --level 0 --session-name AB3C "
-        "--fixed-dt 0.0333 --log on --frames " +
+        "'" BREACHLINE_EXE "' --headless --deterministic " + level +
+        " --fixed-dt 0.0333 --log on --frames " +
         std::to_string(frames) + " --touch-script '" LEVEL_RUN_SCRIPTS "/" + script + "' --data-dir '" +
         (dir / "data").string() + "' --report '" + (dir / "report.json").string() + "' > /dev/null 2> '" +
         (dir / "err.txt").string() + "'";
@@ -163,6 +164,23 @@ TEST(LevelRun, UnpluggingThePadPauses) {
     ASSERT_TRUE(Clean(r));
     EXPECT_EQ(r.report["menus"], nlohmann::json({"LOADING", "PAUSE"})) << r.err;
     EXPECT_LT(r.report["simSeconds"].get<double>(), 1.6) << r.err;
+}
+
+// The back key (Escape) one second in: in a level it pauses as the pause button does, and the run
+// stands there; on the world map it saves and quits the game.
+TEST(LevelRun, TheBackKeyPausesALevelAndQuitsFromTheMapAfterSaving) {
+    const LevelRun level = Play("press_back.json", 200);
+    ASSERT_TRUE(Clean(level));
+    EXPECT_EQ(level.report["menus"], nlohmann::json({"LOADING", "PAUSE"})) << level.err;
+    EXPECT_LT(level.report["simSeconds"].get<double>(), 1.3);
+    EXPECT_EQ(level.report["frames"], 200);
+
+    const LevelRun map = Play("press_back.json", 200, "");
+    ASSERT_TRUE(Clean(map));
+    EXPECT_EQ(map.report["menus"], nlohmann::json({"WORLD_MAP"})) << map.err;
+    EXPECT_LT(map.report["frames"].get<int>(), 40) << "quit by itself a second in";
+    const size_t saved = map.err.find("Back pressed on the world map: saving and quitting");
+    EXPECT_NE(saved, std::string::npos) << map.err;
 }
 
 } // namespace

@@ -24,7 +24,8 @@ using engine::ScriptedInputSource;
 using engine::Vec2;
 
 // Frame-by-frame device events: press-and-release inside one frame, a finger that lifts and lands
-// again at once, two fingers, keys held over frames, the mouse, a cancelled finger.
+// again at once, two fingers, keys held over frames, the mouse, a cancelled finger, a game
+// controller plugged in, pressed, pushed and unplugged.
 const std::vector<std::function<void(ScriptedInputSource&)>> kScript = {
     [](ScriptedInputSource& s) {
         s.FingerDown(1, {100, 200});
@@ -54,8 +55,17 @@ const std::vector<std::function<void(ScriptedInputSource&)>> kScript = {
     [](ScriptedInputSource& s) {
         s.FingerUp(1, {50, 60});
     },
-    [](ScriptedInputSource& s) { s.KeyUp(KeyCode::Escape); },
-    [](ScriptedInputSource&) {},
+    [](ScriptedInputSource& s) {
+        s.KeyUp(KeyCode::Escape);
+        s.PadConnected(true);
+        s.PadButtonDown(engine::PadButton::South);
+        s.PadAxisTo(engine::PadAxis::LeftX, 0.5f);
+    },
+    [](ScriptedInputSource& s) {
+        s.PadButtonUp(engine::PadButton::South);
+        s.PadAxisTo(engine::PadAxis::RightTrigger, 1.0f);
+        s.PadConnected(false);
+    },
 };
 
 // Runs `frames` polls of an input system over `source`, recording what the state read each frame.
@@ -115,6 +125,10 @@ TEST(InputReplay, RecordingSurvivesTheFile) {
     recorded.screen = Vec2(1920, 1080);
     recorded.checkpoints = {"0123456789abcdef", "fedcba9876543210"};
     recorded.stateHash = "00000000000000ff";
+    std::string why;
+    ASSERT_TRUE(recorded.options.Set("autoFire", "true", why));
+    ASSERT_TRUE(recorded.options.Set("stickSize", "large", why));
+    ASSERT_TRUE(recorded.options.Set("assist", "40", why));
     const std::filesystem::path path =
         std::filesystem::path(testing::TempDir()) / ("replay_roundtrip-" + std::to_string(getpid()) + ".json");
     std::string error;
@@ -129,6 +143,14 @@ TEST(InputReplay, RecordingSurvivesTheFile) {
     EXPECT_EQ(loaded.checkpointEvery, InputRecording::kCheckpointEvery);
     EXPECT_EQ(loaded.checkpoints, recorded.checkpoints);
     EXPECT_EQ(loaded.stateHash, "00000000000000ff");
+    EXPECT_EQ(loaded.options, recorded.options) << "the options in force travel with the inputs";
+    // A recording from before options were written plays with the defaults.
+    InputRecording old;
+    ASSERT_TRUE(InputRecording::Parse(R"({"format": "breachline-input", "version": 1, "sessionName": "AB2C",
+        "level": 0, "frameTime": 0.02, "screen": [1280, 720], "frameCount": 1, "frames": []})",
+                                      "old.json", old, error))
+        << error;
+    EXPECT_EQ(old.options, GameOptions{});
     EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp"));
     std::filesystem::remove(path);
 }
@@ -176,6 +198,13 @@ TEST(InputReplay, MalformedRecordingsAreRefusedWithTheirPlace) {
          "checkpoints.every: 0 is outside"},
         {sub(with("[]"), "\"level\": 0", "\"level\": 0, \"stateHash\": \"ABCDEF0123456789\""),
          "stateHash: expected 16 hex digits"},
+        {sub(with("[]"), "\"level\": 0", "\"options\": {\"turbo\": true}, \"level\": 0"), "options.turbo: unknown option"},
+        {sub(with("[]"), "\"level\": 0", "\"options\": {\"assist\": 30}, \"level\": 0"), "options.assist:"},
+        {sub(with("[]"), "\"level\": 0", "\"options\": [1], \"level\": 0"), "options: expected an object"},
+        {with("[{\"f\": 0, \"padButtons\": [[12, 1]]}]"), "frames[0].padButtons[0][0]: 12 is outside"},
+        {with("[{\"f\": 0, \"padAxes\": [0, 0, 2, 0, 0, 0]}]"), "frames[0].padAxes[2]: 2 is outside"},
+        {with("[{\"f\": 0, \"padAxes\": [0]}]"), "frames[0].padAxes: expected 6 numbers"},
+        {with("[{\"f\": 0, \"padConnected\": 1}]"), "frames[0].padConnected: expected true or false"},
     };
     for (const Case& c : cases) {
         InputRecording out;

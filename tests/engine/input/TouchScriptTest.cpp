@@ -59,6 +59,12 @@ TEST(TouchScript, MalformedScriptsAreRefusedWithTheEntryAndTheReason) {
                          {"t": 1, "finger": 2, "phase": "cancelled", "x": 0, "y": 0},
                          {"t": 2, "finger": 2, "phase": "ended", "x": 0, "y": 0}]})",
          "touches[2].phase: finger 2 is not down here"},
+        {R"({"keys": {}})", "keys: expected an array"},
+        {R"({"keys": [{"t": 1, "key": "F1"}]})",
+         "keys[0].key: unknown key \"F1\" (W, A, S, D, Up, Down, Left, Right, R, Escape, Space, Return, Tab)"},
+        {R"({"keys": [{"t": 1, "key": "R"}, {"t": 0.5, "key": "R"}]})",
+         "keys[1].t: 0.5 is earlier than the entry before (1)"},
+        {R"({"keys": [{"t": 1, "key": "R", "held": true}]})", "keys[0].held: unknown key"},
     };
     const BadScript padCases[] = {
         {R"({"pad": {}})", "pad: expected an array"},
@@ -149,6 +155,21 @@ TEST_F(TouchScriptPlayback, FingersFollowTheScriptInGameTimeAndHoldBetweenEvents
         << "stationary keeps the place";
     EXPECT_EQ(Frame(), (Lines{"0 ended 300 250", "7 cancelled 1000 500"}));
     EXPECT_EQ(Frame(), Lines{});
+    EXPECT_TRUE(player->finished());
+}
+
+TEST_F(TouchScriptPlayback, KeyPressesArePressedAndReleasedOnTheirFrame) {
+    Play(R"({"keys": [{"t": 0.15, "key": "Escape"}, {"t": 0.15, "key": "R"}, {"t": 0.3, "key": "Escape"}]})");
+    std::vector<std::string> seen;
+    for (int frame = 0; frame < 4; ++frame) {
+        world.Step();
+        std::string keys;
+        if (Input::GetKeyDown(KeyCode::Escape)) keys += "Escape ";
+        if (Input::GetKeyDown(KeyCode::R)) keys += "R ";
+        if (Input::GetKey(KeyCode::Escape) || Input::GetKey(KeyCode::R)) keys += "held";
+        seen.push_back(keys);
+    }
+    EXPECT_EQ(seen, (Lines{"", "Escape R ", "Escape ", ""}));
     EXPECT_TRUE(player->finished());
 }
 

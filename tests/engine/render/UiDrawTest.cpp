@@ -109,4 +109,54 @@ TEST(UiDraw, CanvasesFillsTextAndWorldPanelsAppearWhereTheyArePlaced) {
     EXPECT_FALSE(IsGreen(image.At(int(centre.x), int(centre.y))));
 }
 
+// Text far larger than the font was baked at keeps a sharp outline (a stretched bitmap would blur
+// it over several pixels), and a turned image is drawn turned about its centre.
+TEST(UiDraw, LargeTextStaysSharpAndImagesTurn) {
+    REQUIRE_GL();
+    HeadlessWorld world;
+    auto renderer = GlRenderer::Create();
+    ASSERT_TRUE(renderer);
+    RenderSystem render(world.runtime(), *renderer);
+    render.SetViewportSize(Vec2(400, 400));
+    UiSystem ui;
+    ui.SetScreenSize(Vec2(400, 400));
+    UiRenderBridge bridge(ui, render);
+    GameObject* cam = world.Create("Camera");
+    const Camera view = Camera::LookingDownAt(Vec3(0), 60.0f, 12.0f);
+    cam->transform().SetPositionAndRotation(view.position, view.rotation);
+    cam->AddComponent<CameraComponent>();
+
+    GameObject* hud = world.Create("Hud");
+    hud->AddComponent<Canvas>()->scaling = CanvasScaling::ConstantPixelSize;
+    GameObject* label = world.Create("Label", hud);
+    label->AddComponent<RectTransform>()->Pin(Vec2(0.25f, 0.5f), Vec2(200, 360));
+    auto* text = label->AddComponent<Text>();
+    text->text = "I";
+    text->fontSize = 320.0f; // more than six times the baked size
+    text->color = Color{1, 1, 1, 1};
+    // A bar 20 wide and 160 high, turned a quarter round: 160 wide and 20 high.
+    GameObject* bar = world.Create("Bar", hud);
+    bar->AddComponent<RectTransform>()->Pin(Vec2(0.75f, 0.5f), Vec2(20, 160));
+    auto* image = bar->AddComponent<Image>();
+    image->color = Color{0, 0, 1, 1};
+    image->rotation = 90.0f;
+
+    world.Step();
+    RgbaImage shot;
+    ASSERT_TRUE(renderer->ReadPixels(shot));
+    // Across the stem of the I at mid height: dark, then white, then dark, with few pixels between.
+    int lit = 0, between = 0;
+    for (int x = 0; x < 200; ++x) {
+        const Rgba8 p = shot.At(x, 200);
+        if (p.r > 230) ++lit;
+        else if (p.r > 25) ++between;
+    }
+    EXPECT_GT(lit, 15) << "no stem drawn";
+    EXPECT_LE(between, 4) << "the stem's edges are blurred";
+
+    EXPECT_TRUE(IsBlue(shot.At(300 + 70, 200)));
+    EXPECT_TRUE(IsBlue(shot.At(300 - 70, 200)));
+    EXPECT_FALSE(IsBlue(shot.At(300, 200 + 40))) << "still standing upright";
+}
+
 } // namespace

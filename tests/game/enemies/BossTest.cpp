@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "EnemyTestWorld.h"
+#include "enemies/BossFightLog.h"
 #include "enemies/BossUI.h"
 #include "enemies/EnemyWorld.h"
 #include "enemies/EnemyProjectile.h"
@@ -15,6 +16,8 @@
 #include "enemies/TankBossAIController.h"
 #include "enemies/WaspAIController.h"
 #include "math/Rotation.h"
+#include "services/RunReport.h"
+#include "session/AttackerKinds.h"
 
 namespace {
 
@@ -341,6 +344,38 @@ TEST(TankBossTest, AMinionCallDropsUpToFourWaspsRoundThePlayerThroughTheirEntry)
     t.world.Advance(TankBossAI::kBasicDuration + 0.2);
     EXPECT_GT(k.body->shotsFired, shots);
     EXPECT_EQ(k.body->minions.size(), 6u);
+}
+
+// ---- The report's "bosses".
+
+TEST(BossFightLogTest, HitsAreBookedToTheAttackBegunLastAndTheFightIsTimedFromTheIntroductionsEnd) {
+    EnemyTestWorld t;
+    constexpr int kView = 41;
+    BossFightLog::Joined(kView, E_ENEMY_TYPE::TANK_BOSS, {"ram", "basic"});
+    AttackerKinds::NoteHit(kView, 5); // before any attack: its body, driving
+    BossFightLog::AttackBegan(kView, 1);
+    AttackerKinds::NoteHit(kView, 7);
+    AttackerKinds::NoteHit(kView, 3);
+    AttackerKinds::NoteHit(kView + 1, 50); // someone else's
+    t.world.Advance(2);
+    BossFightLog::IntroductionEnded(kView);
+    BossFightLog::PhaseReached(kView, 2);
+    BossFightLog::PhaseReached(kView, 1); // phases only climb
+    t.world.Advance(4);
+    BossFightLog::Died(kView);
+    t.world.Advance(1);
+    RunReport::Compose();
+    const nlohmann::json& bosses = RunReport::Data()["bosses"];
+    ASSERT_EQ(bosses.size(), 1u) << bosses;
+    const nlohmann::json& b = bosses[0];
+    EXPECT_EQ(b["kind"], "TANK_BOSS");
+    EXPECT_EQ(b["killed"], true);
+    EXPECT_NEAR(b["seconds"].get<double>(), 4.0, 0.05);
+    EXPECT_EQ(b["phasesReached"], 3);
+    EXPECT_TRUE(b["damageByAttack"]["basic"].is_number_integer());
+    EXPECT_EQ(b["damageByAttack"]["basic"], 10);
+    EXPECT_EQ(b["damageByAttack"]["ram"], 0);
+    EXPECT_EQ(b["damageByAttack"]["contact"], 5);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "core/Time.h"
 #include "effects/ColliderDictionaryManager.h"
 #include "effects/DynamicsManager.h"
+#include "enemies/BossFightLog.h"
 #include "navigation/NavBuildInput.h"
 #include "navigation/NavigationSystem.h"
 #include "net/NetworkView.h"
@@ -58,6 +59,7 @@ struct EnemyTestWorld {
         engine::AnimatorControllerLibrary::SetCurrent(&controllers);
         engine::ContentProject::LoadLayers(ContentRoot());
         RunReport::Reset();
+        BossFightLog::Reset();
         SinglePlayerNetworkedPlayer::RegisterRemoteCalls();
         XpObject::goToPlayer = false;
         XpObject::allXP().clear();

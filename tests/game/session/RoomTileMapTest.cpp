@@ -11,6 +11,7 @@
 #include "core/LayerNames.h"
 #include "core/Transform.h"
 #include "effects/SoundManager.h"
+#include "render/MeshRenderer.h"
 #include "physics/BoxCollider.h"
 #include "render/WorldTextRenderer.h"
 #include "session/CoverPiece.h"
@@ -163,6 +164,29 @@ TEST_F(TileRoomWorld, AFullMapExpandsIntoEverythingTheRoomReads) {
     auto* label = markers[0]->gameObject().GetComponentInChildren<engine::WorldTextRenderer>(true);
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text, "4");
+}
+
+TEST_F(TileRoomWorld, ADoorsLampsTurnGreenWhenItOpensAndRedWhenItCloses) {
+    LevelRoom* room = Build({"#####", "A.x.E", "#####"}, {D::START, D::EAST});
+    room->Show();
+    Door* exit = room->GetDoor(D::EAST);
+    ASSERT_NE(exit, nullptr);
+    DoorVisual* visual = exit->doorVisual.Get();
+    ASSERT_NE(visual, nullptr);
+    ASSERT_FALSE(visual->lights.empty());
+    const auto lampsAre = [&](engine::Color want) {
+        for (const auto& l : visual->lights) {
+            const engine::Color c = l.Get()->color;
+            if (c.r != want.r || c.g != want.g || c.b != want.b) return false;
+        }
+        return true;
+    };
+    room->CloseAllDoors();
+    EXPECT_TRUE(lampsAre(visual->closedLight));
+    exit->Open();
+    EXPECT_TRUE(lampsAre(visual->openLight)) << "green as soon as it starts opening";
+    exit->Close();
+    EXPECT_TRUE(lampsAre(visual->closedLight));
 }
 
 TEST_F(TileRoomWorld, DoorOrderAndEntryPointsOnEverySide) {

@@ -28,6 +28,7 @@
 #include "support/HeadlessWorld.h"
 #include "ui/AnalyticsSwitch.h"
 #include "ui/Menu.h"
+#include "ui/Button.h"
 #include "ui/Canvas.h"
 #include "ui/Image.h"
 #include "ui/Text.h"
@@ -149,6 +150,36 @@ TEST(InterfaceLayout, StageBoxShowsOnlyWithItsCounter) {
     stage->UpdateRoomNumText(1, 8);
     EXPECT_TRUE(box->enabled());
     EXPECT_EQ(stage->text.Get()->text, "Stage 1/8");
+}
+
+// Every menu takes the shared look: buttons and panels drawn rounded from the atlas in their own
+// colours, the full-screen dims left flat.
+TEST(InterfaceLayout, MenusDrawPanelsAndButtonsFromTheAtlas) {
+    InterfaceWorld w;
+    for (const char* menu : {"PauseMenu", "DeathMenu", "OptionsMenu", "FeedbackMenu", "CurrencyMenu"}) {
+        SCOPED_TRACE(menu);
+        engine::GameObject* root = w.library.Instantiate(std::string("Prefabs/SinglePlayer/UI/Menus/") + menu);
+        ASSERT_NE(root, nullptr);
+        w.world.Step();
+        std::vector<engine::Image*> images;
+        root->GetComponentsInChildren<engine::Image>(images, true);
+        int rounded = 0;
+        for (engine::Image* image : images) {
+            const std::string name(image->gameObject().name());
+            SCOPED_TRACE(name);
+            if (image->gameObject().GetComponent<engine::Button>() || name == "Panel") {
+                EXPECT_FALSE(image->sprite.empty());
+                EXPECT_GT(image->sliceBorder, 0.0f);
+                ++rounded;
+            }
+            if (name == "Dim") {
+                EXPECT_TRUE(image->sprite.empty()) << "dims stay flat";
+            }
+        }
+        if (std::string_view(menu) != "CurrencyMenu") {
+            EXPECT_GT(rounded, 0);
+        }
+    }
 }
 
 TEST(InterfaceLayout, PerkCardsFitTheLongestNamesAtEveryShape) {

@@ -4,12 +4,16 @@
 
 #include "core/Time.h"
 #include "services/AnalyticsManager.h"
+#include "services/GameOptions.h"
 #include "session/SinglePlayerLevelManager.h"
 #include "game/ui/MenuWorld.h"
 #include "content/TemplateLibrary.h"
 #include "ui/Button.h"
 #include "ui/LevelErrorPanel.h"
+#include "input/InputSystem.h"
+#include "input/ScriptedInputSource.h"
 #include "ui/MenuButton.h"
+#include "ui/QuitOnEscapeOrBack.h"
 
 namespace {
 
@@ -91,6 +95,46 @@ TEST(MenusController, OpensTheWorldMapAtStartAndSkipsOpeningTheCurrentMenu) {
     EXPECT_EQ(mw.menus->curMenuType, MenuType::WORLD_MAP);
     EXPECT_FALSE(mw.Built(MenuType::WORLD_MAP).canvas->enabled());
     EXPECT_EQ(RunReport::Data()["menus"], nlohmann::json({"WORLD_MAP", "OPTIONS", "WORLD_MAP"}));
+}
+
+// The back key on the map saves, then quits; on the options menu over the map it only goes back.
+TEST(QuitOnEscapeOrBack, BackOnTheMapSavesAndQuitsButBackOnOptionsReturnsToTheMap) {
+    MenuWorld mw;
+    auto source = std::make_unique<engine::ScriptedInputSource>();
+    engine::ScriptedInputSource* keys = source.get();
+    engine::InputSystem input(std::move(source));
+    mw.w.runtime().AddSystem(&input);
+    struct Remove {
+        testing_support::HeadlessWorld& w;
+        engine::InputSystem& input;
+        ~Remove() { w.runtime().RemoveSystem(&input); }
+    } remove{mw.w, input};
+    // As content places it: active exactly while the map is shown.
+    engine::GameObject* quit = mw.w.Create("QuitOnBack", &mw.Get(MenuType::WORLD_MAP)->gameObject());
+    quit->AddComponent<QuitOnEscapeOrBack>();
+    mw.Get(MenuType::WORLD_MAP)->objectsToDisableOnClose.emplace_back(quit);
+    const auto back = [&] {
+        keys->KeyDown(engine::KeyCode::Escape);
+        keys->KeyUp(engine::KeyCode::Escape);
+        mw.w.Step();
+    };
+    mw.w.Advance(1);
+    mw.menus->OpenOptionsMenu();
+    for (double wait : {0.05, 1.0}) { // in the middle of the map's close, and once it has closed
+        SCOPED_TRACE(wait);
+        mw.w.Advance(wait);
+        back();
+        EXPECT_EQ(mw.menus->curMenuType, MenuType::WORLD_MAP);
+        EXPECT_EQ(mw.data.saves, 0);
+        EXPECT_FALSE(mw.w.runtime().quitRequested());
+        mw.w.Advance(1);
+        mw.menus->OpenOptionsMenu();
+    }
+    mw.menus->OpenLastMenu();
+    mw.w.Advance(1);
+    back();
+    EXPECT_EQ(mw.data.saves, 1);
+    EXPECT_TRUE(mw.w.runtime().quitRequested());
 }
 
 TEST(MenusController, TheMapsFeedbackControlOpensTheFeedbackMenuAndBackReturnsToTheMap) {
@@ -214,6 +258,24 @@ TEST(MenusController, AFullLevelPlaysNoGameOverCue) {
     EXPECT_EQ(mw.death->level->text, "Level 5");
     EXPECT_EQ(mw.death->progress->text, "100% Completed");
     EXPECT_TRUE(mw.sounds.empty());
+}
+
+// The end screen says when the run was played with assist, and nothing when it was not.
+TEST(MenuDeath, ShowsTheAssistInForce) {
+    for (const auto& [assist, line] : {std::pair<const char*, const char*>{"0", ""},
+                                       {"40", "Assist mode: 40 % less damage taken"}}) {
+        SCOPED_TRACE(assist);
+        MenuWorld mw;
+        mw.w.Step();
+        engine::Text* text = mw.w.Create("Assist", &mw.death->gameObject())->AddComponent<engine::Text>();
+        text->SetText("stale");
+        mw.death->assist = engine::Handle<engine::Text>(text);
+        std::string error;
+        ASSERT_TRUE(GameOptions::Override("assist", assist, error));
+        mw.menus->OpenDeathMenu();
+        EXPECT_EQ(text->text, line);
+        GameOptions::ResetAll();
+    }
 }
 
 TEST(MenuOptions, TheSoundSwitchShowsTheOtherControlAndVolumesStepAndClamp) {
