@@ -26,6 +26,9 @@ public:
     // Gives a character what every character shows whatever its kind: a shadow on the ground of
     // `shadowRadius` world units and a hit flash. Safe to call again.
     static void Dress(engine::GameObject& character, float shadowRadius);
+    // Gathers the meshes the flash whitens now rather than at the first hit. For a model that is
+    // complete; the first flash gathers otherwise.
+    static void Gather(engine::GameObject& character);
     // Flashes `character` (nothing without a HitFlash).
     static void Flash(engine::GameObject& character, bool crit);
 
@@ -37,7 +40,7 @@ protected:
 
 private:
     void Apply(float amount);
-    void Gather(const engine::GameObject& o);
+    void GatherFrom(const engine::GameObject& o);
 
     std::array<engine::Handle<engine::MeshRenderer>, kMaxMeshes> meshes_{};
     size_t meshCount_ = 0;
