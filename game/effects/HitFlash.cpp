@@ -10,15 +10,19 @@ void HitFlash::Dress(engine::GameObject& character, float shadowRadius) {
     if (!character.GetComponent<HitFlash>()) character.AddComponent<HitFlash>();
 }
 
+void HitFlash::Gather(engine::GameObject& character) {
+    HitFlash* f = character.GetComponent<HitFlash>();
+    if (!f || f->gathered_) return;
+    std::vector<engine::MeshRenderer*> found;
+    character.GetComponentsInChildren<engine::MeshRenderer>(found, true);
+    for (engine::MeshRenderer* m : found) f->meshes_.emplace_back(m);
+    f->gathered_ = true;
+}
+
 void HitFlash::Flash(engine::GameObject& character, bool crit) {
     HitFlash* f = character.GetComponent<HitFlash>();
     if (!f) return;
-    if (!f->gathered_) {
-        std::vector<engine::MeshRenderer*> found;
-        character.GetComponentsInChildren<engine::MeshRenderer>(found, true);
-        for (engine::MeshRenderer* m : found) f->meshes_.emplace_back(m);
-        f->gathered_ = true;
-    }
+    Gather(character);
     f->until_ = engine::Time::time() + (crit ? kCritDuration : kDuration);
     f->Apply(1.0f);
 }

@@ -23,6 +23,9 @@ public:
     // Gives a character what every character shows whatever its kind: a shadow on the ground of
     // `shadowRadius` world units and a hit flash. Safe to call again.
     static void Dress(engine::GameObject& character, float shadowRadius);
+    // Gathers the meshes the flash whitens now rather than at the first hit (which would allocate
+    // in the middle of a fight). For a model that is complete; the first flash gathers otherwise.
+    static void Gather(engine::GameObject& character);
     // Flashes `character` (nothing without a HitFlash).
     static void Flash(engine::GameObject& character, bool crit);
 

@@ -113,6 +113,7 @@ void GeneralAI::OnStart() {
 
     SetUpUI();
     HitFlash::Dress(gameObject(), ShadowRadius());
+    HitFlash::Gather(gameObject());
     health = startingHealth;
     shields = startingShields;
     if (EnemyUI* bar = enemyUI.Get()) {
