@@ -54,6 +54,7 @@ LevelLaunch::~LevelLaunch() {
     SinglePlayerLevelManager::generateOnly = false;
     SinglePlayerLevelManager::arenaEnemies.clear();
     MenusController::onLevelResult = nullptr;
+    MenusController::onLevelAbandoned = nullptr;
     launchRuntime = nullptr;
 }
 
@@ -69,6 +70,16 @@ std::optional<int> LevelLaunch::Begin(const std::filesystem::path& contentDir, c
     std::string error;
     const bool loaded = LevelCatalog::Load(contentDir, registry, levels, error);
     if (loaded) figures.levelNodes = static_cast<int>(levels.size());
+    // Headless, a level that cannot be played ends the run, wherever it was started (--level, or the
+    // pilot on the map); a window shows why and goes back to the map.
+    if (headless)
+        MenusController::onLevelAbandoned = [this](int nodeId, const std::string&) {
+            if (contentFailed_) return;
+            contentFailed_ = true;
+            engine::Log::ErrorF("cannot play level {}: its content failed to load (see the error above); the run stops",
+                                nodeId);
+            runtime_.RequestQuit();
+        };
     if (options_.level < 0) return std::nullopt;
     if (!loaded) {
         engine::Log::Error(error);

@@ -1,13 +1,30 @@
 #include "pilot/MapPilot.h"
 
+#include <unistd.h>
+
+#include <cstdint>
+
 #include <vector>
 
 #include "core/Runtime.h"
 #include "progression/IGameData.h"
 #include "progression/LevelNode.h"
 #include "progression/WorldMapCharacter.h"
+#include "services/RunReport.h"
 #include "ui/MenuWorldMap.h"
 #include "ui/MenusController.h"
+
+namespace {
+// The process's resident memory now, in kB (0 when it cannot be read).
+int64_t ResidentKb() {
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm) return 0;
+    long size = 0, resident = 0;
+    const bool read = std::fscanf(statm, "%ld %ld", &size, &resident) == 2;
+    std::fclose(statm);
+    return read ? static_cast<int64_t>(resident) * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+} // namespace
 
 void MapPilot::OnFrameEnd(engine::Runtime& runtime) {
     MenusController* menus = MenusController::Instance();
@@ -31,6 +48,11 @@ void MapPilot::OnFrameEnd(engine::Runtime& runtime) {
             std::fprintf(out_, " %d:%.3f", id, static_cast<double>(data.GetNodeProgress(id)));
         std::fprintf(out_, "\n");
         std::fflush(out_);
+        // On the map between levels the level's scene is gone: what is resident now should not grow
+        // from one visit to the next (the soak compares them).
+        nlohmann::json& visits = RunReport::Data()["mapVisits"];
+        if (!visits.is_array()) visits = nlohmann::json::array();
+        visits.push_back({{"visit", visits_}, {"levelsPassed", reached}, {"residentKb", ResidentKb()}});
     }
     if (started_ >= levels_) {
         runtime.RequestQuit();

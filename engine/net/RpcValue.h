@@ -30,9 +30,11 @@ namespace rpc_detail {
 
 template <typename T, typename V> struct IndexOf;
 template <typename T, typename... Ts> struct IndexOf<T, std::variant<Ts...>> {
+    // The first alternative that is T; sizeof...(Ts) when none is.
     static constexpr size_t value = [] {
+        constexpr bool same[] = {std::is_same_v<T, Ts>...};
         size_t i = 0;
-        ((std::is_same_v<T, Ts> ? false : (static_cast<void>(++i), true)) && ...);
+        while (i < sizeof...(Ts) && !same[i]) ++i;
         return i;
     }();
 };

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <limits>
 #include <system_error>
@@ -16,7 +15,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "core/JsonText.h"
 #include "core/Log.h"
+#include "core/TextFile.h"
 #include "store/DurableFile.h"
 
 namespace engine {
@@ -76,36 +77,12 @@ std::string UtcStamp() {
                        tm.tm_min, tm.tm_sec);
 }
 
-// The file's bytes, or nothing with the reason in `why` (empty `why`: the file does not exist).
+// The file's bytes, or nothing with the reason in `why` (empty `why`: the file does not exist). Read
+// through the game's guarded reader: a FIFO or device in its place never stalls the start.
 std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string& why) {
-    std::error_code ec;
-    const auto status = std::filesystem::status(file, ec);
-    if (ec || !std::filesystem::exists(status)) {
-        if (ec && ec != std::errc::no_such_file_or_directory) why = ec.message();
-        return std::nullopt;
-    }
-    if (!std::filesystem::is_regular_file(status)) {
-        why = "it is not a file";
-        return std::nullopt;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        why = fmt::format("it cannot be opened: {}", std::strerror(errno));
-        return std::nullopt;
-    }
-    std::string text;
-    char chunk[8192];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        text.append(chunk, static_cast<size_t>(in.gcount()));
-        if (text.size() > kMaxFileBytes) {
-            why = "it is far too large";
-            return std::nullopt;
-        }
-    }
-    if (in.bad()) {
-        why = "it cannot be read";
-        return std::nullopt;
-    }
+    std::string reason;
+    std::optional<std::string> text = ReadTextFile(file, &reason, kMaxFileBytes);
+    if (!text && !IsMissingFileReason(reason)) why = "it " + reason;
     return text;
 }
 
@@ -401,9 +378,10 @@ bool PreferenceStore::Parse(std::string_view text, Values& out, std::string& why
         why = "the file is empty";
         return false;
     }
-    const nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-    if (doc.is_discarded()) {
-        why = "it is not complete JSON";
+    nlohmann::json doc;
+    std::string malformed;
+    if (!ParseJsonText(text, doc, malformed)) {
+        why = "it is " + malformed;
         return false;
     }
     if (!doc.is_object()) {

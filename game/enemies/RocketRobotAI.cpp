@@ -48,7 +48,7 @@ void RocketRobotAI::SyncedOpenClose(bool open) {
 }
 
 void RocketRobotAI::DoAttack(SinglePlayerNetworkedPlayer* target) {
-    StartSequence(Attack(EnemyWorld::PlayerHandle(target)));
+    StartSequence(RackAttack(EnemyWorld::PlayerHandle(target)));
 }
 
 engine::Sequence RocketRobotAI::Track(engine::Handle<SinglePlayerNetworkedPlayer> target, float seconds) {
@@ -65,7 +65,7 @@ engine::Sequence RocketRobotAI::Track(engine::Handle<SinglePlayerNetworkedPlayer
     }
 }
 
-engine::Sequence RocketRobotAI::Attack(engine::Handle<SinglePlayerNetworkedPlayer> target) {
+engine::Sequence RocketRobotAI::RackAttack(engine::Handle<SinglePlayerNetworkedPlayer> target) {
     attacking = true;
     ClearNav();
     overrideMovement = true;

@@ -58,7 +58,8 @@ protected:
     void OnStart() override;
 
 private:
-    engine::Sequence Attack(engine::Handle<SinglePlayerNetworkedPlayer> target);
+    // Opens the rack, fires the rockets while tracking, closes it.
+    engine::Sequence RackAttack(engine::Handle<SinglePlayerNetworkedPlayer> target);
     engine::Sequence Track(engine::Handle<SinglePlayerNetworkedPlayer> target, float seconds);
     void OpenClose(bool open);
 };

@@ -1,13 +1,14 @@
 #include "session/SuspendRecord.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
+#include "core/JsonText.h"
 #include "core/Log.h"
+#include "core/TextFile.h"
 #include "math/Random.h"
 #include "player/PlayerUI.h"
 #include "player/SinglePlayerNetworkedPlayer.h"
@@ -36,12 +37,20 @@ std::string SuspendRecord::ToJson() const {
 }
 
 bool SuspendRecord::FromJson(std::string_view text, SuspendRecord& out, std::string& why) {
-    const nlohmann::json j = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        why = "it is not complete JSON";
+    nlohmann::json j;
+    std::string malformed;
+    if (!engine::ParseJsonText(text, j, malformed)) {
+        why = "it is " + malformed;
         return false;
     }
-    if (j.value("format", 0) != kFormatVersion || !j.contains("gameVersion") || !j["gameVersion"].is_string()) {
+    if (!j.is_object()) {
+        why = "it is not a JSON object";
+        return false;
+    }
+    // A format that is not a number is as foreign as another version (value() would throw on it).
+    const auto format = j.find("format");
+    if (format == j.end() || !format->is_number_integer() || format->get<int64_t>() != kFormatVersion ||
+        !j.contains("gameVersion") || !j["gameVersion"].is_string()) {
         why = "it has no format version this build reads";
         return false;
     }
@@ -182,14 +191,13 @@ void SuspendRecord::Remove() {
 
 std::optional<SuspendRecord> SuspendRecord::Load() {
     const std::filesystem::path path = Path();
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::exists(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    std::string text;
-    if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (path.empty()) return std::nullopt;
+    std::string why;
+    const std::optional<std::string> text = engine::ReadTextFile(path, &why);
+    if (!text && engine::IsMissingFileReason(why)) return std::nullopt;
     SuspendRecord record;
-    std::string why = in ? std::string() : std::string("it cannot be read");
-    if (why.empty() && FromJson(text, record, why)) return record;
+    if (!text) why = "it " + why;
+    else if (FromJson(*text, record, why)) return record;
     engine::Log::WarningF("suspended run: '{}' cannot be resumed ({}); removed it", path.string(), why);
     Remove();
     return std::nullopt;

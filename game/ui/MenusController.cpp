@@ -4,12 +4,14 @@
 #include <fmt/format.h>
 
 #include "audio/Audio.h"
+#include "content/TemplateLibrary.h"
 #include "core/GameObject.h"
 #include "core/Log.h"
 #include "core/Runtime.h"
 #include "core/Time.h"
 #include "effects/SoundManager.h"
 #include "input/Input.h"
+#include "net/Network.h"
 #include "player/InputManager.h"
 #include "progression/IGameData.h"
 #include "progression/LevelNode.h"
@@ -19,6 +21,8 @@
 #include "services/Util.h"
 #include "session/SinglePlayerGameController.h"
 #include "session/SinglePlayerLevelManager.h"
+#include "session/SinglePlayerWorldManager.h"
+#include "ui/LevelErrorPanel.h"
 #include "ui/Menu.h"
 #include "ui/Menus.h"
 
@@ -111,6 +115,10 @@ void MenusController::PlayPressed(const LevelParameters& level) {
     SoundManager::PlaySound2D(playGameSound, 1.0f);
     SoundManager::StopMenuMusic();
     pressedLevel = level;
+    watchingLevel_ = true;
+    const engine::TemplateLibrary* library = engine::TemplateLibrary::Current();
+    templateFailures_ = library ? library->failureCount() : 0;
+    sceneFailures_ = gameObject().runtime().sceneLoadFailures();
     InputManager::Unfreeze();
     StartSequence(StartAfterDelay());
     curMenuType = MenuType::LENGTH;
@@ -123,6 +131,7 @@ engine::Sequence MenusController::StartAfterDelay() {
 }
 
 void MenusController::LevelDidEnd(int nodeId, float progress) {
+    watchingLevel_ = false;
     IGameData::Current().SubmitNodeProgress(nodeId, progress);
     // Written now: a crash on the way back to the map must not lose a finished level.
     IGameData::Current().Save();
@@ -204,7 +213,38 @@ void MenusController::Back() {
     }
 }
 
+void MenusController::WatchLevelContent() {
+    if (!watchingLevel_) return;
+    const engine::TemplateLibrary* library = engine::TemplateLibrary::Current();
+    const bool templateFailed = library && library->failureCount() > templateFailures_;
+    if (!templateFailed && gameObject().runtime().sceneLoadFailures() == sceneFailures_) return;
+    AbandonLevel(library && !library->lastError().empty() ? library->lastError()
+                                                          : std::string("the level's scene failed to load"));
+}
+
+void MenusController::AbandonLevel(const std::string& why) {
+    watchingLevel_ = false;
+    const int node = pressedLevel.nodeID;
+    engine::Log::WarningF("level {} cannot be played, back to the map: {}", node, why);
+    if (Paused()) SetPaused(false);
+    autoPaused_ = false;
+    StopAllSequences(); // a start still waiting would press on into the broken level
+    if (engine::Network* net = engine::Network::Current(); net && net->currentSession()) net->LeaveSession();
+    if (Menu* loading = loadingMenu.Get(); loading && loading->canvasEnabled() && !loading->closing()) loading->CloseMenu();
+    if (curMenuType != MenuType::LENGTH && curMenuType != MenuType::WORLD_MAP) CloseCurrentMenu();
+    curMenuType = MenuType::LENGTH;
+    // The map's scene comes back in place of whatever of the level did load.
+    engine::Runtime& runtime = gameObject().runtime();
+    if (runtime.activeSceneIndex() != 0)
+        if (SinglePlayerWorldManager* worlds = SinglePlayerWorldManager::Instance()) worlds->UnloadLevel();
+    OpenWorldMapMenu();
+    if (LevelErrorPanel* panel = LevelErrorPanel::Instance())
+        panel->Show(fmt::format("Level {} cannot be played: some of what it needs failed to load. {}", node + 1, why));
+    if (onLevelAbandoned) onLevelAbandoned(node, why);
+}
+
 void MenusController::OnFrame() {
+    WatchLevelContent();
     // The pad's east button backs out of menus only (in a level it is a fire button's neighbour);
     // start pauses and resumes a level.
     const bool inLevel = curMenuType == MenuType::LENGTH || curMenuType == MenuType::PAUSE;

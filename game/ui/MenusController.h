@@ -8,6 +8,7 @@
 // game resumes only from the pause menu (or the back key on it), never by itself.
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -67,6 +68,10 @@ public:
     bool LevelRunning() const;
     // The back key: pause in a level, resume on the pause menu, back out of options and feedback.
     void Back();
+    // Content the pressed level needs failed to load (a template or a scene), so it cannot go on:
+    // leaves it without a result, goes back to the map and shows `why` on the level error panel.
+    // From the press of a level until its result is in, every frame watches for such a failure.
+    void AbandonLevel(const std::string& why);
     // The back key was already used this frame by a menu other than the map (so the map, opened
     // again by it, must not also quit on the same press).
     bool BackTakenThisFrame() const;
@@ -76,6 +81,8 @@ public:
 
     // Called with each level result (the app's level launch listens).
     static inline std::function<void(int nodeId, float progress)> onLevelResult;
+    // Called when a level is abandoned because its content failed to load (a headless run stops).
+    static inline std::function<void(int nodeId, const std::string& why)> onLevelAbandoned;
 
 protected:
     void OnSingletonCreate() override;
@@ -90,8 +97,11 @@ private:
     void SetPaused(bool paused);
     engine::Sequence StartAfterDelay();
     engine::Sequence WorldMapAfterDelay();
+    void WatchLevelContent();
     bool levelPressed_ = false; // a level was pressed before the first frame (--level)
     uint64_t backTakenFrame_ = UINT64_MAX;
     bool autoPaused_ = false;
+    bool watchingLevel_ = false;                            // a pressed level has not ended yet
+    uint64_t templateFailures_ = 0, sceneFailures_ = 0;     // the failures counted when it was pressed
     MenuFocus focus_;
 };

@@ -5,6 +5,7 @@
 #include "ui/GameOptionsPanel.h"
 #include "ui/GraphicIgnoreRaycast.h"
 #include "ui/LayerSwitch.h"
+#include "ui/LevelErrorPanel.h"
 #include "ui/LayoutSwap.h"
 #include "ui/LayoutToggle.h"
 #include "ui/MenuButton.h"
@@ -54,6 +55,7 @@ void RegisterMenuTypes(engine::TypeRegistry& registry) {
     registry.Register<MenuCurrency>("MenuCurrency");
     registry.Register<MenuButton>("MenuButton");
     registry.Register<AnalyticsSwitch>("AnalyticsSwitch");
+    registry.Register<LevelErrorPanel>("LevelErrorPanel");
     registry.Register<GameOptionsPanel>("GameOptionsPanel");
     registry.Register<ProgramAnim>("ProgramAnim");
     registry.Register<SinColor>("SinColor");

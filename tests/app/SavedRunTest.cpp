@@ -169,7 +169,7 @@ TEST_F(SavedRun, DamagedOrUnwantedRecordsAreDroppedAndTheLevelStartsAfresh) {
         const char* said;
     };
     const Case cases[] = {
-        {"truncated", R"({"format": 1, "gameVersion": )", level, "cannot be resumed (it is not complete JSON)"},
+        {"truncated", R"({"format": 1, "gameVersion": )", level, "cannot be resumed (it is malformed JSON at line 1"},
         {"foreign", R"({"format": 1, "gameVersion": "0.0.1"})", level, "written by version 0.0.1"},
         {"no_resume", "", level + " --no-resume", "Dropping the suspended run of level 0 (session AB2C, room 2): --no-resume"},
         {"other_level", "", "--deterministic --level 1 --fixed-dt 0.033333333 --frames 60",

@@ -154,6 +154,31 @@ TEST_P(ContentDamage, IsNamedByTheValidatorAndStopsABrokenLevel) {
     fs::remove_all(dir);
 }
 
+// A level started from the map whose content breaks: the game goes back to the map (a window shows
+// why); a headless run stops there with status 1 instead of running on.
+TEST(ContentDamageFromTheMap, TheLevelIsLeftForTheMapAndAHeadlessRunStops) {
+    const fs::path dir = fs::path(testing::TempDir()) / ("content_damage_map_" + std::to_string(::getpid()));
+    const fs::path content = dir / "content";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy(BREACHLINE_CONTENT, content, fs::copy_options::recursive);
+    fs::remove(content / "Prefabs/SinglePlayer/Enemies/Grunt.json");
+    fs::create_directory(content / "Prefabs/SinglePlayer/Enemies/Grunt.json");
+    const fs::path report = dir / "report.json";
+    const Outcome played = RunCommand("timeout 120 '" BREACHLINE_EXE "' --headless --autoplay --frames 3000 --content '" +
+                                          content.string() + "' --data-dir '" + (dir / "data").string() +
+                                          "' --report '" + report.string() + "'",
+                                      dir / "game.txt");
+    EXPECT_EQ(played.exitCode, 1) << played.err;
+    EXPECT_NE(played.err.find("level 0 cannot be played, back to the map: "), std::string::npos) << played.err;
+    EXPECT_NE(played.err.find("cannot play level 0: its content failed to load"), std::string::npos) << played.err;
+    const nlohmann::json r = nlohmann::json::parse(Slurp(report), nullptr, false);
+    ASSERT_TRUE(r.is_object()) << Slurp(report);
+    EXPECT_EQ(r["menus"], nlohmann::json({"WORLD_MAP", "LOADING", "WORLD_MAP"}));
+    EXPECT_LT(r["frames"].get<int>(), 3000) << "the run stopped at the failure";
+    fs::remove_all(dir);
+}
+
 INSTANTIATE_TEST_SUITE_P(Loaders, ContentDamage, testing::ValuesIn(kDamages),
                          [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -100,8 +102,12 @@ TEST_F(PreferenceStoreTest, LoadingADamagedFileKeepsItAsideAndFallsBackToTheBack
     };
     const Case cases[] = {
         {"empty", "", "empty"},
-        {"truncated", sound.substr(0, sound.size() / 2), "not complete JSON"},
-        {"binary", std::string("\0\x01\x02garbage", 10), "not complete JSON"},
+        {"truncated", sound.substr(0, sound.size() / 2), "malformed JSON at line 4 column"},
+        {"binary", std::string("\0\x01\x02garbage", 10), "malformed JSON at line 1 column 1"},
+        {"huge number", R"({"format": 1, "values": {"f": {"type": "float", "value": 1e999}}})",
+         "malformed JSON at line 1 column 58"},
+        {"deep", R"({"format": 1, "values": {"a": )" + std::string(5000, '[') + std::string(5000, ']') + "}}",
+         "nested deeper than"},
         {"array", "[1, 2]", "not a JSON object"},
         {"no version", R"({"values": {}})", "no format version"},
         {"newer version", R"({"format": 2, "values": {}})", "format version 2"},
@@ -154,14 +160,29 @@ TEST_F(PreferenceStoreTest, AMissingFileIsAFreshStoreAndAnUnreadableOneIsKeptAsi
         EXPECT_TRUE(store.values().empty());
         EXPECT_TRUE(world.logLines().empty());
     }
-    std::filesystem::create_directories(File()); // something unreadable in its place
-    testing_support::HeadlessWorld world;
-    PreferenceStore store;
-    store.Open(dir);
-    EXPECT_TRUE(world.SawLine("not a file")) << testing::PrintToString(world.logLines());
-    EXPECT_EQ(Damaged().size(), 1u);
-    store.SetInt("gen", 1);
-    EXPECT_TRUE(store.SaveAndFlush());
+    // Something unreadable in its place: a folder, or a FIFO (which must not stall the start).
+    struct Case {
+        const char* name;
+        void (*make)(const std::filesystem::path&);
+        const char* why;
+    };
+    const Case cases[] = {
+        {"folder", [](const std::filesystem::path& p) { std::filesystem::create_directories(p); }, "is a folder, not a file"},
+        {"fifo", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        c.make(File());
+        testing_support::HeadlessWorld world;
+        PreferenceStore store;
+        store.Open(dir);
+        EXPECT_TRUE(world.SawLine(c.why)) << testing::PrintToString(world.logLines());
+        EXPECT_EQ(Damaged().size(), 1u);
+        store.SetInt("gen", 1);
+        EXPECT_TRUE(store.SaveAndFlush());
+    }
 }
 
 TEST_F(PreferenceStoreTest, AFailedSaveLeavesTheFileAndSaysSoOnce) {

@@ -45,6 +45,7 @@ TEST(SuspendRecord, RefusesWhatThisBuildCannotResume) {
     const Case cases[] = {
         {"other version", "/gameVersion", "9.9.9", "written by version 9.9.9"},
         {"other format", "/format", 2, "no format version"},
+        {"format as text", "/format", "1", "no format version"},
         {"no session", "/sessionName", "", "names no session"},
         {"start room", "/room", 0, "\"room\""},
         {"dead player", "/player/health", 0, "\"health\""},
@@ -69,6 +70,8 @@ TEST(SuspendRecord, RefusesWhatThisBuildCannotResume) {
     SuspendRecord out;
     EXPECT_FALSE(SuspendRecord::FromJson("", out, why));
     EXPECT_FALSE(SuspendRecord::FromJson("[1, 2]", out, why));
+    EXPECT_FALSE(SuspendRecord::FromJson(R"({"format": 1e999})", out, why));
+    EXPECT_NE(why.find("malformed JSON at line 1 column 12"), std::string::npos) << why;
 }
 
 } // namespace

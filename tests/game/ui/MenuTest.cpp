@@ -7,6 +7,9 @@
 #include "services/GameOptions.h"
 #include "session/SinglePlayerLevelManager.h"
 #include "game/ui/MenuWorld.h"
+#include "content/TemplateLibrary.h"
+#include "ui/Button.h"
+#include "ui/LevelErrorPanel.h"
 #include "input/InputSystem.h"
 #include "input/ScriptedInputSource.h"
 #include "ui/MenuButton.h"
@@ -144,6 +147,65 @@ TEST(MenusController, TheMapsFeedbackControlOpensTheFeedbackMenuAndBackReturnsTo
     mw.w.Advance(1);
     mw.menus->Back();
     EXPECT_EQ(mw.menus->curMenuType, MenuType::WORLD_MAP);
+}
+
+// Content the pressed level needs failing to load (here a template that is not there) takes the
+// game back to the map with the reason on the panel, recording no result. Failures before the press
+// or after the return are not the level's.
+TEST(MenusController, ALevelWhoseContentFailsToLoadGoesBackToTheMapAndSaysWhy) {
+    MenuWorld mw;
+    engine::TemplateLibrary library(BREACHLINE_SOURCE_DIR "/content");
+    engine::TemplateLibrary* previous = engine::TemplateLibrary::Current();
+    engine::TemplateLibrary::SetCurrent(&library);
+    for (const char* missing : {"Missing/Before", "Missing/Thing", "Missing/After"}) mw.w.ExpectError(missing);
+    mw.w.ExpectError("No SinglePlayerGameController");
+    engine::GameObject* panelObject = mw.w.Create("LevelError");
+    auto* panel = panelObject->AddComponent<LevelErrorPanel>();
+    panel->message = engine::Handle<engine::Text>(mw.w.Create("Message", panelObject)->AddComponent<engine::Text>());
+    auto* ok = mw.w.Create("Ok", panelObject)->AddComponent<engine::Button>();
+    panel->okButton = engine::Handle<engine::Button>(ok);
+    mw.w.Advance(1);
+    EXPECT_FALSE(panel->shown());
+    library.Load("Missing/Before");
+    mw.w.Step();
+    EXPECT_FALSE(panel->shown()) << "no level was pressed";
+
+    LevelParameters level;
+    level.nodeID = 2;
+    mw.menus->PlayPressed(level);
+    mw.w.Advance(0.6);
+    EXPECT_FALSE(panel->shown());
+    library.Load("Missing/Thing");
+    mw.w.Step();
+    ASSERT_TRUE(panel->shown());
+    const std::string& said = panel->message->text;
+    EXPECT_EQ(said.rfind("Level 3 cannot be played", 0), 0u) << said;
+    EXPECT_NE(said.find("Missing/Thing"), std::string::npos) << said;
+    EXPECT_TRUE(mw.w.SawLine("level 2 cannot be played, back to the map"));
+    EXPECT_EQ(mw.menus->curMenuType, MenuType::WORLD_MAP);
+    EXPECT_TRUE(mw.Get(MenuType::LOADING)->closing());
+    EXPECT_FLOAT_EQ(mw.data.GetPriorProgress(), -1.0f) << "no result was submitted";
+
+    mw.w.Step();
+    ok->Click();
+    EXPECT_FALSE(panel->shown());
+    library.Load("Missing/After");
+    mw.w.Advance(1);
+    EXPECT_FALSE(panel->shown());
+    EXPECT_EQ(mw.menus->curMenuType, MenuType::WORLD_MAP);
+    engine::TemplateLibrary::SetCurrent(previous);
+}
+
+TEST(LevelErrorPanel, WrapsTheMessageAtSpacesIntoAFewLines) {
+    struct Case {
+        const char* text;
+        size_t width, lines;
+        const char* wrapped;
+    };
+    for (const Case& c : {Case{"short", 10, 3, "short"}, Case{"aaa bbb ccc", 7, 3, "aaa bbb\nccc"},
+                          Case{"abcdefghij", 4, 3, "abcd\nefgh\nij"}, Case{"aa bb cc dd ee", 5, 2, "aa bb\ncc..."},
+                          Case{"line\nbreak  and\ttab", 20, 3, "line break  and tab"}})
+        EXPECT_EQ(LevelErrorPanel::Wrap(c.text, c.width, c.lines), c.wrapped) << c.text;
 }
 
 TEST(MenusController, PlayPressedShowsLoadingThenLevelDidEndSubmitsAndReturnsToTheMap) {
