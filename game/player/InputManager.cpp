@@ -175,6 +175,7 @@ Vec2 InputManager::AttackInput() {
 }
 
 void InputManager::OnPressedReload() {
+    ++reloadPresses;
     if (SinglePlayerNetworkedPlayer* player = SinglePlayerNetworkedPlayer::myPlayer()) player->TryReload();
 }
 

@@ -66,6 +66,8 @@ public:
     static inline bool attackDragged = false;
     static inline float lastHoldTime = -1000;
     static inline bool freeze = false;
+    // Reloads the player asked for (button, key or pad), counted for the first-room prompts.
+    static inline int reloadPresses = 0;
     // Where the pad last aimed (screen direction), for firing with a button alone.
     static inline engine::Vec2 padAim{0.0f, 1.0f};
 

@@ -21,6 +21,7 @@
 #include "ui/TextSwitcher.h"
 #include "ui/InterfaceIcons.h"
 #include "ui/TransitionFade.h"
+#include "ui/TutorialPrompts.h"
 
 void RegisterMenuTypes(engine::TypeRegistry& registry) {
     registry.RegisterEnum<MenuAction>("MenuAction", {{"OPTIONS", MenuAction::OPTIONS},
@@ -61,6 +62,7 @@ void RegisterMenuTypes(engine::TypeRegistry& registry) {
     registry.Register<SineAnim>("SineAnim");
     registry.Register<TextSwitcher>("TextSwitcher");
     registry.Register<ObjectiveMessage>("ObjectiveMessage");
+    registry.Register<TutorialPrompts>("TutorialPrompts");
     registry.Register<LayerSwitch>("LayerSwitch");
     registry.Register<GraphicIgnoreRaycast>("GraphicIgnoreRaycast");
     registry.Register<QuitOnEscapeOrBack>("QuitOnEscapeOrBack");

@@ -1,0 +1,90 @@
+#include "ui/TutorialPrompts.h"
+
+#include "core/GameObject.h"
+#include "core/Time.h"
+#include "input/Input.h"
+#include "player/InputManager.h"
+#include "progression/PerkManager.h"
+#include "progression/PerkSelectionUI.h"
+#include "services/GameOptions.h"
+#include "store/PreferenceStore.h"
+
+namespace {
+constexpr std::array<std::string_view, 4> kNames{"move", "aim", "reload", "perk"};
+size_t Index(TutorialPrompts::Step step) { return static_cast<size_t>(step); }
+} // namespace
+
+std::string TutorialPrompts::StoreKey(Step step) { return "tutorial." + std::string(kNames[Index(step)]); }
+
+bool TutorialPrompts::Done(Step step) { return engine::PreferenceStore::Current().GetInt(StoreKey(step), 0) != 0; }
+
+std::string TutorialPrompts::Text(Step step, bool leftHanded, bool pad) {
+    const char* moveSide = leftHanded ? "right" : "left";
+    const char* aimSide = leftHanded ? "left" : "right";
+    switch (step) {
+    case Step::Move: return pad ? "Left stick: move" : std::string("Drag on the ") + moveSide + " to move";
+    case Step::Aim: return pad ? "Right stick: aim and fire" : std::string("Drag on the ") + aimSide + " to aim and fire";
+    case Step::Reload: return pad ? "West button (X): reload" : "Tap RELOAD (or press R) to reload";
+    case Step::Perk: return pad ? "Pick a perk: d-pad, then A" : "Pick a perk: tap a card";
+    case Step::Count: break;
+    }
+    return {};
+}
+
+void TutorialPrompts::OnStart() {
+    for (size_t i = 0; i < done_.size(); ++i) done_[i] = Done(static_cast<Step>(i));
+    reloadsAtStart_ = InputManager::reloadPresses;
+    const PerkManager* pm = PerkManager::Instance();
+    perksAtStart_ = pm ? pm->chosenInOrder.size() : 0;
+    if (ObjectiveMessage* m = message.Get()) m->gameObject().SetActive(false);
+}
+
+void TutorialPrompts::MarkDone(Step step) {
+    if (done_[Index(step)]) return;
+    done_[Index(step)] = true;
+    engine::PreferenceStore& store = engine::PreferenceStore::Current();
+    store.SetInt(StoreKey(step), 1);
+    store.Save();
+}
+
+void TutorialPrompts::OnFrame() {
+    // What the player has done this frame.
+    if (InputManager::MoveInput() != engine::Vec2(0.0f)) MarkDone(Step::Move);
+    if (InputManager::HoldingAttackStrict()) MarkDone(Step::Aim);
+    if (InputManager::reloadPresses != reloadsAtStart_) MarkDone(Step::Reload);
+    const PerkManager* pm = PerkManager::Instance();
+    if (pm && pm->chosenInOrder.size() != perksAtStart_) MarkDone(Step::Perk);
+
+    // What to teach: the perk choice while it is up, else the first step still to do.
+    Step want = Step::Count;
+    const PerkSelectionUI* perks = PerkSelectionUI::Instance();
+    if (perks && perks->IsShown()) {
+        if (!done_[Index(Step::Perk)]) want = Step::Perk;
+    } else {
+        for (Step s : {Step::Move, Step::Aim, Step::Reload})
+            if (!done_[Index(s)]) {
+                want = s;
+                break;
+            }
+    }
+    ObjectiveMessage* m = message.Get();
+    if (!m) return;
+    engine::GameObject& shown = m->gameObject();
+    const double now = engine::Time::time();
+    if (want != shown_) {
+        shown_ = want;
+        shown.SetActive(false);
+        hiddenAt_ = now - kRepeatDelay + 0.5; // the next prompt after half a second
+        waiting_ = true;
+    }
+    if (shown_ == Step::Count) return;
+    if (shown.activeSelf()) return;
+    if (!waiting_) {
+        waiting_ = true; // it has just hidden itself
+        hiddenAt_ = now;
+    }
+    if (now - hiddenAt_ < kRepeatDelay) return;
+    m->SetText(Text(shown_, GameOptions::Current().leftHanded, engine::Input::padConnected()));
+    shown.SetActive(true); // it hides itself after its time
+    waiting_ = false;
+}
