@@ -131,7 +131,7 @@ TEST(UiDraw, LargeTextStaysSharpAndImagesTurn) {
     GameObject* label = world.Create("Label", hud);
     label->AddComponent<RectTransform>()->Pin(Vec2(0.25f, 0.5f), Vec2(200, 360));
     auto* text = label->AddComponent<Text>();
-    text->text = "I";
+    text->text = std::string(1, 'I'); // one character, built directly: gcc 12 misreads a one-letter literal assignment
     text->fontSize = 320.0f; // more than six times the baked size
     text->color = Color{1, 1, 1, 1};
     // A bar 20 wide and 160 high, turned a quarter round: 160 wide and 20 high.
