@@ -92,7 +92,7 @@ int GameApp::Run() {
     struct ForgetStore {
         ~ForgetStore() {
             engine::PreferenceStore::SetCurrent(nullptr);
-            SuspendRecord::directory.clear();
+            SuspendRecord::SetDirectory({}); // writes what is pending first
             SinglePlayerLevelManager::resumeFrom.reset();
         }
     } forgetStore;
@@ -116,7 +116,7 @@ int GameApp::Run() {
         ~SpeakUp() { engine::Log::SetQuiet(false); }
     } speakUp;
     // Suspended runs live beside the store, and only the process that owns the folder touches them.
-    if (preferences.canSave()) SuspendRecord::directory = dataDir;
+    if (preferences.canSave()) SuspendRecord::SetDirectory(dataDir);
 
     // The player's options as saved, with this run's --option choices on top.
     GameOptions::Load(preferences);
@@ -271,6 +271,8 @@ int GameApp::Run() {
         const auto wallStart = std::chrono::steady_clock::now();
         const uint64_t frames = shell->Run(runtime, render, run);
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        // The suspended run is on disk before the run says how it went (a failed write is one error).
+        SuspendRecord::Flush();
         RunReport::Compose();
         RunReport::Data()["options"] = GameOptions::Current().ToJson();
         modes.FillReport(RunReport::Data());

@@ -72,11 +72,22 @@ void DurableFile::RemoveStaleTemporaries(const std::filesystem::path& target) {
     }
 }
 
+DurablePaths DurablePaths::For(const std::filesystem::path& target) {
+    return {target, DurableFile::TemporaryPath(target),
+            target.has_parent_path() ? target.parent_path() : std::filesystem::path(".")};
+}
+
 DurableWriteResult DurableFile::Write(const std::filesystem::path& target, std::string_view bytes,
+                                      const DurableWriteOptions& options) {
+    return Write(DurablePaths::For(target), bytes, options);
+}
+
+DurableWriteResult DurableFile::Write(const DurablePaths& paths, std::string_view bytes,
                                       const DurableWriteOptions& options) {
     FileSystem& fs = FileSystem::Current();
     DurableWriteResult result;
-    const std::filesystem::path temporary = TemporaryPath(target);
+    const std::filesystem::path& target = paths.target;
+    const std::filesystem::path& temporary = paths.temporary;
 
     const int fd = fs.CreateForWrite(temporary, options.mode);
     if (fd < 0) {
@@ -103,8 +114,7 @@ DurableWriteResult DurableFile::Write(const std::filesystem::path& target, std::
     if (options.keepBackup) result.warning = KeepBackup(fs, target);
 
     if (const int r = fs.Rename(temporary, target); r != 0) return abandon("renaming over the old file", r, false);
-    const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    if (const int r = fs.FlushDirectory(dir); r != 0) {
+    if (const int r = fs.FlushDirectory(paths.directory); r != 0) {
         // The new file is in place but the rename may not outlive a power cut.
         result.error = Failure(target, "flushing the directory", r);
         return result;

@@ -15,6 +15,13 @@ struct DurableWriteOptions {
     unsigned mode = 0644;    // permissions of a file that did not exist
 };
 
+// The three names a write touches, worked out once: a writer that saves the same file again and
+// again passes them in and the successful write allocates nothing.
+struct DurablePaths {
+    std::filesystem::path target, temporary, directory;
+    static DurablePaths For(const std::filesystem::path& target);
+};
+
 struct DurableWriteResult {
     bool ok = false;
     std::string error;   // why the write failed (it names the file, the step and the reason)
@@ -26,6 +33,8 @@ class DurableFile {
 public:
     // Every call goes through FileSystem::Current(), so tests can inject faults at each step.
     static DurableWriteResult Write(const std::filesystem::path& target, std::string_view bytes,
+                                    const DurableWriteOptions& options = {});
+    static DurableWriteResult Write(const DurablePaths& paths, std::string_view bytes,
                                     const DurableWriteOptions& options = {});
 
     static std::filesystem::path BackupPath(const std::filesystem::path& target);

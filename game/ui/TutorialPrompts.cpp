@@ -19,19 +19,32 @@ std::string TutorialPrompts::StoreKey(Step step) { return "tutorial." + std::str
 bool TutorialPrompts::Done(Step step) { return engine::PreferenceStore::Current().GetInt(StoreKey(step), 0) != 0; }
 
 std::string TutorialPrompts::Text(Step step, bool leftHanded, bool pad) {
+    std::string text;
+    ComposeText(text, step, leftHanded, pad);
+    return text;
+}
+
+void TutorialPrompts::ComposeText(std::string& out, Step step, bool leftHanded, bool pad) {
     const char* moveSide = leftHanded ? "right" : "left";
     const char* aimSide = leftHanded ? "left" : "right";
+    out.clear();
     switch (step) {
-    case Step::Move: return pad ? "Left stick: move" : std::string("Drag on the ") + moveSide + " to move";
-    case Step::Aim: return pad ? "Right stick: aim and fire" : std::string("Drag on the ") + aimSide + " to aim and fire";
-    case Step::Reload: return pad ? "West button (X): reload" : "Tap RELOAD (or press R) to reload";
-    case Step::Perk: return pad ? "Pick a perk: d-pad, then A" : "Pick a perk: tap a card";
+    case Step::Move:
+        if (pad) out.append("Left stick: move");
+        else out.append("Drag on the ").append(moveSide).append(" to move");
+        break;
+    case Step::Aim:
+        if (pad) out.append("Right stick: aim and fire");
+        else out.append("Drag on the ").append(aimSide).append(" to aim and fire");
+        break;
+    case Step::Reload: out.append(pad ? "West button (X): reload" : "Tap RELOAD (or press R) to reload"); break;
+    case Step::Perk: out.append(pad ? "Pick a perk: d-pad, then A" : "Pick a perk: tap a card"); break;
     case Step::Count: break;
     }
-    return {};
 }
 
 void TutorialPrompts::OnStart() {
+    text_.reserve(64); // the longest prompt, composed again each time it comes back
     for (size_t i = 0; i < done_.size(); ++i) done_[i] = Done(static_cast<Step>(i));
     reloadsAtStart_ = InputManager::reloadPresses;
     const PerkManager* pm = PerkManager::Instance();
@@ -84,7 +97,8 @@ void TutorialPrompts::OnFrame() {
         hiddenAt_ = now;
     }
     if (now - hiddenAt_ < kRepeatDelay) return;
-    m->SetText(Text(shown_, GameOptions::Current().leftHanded, engine::Input::padConnected()));
+    ComposeText(text_, shown_, GameOptions::Current().leftHanded, engine::Input::padConnected());
+    m->SetText(text_);
     shown.SetActive(true); // it hides itself after its time
     waiting_ = false;
 }

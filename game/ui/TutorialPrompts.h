@@ -27,6 +27,8 @@ public:
     static bool Done(Step step);
     // The words of a step's prompt for the layout and devices in use.
     static std::string Text(Step step, bool leftHanded, bool pad);
+    // The same into `out` (cleared first; no allocation once it has room).
+    static void ComposeText(std::string& out, Step step, bool leftHanded, bool pad);
     // The step being taught now, or Count for none.
     Step current() const { return shown_; }
 
@@ -42,4 +44,5 @@ private:
     bool waiting_ = false;  // out of sight, counting towards its return
     int reloadsAtStart_ = 0;
     size_t perksAtStart_ = 0;
+    std::string text_;
 };
