@@ -175,9 +175,10 @@ int GameApp::Run() {
     std::unique_ptr<engine::AppShell> shell = engine::AppShell::Create(shellOptions);
     if (!shell) return 1;
 
-    // Sound output: the sound card with a window, a null device (which still mixes) headless. The
-    // clips load before the content so that content can name them.
-    engine::AudioSystem audio(shell->headless() ? std::unique_ptr<engine::AudioDevice>(new engine::NullAudioDevice())
+    // Sound output: the sound card with a window, a silent null device headless (voices play on
+    // and end in time, but nothing is mixed). The clips load before the content so that content
+    // can name them.
+    engine::AudioSystem audio(shell->headless() ? std::unique_ptr<engine::AudioDevice>(engine::NullAudioDevice::Silent())
                                                 : std::make_unique<engine::SdlAudioDevice>());
     if (std::filesystem::is_directory(contentDir / "sounds")) audio.clips().LoadDirectory((contentDir / "sounds").string());
 
