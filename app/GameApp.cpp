@@ -46,6 +46,7 @@
 #include "store/PreferenceStore.h"
 #include "services/Util.h"
 #include "session/SinglePlayerLevelManager.h"
+#include "ui/ResumePrompt.h"
 #include "ui/UiRenderBridge.h"
 #include "ui/UiSystem.h"
 
@@ -94,6 +95,8 @@ int GameApp::Run() {
             engine::PreferenceStore::SetCurrent(nullptr);
             SuspendRecord::directory.clear();
             SinglePlayerLevelManager::resumeFrom.reset();
+            ResumePrompt::offered.reset();
+            ResumePrompt::unreadable.clear();
         }
     } forgetStore;
     if (options_.printSave) {

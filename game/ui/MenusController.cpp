@@ -25,6 +25,7 @@
 #include "ui/LevelErrorPanel.h"
 #include "ui/Menu.h"
 #include "ui/Menus.h"
+#include "ui/ResumePrompt.h"
 
 void MenusController::Describe(engine::TypeBuilder<MenusController>& t) {
     DescribeSingleton(t);
@@ -257,6 +258,8 @@ void MenusController::OnFrame() {
     // Plugging a pad in or out mid-level pauses, as losing focus does.
     if (engine::Input::padConnectionChanged() && LevelRunning() && !Paused()) PauseGame(true);
     Menu* current = curMenuType == MenuType::LENGTH ? nullptr : GetMenu(curMenuType);
+    // The question over the map (a suspended run to resume) takes the keys from the menu beneath.
+    if (const ResumePrompt* prompt = ResumePrompt::Instance(); prompt && prompt->shown()) current = nullptr;
     focus_.Update(current && current->isOpen ? current : nullptr);
 }
 

@@ -15,6 +15,7 @@
 #include "ui/ObjectiveMessage.h"
 #include "ui/ProgramAnim.h"
 #include "ui/QuitOnEscapeOrBack.h"
+#include "ui/ResumePrompt.h"
 #include "ui/RunCodeEntry.h"
 #include "ui/SinColor.h"
 #include "ui/SineAnim.h"
@@ -56,6 +57,7 @@ void RegisterMenuTypes(engine::TypeRegistry& registry) {
     registry.Register<MenuButton>("MenuButton");
     registry.Register<AnalyticsSwitch>("AnalyticsSwitch");
     registry.Register<LevelErrorPanel>("LevelErrorPanel");
+    registry.Register<ResumePrompt>("ResumePrompt");
     registry.Register<GameOptionsPanel>("GameOptionsPanel");
     registry.Register<ProgramAnim>("ProgramAnim");
     registry.Register<SinColor>("SinColor");
