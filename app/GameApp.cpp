@@ -233,8 +233,10 @@ int GameApp::Run() {
     if (options_.navmesh == "baked") navigationSettings.bakedDirectory = BREACHLINE_BAKED_NAVMESH_DIR;
     engine::NavigationSystem navigation(runtime, navigationSettings);
     engine::RenderSystem render(runtime, shell->renderer());
-    // A headless run without pictures or statistics draws nothing: the null renderer would only count.
-    render.SetDrawing(!shell->headless() || shellOptions.offscreen || options_.stats);
+    // Headless, only the frames a picture is taken of are drawn (a screenshot request draws its
+    // frame regardless): nothing in the simulation reads the draw list, and drawing every frame in
+    // software made a run with room screenshots several times slower. --stats times every frame.
+    render.SetDrawing(!shell->headless() || options_.stats);
     engine::UiRenderBridge uiRender(ui, render);
     MenuPacing menuPacing(render, input);
     runtime.AddSystem(&menuPacing);
