@@ -252,6 +252,7 @@ int GameApp::Run() {
     });
 
     int exitCode = 0;
+    if (onRuntimeReady) onRuntimeReady(runtime);
     LevelLaunch levelLaunch(options_, runtime);
     if (!engine::ContentProject::Install(runtime, library) || runtime.scenes().empty()) {
         engine::Log::ErrorF("cannot boot: the content in {} has no usable scene list", contentDir.string());
