@@ -56,6 +56,11 @@ const PilotView::Enemy& PickTarget(const PilotView& view, Vec3 last, float stick
     return *nearest;
 }
 
+bool IsBoss(E_ENEMY_TYPE kind) {
+    return kind == E_ENEMY_TYPE::TANK_BOSS || kind == E_ENEMY_TYPE::HAMBERDER_MINIBOSS ||
+           kind == E_ENEMY_TYPE::HEAVY_DRONE_MINIBOSS;
+}
+
 const PilotView::Pickup* NearestPickup(const PilotView& view, bool healthOnly) {
     const PilotView::Pickup* best = nullptr;
     float bestDistance = 0;
@@ -240,8 +245,11 @@ void PilotBrain::Fight(const PilotView& view, const PilotView::Enemy& target, Pi
     // kMinFightDistance and walking back in to find it would take turns for ever. One almost
     // underfoot is backed off from all the same (the line of fire starts inside it and reads as
     // blocked).
+    // A boss's hull is wide: near it the line of fire starts inside it and reads as blocked, and
+    // walking on toward it only presses against it, so one this near is always backed off from.
     const bool tooClose =
-        target.distance < kMinFightDistance && (visible || target.distance < 0.5f * kMinFightDistance);
+        target.distance < kMinFightDistance &&
+        (visible || target.distance < 0.5f * kMinFightDistance || IsBoss(target.kind));
     if (empty || tooClose) {
         // Back off; a wall behind turns the retreat into a sidestep.
         intent.move = blocked_ ? strafe : -toTarget;
