@@ -204,9 +204,11 @@ void MenusController::Back() {
     case MenuType::OPTIONS:
     case MenuType::FEEDBACK:
         if (SoundManager* sound = SoundManager::Instance()) sound->PlayMenuSound(false);
-        // Out of the comfort choices first, then out of the options.
+        // Out of the comfort choices or the touch test first, then out of the options.
         if (auto* options = dynamic_cast<MenuOptions*>(GetMenu(curMenuType)); options && options->ControlsShown())
             options->ShowControls(false);
+        else if (options && options->TouchTestShown())
+            options->ShowTouchTest(false);
         else
             OpenLastMenu();
         break;
