@@ -20,6 +20,8 @@ std::unique_ptr<NullAudioDevice> NullAudioDevice::Silent(int sampleRate, int cha
 bool NullAudioDevice::Open(AudioMixer& mixer) {
     mixer_ = &mixer;
     mixer.SetOutputRate(rate_);
+    // The most the buffer holds before a trim: room for it now, so that mixing never allocates.
+    buffer_.reserve(2 * keepFrames_ * static_cast<size_t>(channels_));
     return true;
 }
 

@@ -1,10 +1,12 @@
 #include "session/SuspendRecord.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <iterator>
 #include <system_error>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "core/JsonText.h"
@@ -320,11 +322,16 @@ bool SuspendRecord::Save(int32_t room) {
 }
 
 void SuspendRecord::Remove() {
-    if (directory.empty()) return;
-    Saver& s = TheSaver();
-    if (!s.writer.isOpen()) SetDirectory(directory);
-    ReportWriterErrors(s);
-    s.writer.Remove();
+    const std::filesystem::path path = Path();
+    if (path.empty()) return;
+    // After the writes handed over before it, so that none of them brings the record back.
+    Flush();
+    engine::FileSystem& fs = engine::FileSystem::Current();
+    const int r = fs.Remove(path);
+    if (r == 0) fs.FlushDirectory(directory);
+    else if (r != -ENOENT)
+        engine::Log::WarningF("suspended run: cannot remove '{}': {}", path.string(),
+                              std::make_error_code(static_cast<std::errc>(-r)).message());
 }
 
 bool SuspendRecord::Flush() {
@@ -335,7 +342,17 @@ bool SuspendRecord::Flush() {
     return newestWentThrough;
 }
 
-std::optional<SuspendRecord> SuspendRecord::Load() {
+std::filesystem::path SuspendRecord::SetAside(std::string& why) {
+    const std::filesystem::path path = Path();
+    if (path.empty()) {
+        why = "no data folder";
+        return {};
+    }
+    Flush();
+    return engine::DurableFile::SetAsideDamaged(path, why);
+}
+
+std::optional<SuspendRecord> SuspendRecord::Load(std::string* problem) {
     const std::filesystem::path path = Path();
     if (path.empty()) return std::nullopt;
     Flush(); // what this process handed over is what is on disk
@@ -345,8 +362,23 @@ std::optional<SuspendRecord> SuspendRecord::Load() {
     SuspendRecord record;
     if (!text) why = "it " + why;
     else if (FromJson(*text, record, why)) return record;
-    engine::Log::WarningF("suspended run: '{}' cannot be resumed ({}); removed it", path.string(), why);
-    Remove();
-    Flush();
+    // Not lost: kept beside the store where someone can look at it.
+    std::string moveWhy;
+    const std::filesystem::path aside = SetAside(moveWhy);
+    if (aside.empty()) {
+        engine::Log::WarningF("suspended run: '{}' cannot be resumed ({}); it could not be moved aside ({}), so it "
+                              "was removed",
+                              path.string(), why, moveWhy);
+        Remove();
+    } else {
+        engine::Log::WarningF("suspended run: '{}' cannot be resumed ({}); kept it as '{}'", path.string(), why,
+                              aside.string());
+    }
+    if (problem)
+        *problem = fmt::format("The run you left in a level could not be read back, so it cannot be resumed ({}). {} "
+                               "The map is as you left it.",
+                               why,
+                               aside.empty() ? std::string("It was removed.")
+                                             : fmt::format("It was kept as {}.", aside.filename().string()));
     return std::nullopt;
 }

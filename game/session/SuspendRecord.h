@@ -59,10 +59,15 @@ struct SuspendRecord {
     // Captures the run as it enters room `room` and writes it, in storage kept from one call to the
     // next: no allocation once warm.
     static bool Save(int32_t room);
+    // Removes the record durably, after what the writer still has pending (a failure is one warning
+    // line).
     static void Remove();
     // Waits for the writer; false (after one error line) if the newest request failed.
     static bool Flush();
-    // The record on disk: none when there is none; a damaged one, or one of another version, is
-    // removed with one warning line.
-    static std::optional<SuspendRecord> Load();
+    // Moves the record aside as "suspend.json.damaged-<date>" (DurableFile::SetAsideDamaged): its
+    // new path, or empty with the reason.
+    static std::filesystem::path SetAside(std::string& why);
+    // The record on disk: none when there is none. A damaged or unreadable one, or one of another
+    // version, is set aside with one warning line; `problem` then gets a sentence for the player.
+    static std::optional<SuspendRecord> Load(std::string* problem = nullptr);
 };
