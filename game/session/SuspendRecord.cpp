@@ -31,6 +31,7 @@ struct Saver {
     engine::LatestFileWriter writer;
     SuspendRecord record;
     std::string text;
+    std::filesystem::path openedFor; // the folder the writer was opened for
     bool failed = false; // a failure was reported and no write went through since
 };
 Saver& TheSaver() {
@@ -294,6 +295,7 @@ void SuspendRecord::SetDirectory(const std::filesystem::path& dir) {
         ReportWriterErrors(s);
     }
     directory = dir;
+    s.openedFor = dir;
     s.failed = false;
     if (dir.empty()) return;
     // Room for a record with every perk taken many times over, in each of the buffers it passes.
@@ -306,7 +308,8 @@ void SuspendRecord::SetDirectory(const std::filesystem::path& dir) {
 bool SuspendRecord::Write(const SuspendRecord& record) {
     if (directory.empty()) return true;
     Saver& s = TheSaver();
-    if (!s.writer.isOpen()) SetDirectory(directory);
+    // A folder set directly (tests do) gets its writer here.
+    if (!s.writer.isOpen() || s.openedFor.native() != directory.native()) SetDirectory(directory);
     const bool fine = ReportWriterErrors(s);
     s.text.clear();
     record.AppendJson(s.text);

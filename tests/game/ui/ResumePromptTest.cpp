@@ -50,7 +50,10 @@ struct PromptWorld {
         fs::remove_all(dir);
         fs::create_directories(dir);
         SuspendRecord::directory = dir;
-        if (offer) SuspendRecord::Write(*offer);
+        if (offer) {
+            SuspendRecord::Write(*offer);
+            SuspendRecord::Flush(); // on disk before the map looks
+        }
         ResumePrompt::offered = std::move(offer);
         ResumePrompt::unreadable = std::move(unreadable);
         mw = std::make_unique<MenuWorld>();
