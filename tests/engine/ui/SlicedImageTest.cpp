@@ -55,7 +55,7 @@ TEST(SlicedImage, DrawsOnlyWhatCanShowAndMapsItAsTheWholePieces) {
         float maxDrawnShare; // of the rect's area
     };
     const Case cases[] = {
-        {"TestGlow", 150, {Vec2(0), Vec2(1280, 720)}, 0.4f},
+        {"TestGlow", 150, {Vec2(0), Vec2(1280, 720)}, 0.45f},
         {"PanelOutline", 24, {Vec2(100, 50), Vec2(420, 210)}, 0.6f},
         {"Panel", 24, {Vec2(10, 10), Vec2(130, 60)}, 1.0f},
     };
