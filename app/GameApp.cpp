@@ -46,6 +46,7 @@
 #include "store/PreferenceStore.h"
 #include "services/Util.h"
 #include "session/SinglePlayerLevelManager.h"
+#include "ui/ResumePrompt.h"
 #include "ui/UiRenderBridge.h"
 #include "ui/UiSystem.h"
 
@@ -94,6 +95,8 @@ int GameApp::Run() {
             engine::PreferenceStore::SetCurrent(nullptr);
             SuspendRecord::directory.clear();
             SinglePlayerLevelManager::resumeFrom.reset();
+            ResumePrompt::offered.reset();
+            ResumePrompt::unreadable.clear();
         }
     } forgetStore;
     if (options_.printSave) {
@@ -230,8 +233,10 @@ int GameApp::Run() {
     if (options_.navmesh == "baked") navigationSettings.bakedDirectory = BREACHLINE_BAKED_NAVMESH_DIR;
     engine::NavigationSystem navigation(runtime, navigationSettings);
     engine::RenderSystem render(runtime, shell->renderer());
-    // A headless run without pictures or statistics draws nothing: the null renderer would only count.
-    render.SetDrawing(!shell->headless() || shellOptions.offscreen || options_.stats);
+    // Headless, only the frames a picture is taken of are drawn (a screenshot request draws its
+    // frame regardless): nothing in the simulation reads the draw list, and drawing every frame in
+    // software made a run with room screenshots several times slower. --stats times every frame.
+    render.SetDrawing(!shell->headless() || options_.stats);
     engine::UiRenderBridge uiRender(ui, render);
     MenuPacing menuPacing(render, input);
     runtime.AddSystem(&menuPacing);
@@ -247,6 +252,7 @@ int GameApp::Run() {
     });
 
     int exitCode = 0;
+    if (onRuntimeReady) onRuntimeReady(runtime);
     LevelLaunch levelLaunch(options_, runtime);
     if (!engine::ContentProject::Install(runtime, library) || runtime.scenes().empty()) {
         engine::Log::ErrorF("cannot boot: the content in {} has no usable scene list", contentDir.string());

@@ -73,3 +73,13 @@ void operator delete(void* p) noexcept {
 void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
+// The no-throw form too (the standard library's temporary buffers use it): with only the plain
+// form replaced, a sanitizer's own no-throw allocation would be freed by the replaced delete.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (g_recording && !g_inRecord) Record();
+    return std::malloc(size ? size : 1);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}

@@ -14,6 +14,8 @@ NullAudioDevice::NullAudioDevice(int sampleRate, int channels, double keepSecond
 bool NullAudioDevice::Open(AudioMixer& mixer) {
     mixer_ = &mixer;
     mixer.SetOutputRate(rate_);
+    // The most the buffer holds before a trim: room for it now, so that mixing never allocates.
+    buffer_.reserve(2 * keepFrames_ * static_cast<size_t>(channels_));
     return true;
 }
 

@@ -1,7 +1,9 @@
 #include "store/DurableFile.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -51,6 +53,28 @@ std::filesystem::path DurableFile::BackupPath(const std::filesystem::path& targe
     std::filesystem::path p = target;
     p += ".bak";
     return p;
+}
+
+std::filesystem::path DurableFile::SetAsideDamaged(const std::filesystem::path& file, std::string& why) {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    const std::string stamp = fmt::format("{:04}{:02}{:02}-{:02}{:02}{:02}", tm.tm_year + 1900, tm.tm_mon + 1,
+                                          tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    std::filesystem::path target = file;
+    target += ".damaged-" + stamp;
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(target, ec)) && n < 100; ++n) {
+        target = file;
+        target += fmt::format(".damaged-{}-{}", stamp, n);
+    }
+    FileSystem& fs = FileSystem::Current();
+    if (const int r = fs.Rename(file, target); r != 0) {
+        why = Reason(r);
+        return {};
+    }
+    fs.FlushDirectory(file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path());
+    return target;
 }
 
 std::filesystem::path DurableFile::TemporaryPath(const std::filesystem::path& target) {

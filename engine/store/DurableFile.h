@@ -31,6 +31,10 @@ public:
     static std::filesystem::path BackupPath(const std::filesystem::path& target);
     // The temporary a write of this process uses: "<name>.<pid>.tmp" beside the target.
     static std::filesystem::path TemporaryPath(const std::filesystem::path& target);
+    // Moves a file that cannot be read back out of the way, so that someone can still look at it:
+    // "<name>.damaged-<UTC date>-<time>" beside it (a later one never overwrites an earlier one),
+    // then flushes the directory. The new path, or empty with the reason in `why`.
+    static std::filesystem::path SetAsideDamaged(const std::filesystem::path& file, std::string& why);
     // Removes the temporaries that writers killed mid-write left beside `target`. Only for a caller
     // that knows no other process is writing that file (it holds the file's lock).
     static void RemoveStaleTemporaries(const std::filesystem::path& target);

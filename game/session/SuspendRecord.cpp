@@ -1,9 +1,11 @@
 #include "session/SuspendRecord.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <iterator>
 #include <system_error>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "core/JsonText.h"
@@ -186,10 +188,23 @@ void SuspendRecord::Remove() {
     const std::filesystem::path path = Path();
     if (path.empty()) return;
     engine::FileSystem& fs = engine::FileSystem::Current();
-    if (fs.Remove(path) == 0) fs.FlushDirectory(directory);
+    const int r = fs.Remove(path);
+    if (r == 0) fs.FlushDirectory(directory);
+    else if (r != -ENOENT)
+        engine::Log::WarningF("suspended run: cannot remove '{}': {}", path.string(),
+                              std::make_error_code(static_cast<std::errc>(-r)).message());
 }
 
-std::optional<SuspendRecord> SuspendRecord::Load() {
+std::filesystem::path SuspendRecord::SetAside(std::string& why) {
+    const std::filesystem::path path = Path();
+    if (path.empty()) {
+        why = "no data folder";
+        return {};
+    }
+    return engine::DurableFile::SetAsideDamaged(path, why);
+}
+
+std::optional<SuspendRecord> SuspendRecord::Load(std::string* problem) {
     const std::filesystem::path path = Path();
     if (path.empty()) return std::nullopt;
     std::string why;
@@ -198,7 +213,23 @@ std::optional<SuspendRecord> SuspendRecord::Load() {
     SuspendRecord record;
     if (!text) why = "it " + why;
     else if (FromJson(*text, record, why)) return record;
-    engine::Log::WarningF("suspended run: '{}' cannot be resumed ({}); removed it", path.string(), why);
-    Remove();
+    // Not lost: kept beside the store where someone can look at it.
+    std::string moveWhy;
+    const std::filesystem::path aside = SetAside(moveWhy);
+    if (aside.empty()) {
+        engine::Log::WarningF("suspended run: '{}' cannot be resumed ({}); it could not be moved aside ({}), so it "
+                              "was removed",
+                              path.string(), why, moveWhy);
+        Remove();
+    } else {
+        engine::Log::WarningF("suspended run: '{}' cannot be resumed ({}); kept it as '{}'", path.string(), why,
+                              aside.string());
+    }
+    if (problem)
+        *problem = fmt::format("The run you left in a level could not be read back, so it cannot be resumed ({}). {} "
+                               "The map is as you left it.",
+                               why,
+                               aside.empty() ? std::string("It was removed.")
+                                             : fmt::format("It was kept as {}.", aside.filename().string()));
     return std::nullopt;
 }

@@ -46,8 +46,12 @@ struct SuspendRecord {
     static std::filesystem::path Path() { return directory.empty() ? directory : directory / kFileName; }
     // Durable; false after one error line.
     static bool Write(const SuspendRecord& record);
+    // Removes the record durably (a failure is one warning line).
     static void Remove();
-    // The record on disk: none when there is none; a damaged one, or one of another version, is
-    // removed with one warning line.
-    static std::optional<SuspendRecord> Load();
+    // Moves the record aside as "suspend.json.damaged-<date>" (DurableFile::SetAsideDamaged): its
+    // new path, or empty with the reason.
+    static std::filesystem::path SetAside(std::string& why);
+    // The record on disk: none when there is none. A damaged or unreadable one, or one of another
+    // version, is set aside with one warning line; `problem` then gets a sentence for the player.
+    static std::optional<SuspendRecord> Load(std::string* problem = nullptr);
 };
