@@ -1,6 +1,7 @@
 #include "ui/TutorialPrompts.h"
 
 #include "core/GameObject.h"
+#include "ui/RectTransform.h"
 #include "core/Time.h"
 #include "input/Input.h"
 #include "player/InputManager.h"
@@ -97,8 +98,28 @@ void TutorialPrompts::OnFrame() {
         hiddenAt_ = now;
     }
     if (now - hiddenAt_ < kRepeatDelay) return;
+    Place(shown, shown_ == Step::Perk);
     ComposeText(text_, shown_, GameOptions::Current().leftHanded, engine::Input::padConnected());
     m->SetText(text_);
     shown.SetActive(true); // it hides itself after its time
     waiting_ = false;
+}
+
+void TutorialPrompts::Place(engine::GameObject& prompt, bool underCards) {
+    // The perk panel's title and cards fill the top and middle of the screen: its prompt goes to
+    // the bottom edge, the others stay where the prefab put them.
+    auto* rect = prompt.GetComponent<engine::RectTransform>();
+    if (!rect) return;
+    if (!placed_) {
+        placed_ = true;
+        top_ = {rect->anchorMin, rect->anchorMax, rect->offsetMin, rect->offsetMax};
+    }
+    const float width = 0.5f * (top_[3].x - top_[2].x);
+    const std::array<engine::Vec2, 4> bottom = {engine::Vec2(0.5f, 0.0f), engine::Vec2(0.5f, 0.0f),
+                                                engine::Vec2(-width, 24.0f), engine::Vec2(width, 70.0f)};
+    const std::array<engine::Vec2, 4>& to = underCards ? bottom : top_;
+    rect->anchorMin = to[0];
+    rect->anchorMax = to[1];
+    rect->offsetMin = to[2];
+    rect->offsetMax = to[3];
 }

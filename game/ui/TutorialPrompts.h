@@ -11,6 +11,7 @@
 #include "content/TypeBuilder.h"
 #include "core/Component.h"
 #include "core/Handle.h"
+#include "math/Types.h"
 #include "ui/ObjectiveMessage.h"
 
 class TutorialPrompts : public engine::Component {
@@ -38,6 +39,9 @@ protected:
 
 private:
     void MarkDone(Step step);
+    void Place(engine::GameObject& prompt, bool underCards);
+    bool placed_ = false;
+    std::array<engine::Vec2, 4> top_{}; // the prompt's own anchors and offsets (min, max)
     std::array<bool, static_cast<size_t>(Step::Count)> done_{};
     Step shown_ = Step::Count;
     double hiddenAt_ = 0.0; // game time the prompt went out of sight

@@ -37,6 +37,8 @@
 #include "ui/Canvas.h"
 #include "ui/Image.h"
 #include "ui/Text.h"
+#include "ui/ObjectiveMessage.h"
+#include "ui/TutorialPrompts.h"
 #include "ui/UiLayout.h"
 #include "ui/UiSystem.h"
 
@@ -134,6 +136,29 @@ TEST(InterfaceLayout, HudTextsFitAndKeepApartAtEveryShape) {
     ASSERT_NE(w.library.Instantiate("Prefabs/SinglePlayer/UI/XpBar"), nullptr);
     ASSERT_NE(w.library.Instantiate("Prefabs/SinglePlayer/SinglePlayerGameplay"), nullptr);
     w.world.Step();
+    for (const Shape& s : kShapes) {
+        SCOPED_TRACE(testing::Message() << s.screen.x << "x" << s.screen.y);
+        w.SetShape(s);
+        w.world.Step();
+        ExpectReadable(w, s);
+    }
+}
+
+TEST(InterfaceLayout, TheFirstRoomPromptClearsTheHudAndItsStageBoxAtEveryShape) {
+    InterfaceWorld w;
+    ASSERT_NE(w.library.Instantiate("Prefabs/SinglePlayer/ScreenHud"), nullptr);
+    ASSERT_NE(w.library.Instantiate("Prefabs/SinglePlayer/UI/XpBar"), nullptr);
+    ASSERT_NE(w.library.Instantiate("Prefabs/SinglePlayer/SinglePlayerGameplay"), nullptr);
+    engine::GameObject* controls = w.library.Instantiate("Prefabs/SinglePlayer/Controls");
+    ASSERT_NE(controls, nullptr);
+    // The prompts' own timing stays out of it: the longest prompt is shown by hand.
+    if (auto* prompts = controls->GetComponent<TutorialPrompts>()) prompts->SetEnabled(false);
+    engine::GameObject* prompt = controls->Find("Prompt");
+    ASSERT_NE(prompt, nullptr);
+    w.world.Step();
+    StageNumText::Instance()->UpdateRoomNumText(8, 8);
+    prompt->SetActive(true);
+    prompt->GetComponent<ObjectiveMessage>()->SetText(TutorialPrompts::Text(TutorialPrompts::Step::Reload, false, false));
     for (const Shape& s : kShapes) {
         SCOPED_TRACE(testing::Message() << s.screen.x << "x" << s.screen.y);
         w.SetShape(s);
