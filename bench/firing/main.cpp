@@ -9,6 +9,8 @@
 //                                       run once the pools are warm (target 0)
 //   allocs_per_frame_warmup_pass        the same over the first pass, which fills the pools
 //   allocs_per_frame_after_10s          the same after ten seconds
+// With --allocation-sites K it also writes the K most frequent call stacks of the measured pass's
+// allocations (after its first second) to standard error.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -70,8 +72,21 @@ double Percentile(std::vector<double> v, double p) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
     constexpr float kFrame = 1.0f / 60.0f;
+    int sites = 0;
+    for (int i = 1; i < argc; ++i) {
+        char* end = nullptr;
+        if (std::string(argv[i]) == "--allocation-sites" && i + 1 < argc) {
+            const long k = std::strtol(argv[++i], &end, 10);
+            if (*end == '\0' && k > 0 && k <= 4096) {
+                sites = static_cast<int>(k);
+                continue;
+            }
+        }
+        std::fprintf(stderr, "usage: bench-firing [--allocation-sites K]\n");
+        return 2;
+    }
     engine::Log::SetSink([](engine::LogLevel level, std::string_view line) {
         if (level == engine::LogLevel::Error) std::fprintf(stderr, "error: %.*s\n", static_cast<int>(line.size()), line.data());
     });
@@ -178,15 +193,19 @@ int main() {
     for (int i = 0; i < 3600; ++i, ++frame) {
         sweep(frame);
         const uint64_t before = g_allocations;
+        if (sites > 0 && i >= 60) SetAllocationSiteRecording(true);
         const auto t0 = Clock::now();
         runtime.Step(kFrame);
         firing.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        SetAllocationSiteRecording(false);
+        if (sites > 0) KeepAllocationSites(0);
         if (i >= 60) allocsAfterWarm += g_allocations - before;
         if (i >= 600) allocsAfterTen += g_allocations - before;
         if (std::getenv("BENCH_FIRING_TRACE") && g_allocations != before)
             std::fprintf(stderr, "frame %d: %llu allocations\n", i, static_cast<unsigned long long>(g_allocations - before));
     }
     fire->StopEffect();
+    if (sites > 0) PrintAllocationSites(2, sites);
 
     double mean = 0;
     for (double v : firing) mean += v;

@@ -73,6 +73,14 @@ void FramePool::Free(void* ptr, std::size_t size) {
     State().heads[c] = b;
 }
 
+void FramePool::Prewarm(std::size_t size) {
+    for (std::size_t shift = kMinShift; shift <= kMaxShift && (std::size_t{1} << (shift - 1)) < size; ++shift) {
+        const int c = static_cast<int>(shift - kMinShift);
+        if (State().heads[c]) continue;
+        Free(Allocate(std::size_t{1} << shift), std::size_t{1} << shift);
+    }
+}
+
 std::size_t FramePool::SystemAllocations() { return State().systemAllocations; }
 
 } // namespace engine

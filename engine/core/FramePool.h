@@ -9,6 +9,9 @@ class FramePool {
 public:
     static void* Allocate(std::size_t size);
     static void Free(void* p, std::size_t size);
+    // Takes a slab for every size class up to `size` that has no free block, so that the first
+    // frames of those sizes in play allocate nothing.
+    static void Prewarm(std::size_t size);
     // Blocks taken from the system so far (for tests and benchmarks that check warm behaviour).
     static std::size_t SystemAllocations();
 };

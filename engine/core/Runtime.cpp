@@ -19,6 +19,12 @@ double WallSeconds() {
 
 Runtime::Runtime() {
     if (!current_) current_ = this;
+    // A level's objects and a crowded frame's destructions, so that play does not grow them.
+    roots_.reserve(4096);
+    graveObjects_.reserve(256);
+    graveComponents_.reserve(256);
+    freeingObjects_.reserve(256); // they change places with the graves
+    freeingComponents_.reserve(256);
     WallSeconds();
 }
 

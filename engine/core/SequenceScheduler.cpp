@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "core/FramePool.h"
+
 namespace engine {
 namespace {
 // Records are process-wide and never freed, so a handle held past its scheduler still reads safely.
@@ -13,19 +15,30 @@ RecordPool& Pool() {
     static RecordPool pool;
     return pool;
 }
+
+// Grows the pool by a block, so a climb to a new peak of live sequences allocates once per block.
+void GrowRecords(RecordPool& p) {
+    constexpr int kBlock = 64;
+    // Room in the free list for every record, so that returning one never grows it.
+    p.free.reserve(p.all.size() + kBlock);
+    for (int i = 0; i < kBlock; ++i) {
+        p.all.push_back(std::make_unique<SequenceRecord>());
+        p.free.push_back(p.all.back().get());
+    }
+}
 } // namespace
+
+SequenceScheduler::SequenceScheduler(const SequenceClock& clock) : clock_(clock) {
+    constexpr size_t kSequences = 1024;
+    active_.reserve(kSequences);
+    RecordPool& p = Pool();
+    while (p.all.size() < kSequences) GrowRecords(p);
+    FramePool::Prewarm(4096);
+}
 
 SequenceRecord* SequenceScheduler::AcquireRecord() {
     RecordPool& p = Pool();
-    if (p.free.empty()) {
-        // Grow by a block, so a climb to a new peak of live sequences allocates once per block.
-        constexpr int kBlock = 64;
-        p.free.reserve(p.free.size() + kBlock);
-        for (int i = 0; i < kBlock; ++i) {
-            p.all.push_back(std::make_unique<SequenceRecord>());
-            p.free.push_back(p.all.back().get());
-        }
-    }
+    if (p.free.empty()) GrowRecords(p);
     SequenceRecord* r = p.free.back();
     p.free.pop_back();
     r->live = true;

@@ -42,7 +42,9 @@ public:
     // Two waits closer than this count as due (game time is a sum of float frame times).
     static constexpr double kTimeEpsilon = 1e-6;
 
-    explicit SequenceScheduler(const SequenceClock& clock) : clock_(clock) {}
+    // Sets aside records, frames and its list for a busy level's sequences, so that starting them in
+    // play allocates nothing.
+    explicit SequenceScheduler(const SequenceClock& clock);
     ~SequenceScheduler();
     SequenceScheduler(const SequenceScheduler&) = delete;
     SequenceScheduler& operator=(const SequenceScheduler&) = delete;

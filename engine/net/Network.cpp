@@ -22,7 +22,11 @@ std::string GeneratedSessionName() {
 
 } // namespace
 
-Network::Network() = default;
+Network::Network() {
+    // A level's views and a crowded room's destruction, so that neither grows them in play.
+    views_.reserve(1024);
+    destroyScratch_.reserve(64);
+}
 
 Network::~Network() {
     Detach();

@@ -22,6 +22,10 @@ std::vector<PhysicsSystem*>& Systems() {
 } // namespace
 
 PhysicsSystem::PhysicsSystem(Runtime& runtime) : runtime_(runtime) {
+    // A crowded fight's events, so that a new peak in play does not grow them.
+    stepEvents_.reserve(1024);
+    departures_.reserve(256);
+    receivers_.reserve(256);
     Systems().push_back(this);
     runtime_.AddSystem(this);
     std::vector<Collider*> existing;
@@ -73,6 +77,12 @@ std::span<RayHit> PhysicsSystem::rayScratch(size_t size) {
 std::span<ColliderId> PhysicsSystem::idScratch(size_t size) {
     if (idScratch_.size() < size) idScratch_.resize(size);
     return std::span<ColliderId>(idScratch_.data(), size);
+}
+
+void PhysicsSystem::Reserve(size_t count) {
+    const size_t slots = world_.Reserve(count);
+    active_.reserve(active_.size() + count);
+    bySlot_.reserve(slots);
 }
 
 void PhysicsSystem::Join(Collider& c) {

@@ -64,6 +64,9 @@ public:
     Collider* ColliderFor(ColliderId id) const;
     // Colliders in the world now.
     int colliderCount() const { return int(active_.size()); }
+    // Makes room for `count` more colliders (a pool's idle instances, say) so that their first
+    // joining allocates nothing.
+    void Reserve(size_t count);
 
     // Scratch for the Physics facade: grown on first use of a size, then reused.
     std::span<RayHit> rayScratch(size_t size);

@@ -379,12 +379,35 @@ struct PhysicsWorld::Impl {
 
     Impl() {
         broadphase.m_deferedcollide = true; // no pair cache to keep up to date while moving
+        // Room for a crowded fight's trigger pairs, so that a new peak in play does not grow them.
+        pairs.reserve(1024);
+        nextPairs.reserve(1024);
+        events.reserve(1024);
+        departed.reserve(256);
         queryBox.setMargin(0);
     }
 
     ~Impl() {
         for (auto& s : slots)
             if (s->live) world.removeCollisionObject(&s->object);
+    }
+
+    // A new chunk of free slots. They go beneath the free slots there are, lowest index on top, so
+    // that they are handed out after those and in index order, as slots made one at a time would be.
+    void AddChunk() {
+        const size_t base = slots.size();
+        chunks.push_back(std::make_unique<Slot[]>(kChunkSlots));
+        for (size_t i = 0; i < kChunkSlots; ++i) {
+            Slot* slot = &chunks.back()[i];
+            slot->moved = false;
+            slots.push_back(slot);
+        }
+        freeSlots.reserve(slots.size());
+        freeSlots.insert(freeSlots.begin(), kChunkSlots, 0);
+        for (size_t i = 0; i < kChunkSlots; ++i) freeSlots[i] = uint32_t(base + kChunkSlots - 1 - i);
+        scratchSlots.reserve(slots.size());
+        movedSlots.reserve(slots.size());
+        movedBoxes.reserve(slots.size());
     }
 
     Slot* Find(ColliderId id) {
@@ -629,26 +652,9 @@ ColliderId PhysicsWorld::Create(const ColliderDesc& desc) {
         !Finite(desc.rotation) || !Finite(desc.scale))
         return {};
     Impl& w = *impl_;
-    uint32_t index;
-    if (!w.freeSlots.empty()) {
-        index = w.freeSlots.back();
-        w.freeSlots.pop_back();
-    } else {
-        // A new chunk; its slots are handed out lowest index first, as one at a time would be.
-        const size_t base = w.slots.size();
-        w.chunks.push_back(std::make_unique<Impl::Slot[]>(Impl::kChunkSlots));
-        for (size_t i = 0; i < Impl::kChunkSlots; ++i) {
-            Impl::Slot* slot = &w.chunks.back()[i];
-            slot->moved = false;
-            w.slots.push_back(slot);
-        }
-        w.freeSlots.reserve(w.slots.size());
-        for (size_t i = Impl::kChunkSlots; i-- > 1;) w.freeSlots.push_back(uint32_t(base + i));
-        index = uint32_t(base);
-        w.scratchSlots.reserve(w.slots.size());
-        w.movedSlots.reserve(w.slots.size());
-        w.movedBoxes.reserve(w.slots.size());
-    }
+    if (w.freeSlots.empty()) w.AddChunk();
+    const uint32_t index = w.freeSlots.back();
+    w.freeSlots.pop_back();
     Impl::Slot& s = *w.slots[index];
     s.shape = desc.shape;
     s.position = desc.position;
@@ -772,6 +778,13 @@ std::optional<Aabb> PhysicsWorld::Bounds(ColliderId id) const {
 }
 
 int PhysicsWorld::ColliderCount() const { return impl_->liveCount; }
+
+size_t PhysicsWorld::Reserve(size_t count) {
+    Impl& w = *impl_;
+    const size_t want = w.freeSlots.size() + count;
+    while (w.freeSlots.size() < want) w.AddChunk();
+    return w.slots.size();
+}
 
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask layerMask,
                            QueryTriggers triggers, RayHit* hit, ColliderId ignore) const {

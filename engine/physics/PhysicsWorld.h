@@ -77,6 +77,10 @@ public:
     std::optional<Aabb> Bounds(ColliderId id) const;
     // Live colliders, enabled or not.
     int ColliderCount() const;
+    // Makes room for `count` colliders beyond the free slots there are now, so that creating them
+    // allocates nothing. Slots are handed out in the same order as without it. Returns the number of
+    // slots, used or free (one more than the highest index a collider can have without growth).
+    size_t Reserve(size_t count);
 
     // Nearest collider the ray hits within maxDistance. `ignore` (say, the caster's own body) is passed
     // over before any test against it.

@@ -16,13 +16,17 @@ void TrailRenderer::Clear() {
 }
 
 const TrailRenderer::Point& TrailRenderer::At(size_t age) const {
-    return ring_[(head_ + ring_.size() - 1 - age) % ring_.size()];
+    return Ring()[(head_ + ringSize_ - 1 - age) % ringSize_];
 }
 
 void TrailRenderer::OnLateFrame() {
     const auto capacity = static_cast<size_t>(std::clamp(maxPoints, 2, 1024));
-    if (ring_.size() != capacity) {
-        ring_.assign(capacity, Point{});
+    if (ringSize_ != capacity) {
+        if (capacity <= kInlinePoints)
+            heap_ = {};
+        else
+            heap_.assign(capacity, Point{});
+        ringSize_ = capacity;
         Clear();
     }
     const double now = Time::time();
@@ -30,9 +34,9 @@ void TrailRenderer::OnLateFrame() {
     if (!emitting) return;
     const Vec3 position = transform().position();
     if (count_ > 0 && glm::distance(position, At(0).position) < minVertexDistance) return;
-    ring_[head_] = {position, now};
-    head_ = (head_ + 1) % ring_.size();
-    count_ = std::min(count_ + 1, ring_.size());
+    Ring()[head_] = {position, now};
+    head_ = (head_ + 1) % ringSize_;
+    count_ = std::min(count_ + 1, ringSize_);
 }
 
 void TrailRenderer::Collect(DrawList& list, const Camera&) {

@@ -2,6 +2,7 @@
 // A ribbon left behind a moving object (bullet trails). It records the object's position after each
 // frame's movement, keeps each point for `time` game seconds, and tapers from the start width and
 // colour at the object to the end values at the oldest point.
+#include <array>
 #include <string_view>
 #include <vector>
 
@@ -43,7 +44,14 @@ private:
     };
     const Point& At(size_t age) const; // 0 is the newest
 
-    std::vector<Point> ring_;
+    // The points, in the inline buffer while they fit (a bullet's trail starting mid-fight then
+    // allocates nothing), on the heap for longer trails.
+    static constexpr size_t kInlinePoints = 64;
+    std::array<Point, kInlinePoints> inline_{};
+    std::vector<Point> heap_;
+    size_t ringSize_ = 0;
+    Point* Ring() { return ringSize_ <= kInlinePoints ? inline_.data() : heap_.data(); }
+    const Point* Ring() const { return ringSize_ <= kInlinePoints ? inline_.data() : heap_.data(); }
     size_t head_ = 0; // next slot to write
     size_t count_ = 0;
 };

@@ -24,10 +24,10 @@ std::string Failure(const std::filesystem::path& target, const char* step, int n
 
 // Keeps the file that is about to be replaced as the backup: a second name for the same bytes,
 // put in place by a rename so that the old backup is never half replaced.
-std::string KeepBackup(FileSystem& fs, const std::filesystem::path& target) {
-    const std::filesystem::path backup = DurableFile::BackupPath(target);
-    std::filesystem::path staged = backup;
-    staged += ".new";
+std::string KeepBackup(FileSystem& fs, const DurablePaths& paths) {
+    const std::filesystem::path& target = paths.target;
+    const std::filesystem::path& backup = paths.backup;
+    const std::filesystem::path& staged = paths.stagedBackup;
     fs.Remove(staged);
     int r = fs.Link(target, staged);
     if (r == -ENOENT) return {}; // nothing saved yet: nothing to keep
@@ -97,8 +97,12 @@ void DurableFile::RemoveStaleTemporaries(const std::filesystem::path& target) {
 }
 
 DurablePaths DurablePaths::For(const std::filesystem::path& target) {
-    return {target, DurableFile::TemporaryPath(target),
-            target.has_parent_path() ? target.parent_path() : std::filesystem::path(".")};
+    DurablePaths paths{target, DurableFile::TemporaryPath(target),
+                       target.has_parent_path() ? target.parent_path() : std::filesystem::path("."),
+                       DurableFile::BackupPath(target), {}};
+    paths.stagedBackup = paths.backup;
+    paths.stagedBackup += ".new";
+    return paths;
 }
 
 DurableWriteResult DurableFile::Write(const std::filesystem::path& target, std::string_view bytes,
@@ -135,7 +139,7 @@ DurableWriteResult DurableFile::Write(const DurablePaths& paths, std::string_vie
     // Errors of a delayed write can surface only at close.
     if (const int r = fs.Close(fd); r != 0) return abandon("closing", r, false);
 
-    if (options.keepBackup) result.warning = KeepBackup(fs, target);
+    if (options.keepBackup) result.warning = KeepBackup(fs, paths);
 
     if (const int r = fs.Rename(temporary, target); r != 0) return abandon("renaming over the old file", r, false);
     if (const int r = fs.FlushDirectory(paths.directory); r != 0) {

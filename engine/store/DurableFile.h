@@ -19,6 +19,7 @@ struct DurableWriteOptions {
 // again passes them in and the successful write allocates nothing.
 struct DurablePaths {
     std::filesystem::path target, temporary, directory;
+    std::filesystem::path backup, stagedBackup; // for keepBackup
     static DurablePaths For(const std::filesystem::path& target);
 };
 

@@ -1,5 +1,6 @@
 #include "store/PreferenceStore.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -45,6 +46,13 @@ void AppendFloat(std::string& out, float f) {
 }
 
 void AppendString(std::string& out, std::string_view s) {
+    // Plain printable ASCII (every key, most values) needs no escaping and is written as it is.
+    if (std::all_of(s.begin(), s.end(), [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; })) {
+        out += '"';
+        out += s;
+        out += '"';
+        return;
+    }
     // Text that is not valid UTF-8 cannot be put into JSON as it is; its bad bytes become U+FFFD
     // rather than making the whole file unreadable.
     out += nlohmann::json(std::string(s)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -252,12 +260,14 @@ bool PreferenceStore::Save() {
     Poll();
     std::error_code ec;
     if (!dirty_ && std::filesystem::exists(file_, ec)) return true;
-    std::string text = Serialize(values_);
+    // Composed into a buffer kept between saves, which changes places with the writer's: saves made
+    // in play (a tutorial step done) allocate nothing once the buffers have grown.
+    SerializeInto(values_, saveBuffer_);
     if (!writer_) StartWriter();
     {
         std::lock_guard lock(writer_->mutex);
         // An older generation still waiting is dropped: this one holds everything it did.
-        writer_->pending = std::move(text);
+        writer_->pending.swap(saveBuffer_);
         writer_->hasPending = true;
     }
     writer_->wake.notify_one();
@@ -296,6 +306,7 @@ void PreferenceStore::Poll() {
 void PreferenceStore::StartWriter() {
     writer_ = std::make_unique<Writer>();
     writer_->file = file_;
+    writer_->paths = DurablePaths::For(file_);
     writer_->thread = std::thread(WriterLoop, std::ref(*writer_));
 }
 
@@ -316,12 +327,12 @@ void PreferenceStore::WriterLoop(Writer& writer) {
     for (;;) {
         writer.wake.wait(lock, [&] { return writer.hasPending || writer.stop; });
         if (!writer.hasPending) return; // stopped with nothing left to write
-        std::string bytes = std::move(writer.pending);
+        writer.bytes.swap(writer.pending);
         writer.pending.clear();
         writer.hasPending = false;
         writer.writing = true;
         lock.unlock();
-        const DurableWriteResult result = DurableFile::Write(writer.file, bytes, {.keepBackup = true});
+        const DurableWriteResult result = DurableFile::Write(writer.paths, writer.bytes, {.keepBackup = true});
         lock.lock();
         writer.writing = false;
         if (!result.warning.empty()) writer.lines.emplace_back(0, "preferences: " + result.warning);
@@ -337,8 +348,14 @@ void PreferenceStore::WriterLoop(Writer& writer) {
 
 std::string PreferenceStore::Serialize(const Values& values) {
     std::string out;
+    SerializeInto(values, out);
+    return out;
+}
+
+void PreferenceStore::SerializeInto(const Values& values, std::string& out) {
+    out.clear();
     out.reserve(64 + values.size() * 48);
-    out += fmt::format("{{\n  \"format\": {},\n  \"values\": {{", kFormatVersion);
+    fmt::format_to(std::back_inserter(out), "{{\n  \"format\": {},\n  \"values\": {{", kFormatVersion);
     bool first = true;
     for (const auto& [key, v] : values) {
         out += first ? "\n    " : ",\n    ";
@@ -348,14 +365,13 @@ std::string PreferenceStore::Serialize(const Values& values) {
         out += TypeName(v.type);
         out += "\", \"value\": ";
         switch (v.type) {
-        case Type::Int: out += fmt::format("{}", v.i); break;
+        case Type::Int: fmt::format_to(std::back_inserter(out), "{}", v.i); break;
         case Type::Float: AppendFloat(out, v.f); break;
         case Type::String: AppendString(out, v.s); break;
         }
         out += '}';
     }
     out += values.empty() ? "}\n}\n" : "\n  }\n}\n";
-    return out;
 }
 
 bool PreferenceStore::Parse(std::string_view text, Values& out, std::string& why) {

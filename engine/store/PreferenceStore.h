@@ -28,6 +28,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "store/DurableFile.h"
+
 namespace engine {
 
 class PreferenceStore {
@@ -89,6 +91,7 @@ public:
 
     // The file's text for these values, and back. Parse leaves `out` alone and says why on failure.
     static std::string Serialize(const Values& values);
+    static void SerializeInto(const Values& values, std::string& out);
     static bool Parse(std::string_view text, Values& out, std::string& why);
     // {key: {"type": ..., "value": ...}}, as the file holds them.
     static nlohmann::json ToJson(const Values& values);
@@ -106,7 +109,9 @@ private:
         std::condition_variable idle; // the callers: a write finished
         std::thread thread;
         std::filesystem::path file;
+        DurablePaths paths; // of file
         std::string pending;
+        std::string bytes; // being written; kept for the next write
         bool hasPending = false;
         bool writing = false;
         bool stop = false;
@@ -123,6 +128,7 @@ private:
     void Recover(const std::string& why);
 
     Values values_;
+    std::string saveBuffer_;
     std::filesystem::path file_; // empty: in memory only
     int lockFd_ = -1;
     bool canSave_ = true;

@@ -7,6 +7,8 @@
 #include "core/GameObject.h"
 #include "core/Log.h"
 #include "core/Runtime.h"
+#include "physics/Collider.h"
+#include "physics/PhysicsSystem.h"
 #include "effects/ObjectPool.h"
 #include "services/Util.h"
 #include "ui/Canvas.h"
@@ -46,6 +48,7 @@ void ObjectPoolManager::OnCreate() {
 }
 
 void ObjectPoolManager::OnStart() {
+    std::vector<engine::Collider*> colliders;
     for (const Prewarm& p : prewarm) {
         const engine::Template* prefab = p.prefab.Get();
         if (!prefab || p.count <= 0) continue;
@@ -59,8 +62,13 @@ void ObjectPoolManager::OnStart() {
             entry.pool = pool;
             entry.object = engine::Handle<engine::GameObject>(obj);
             entry.idle = true;
+            if (obj) obj->GetComponentsInChildren<engine::Collider>(colliders, true);
         }
     }
+    // The idle instances' colliders join the world on their first use, in the middle of a fight.
+    if (engine::PhysicsSystem* physics = engine::PhysicsSystem::Current(); physics && !colliders.empty())
+        physics->Reserve(colliders.size());
+    colliders.clear();
 }
 
 void ObjectPoolManager::OnDestroy() {

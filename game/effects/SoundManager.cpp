@@ -24,6 +24,12 @@ void SoundManager::Describe(engine::TypeBuilder<SoundManager>& t) {
 }
 
 void SoundManager::OnSingletonCreate() {
+    // Enough sound sequences for a few deaths at once.
+    while (sequenceSlots_.size() < 4) sequenceSlots_.push_back(std::make_shared<SequenceSlot>());
+    for (const auto& slot : sequenceSlots_) {
+        slot->choices.reserve(8);
+        slot->times.reserve(8);
+    }
     // Every clip the game knows, looked up once here rather than at its first play in a fight.
     if (const engine::AudioSystem* audio = engine::AudioSystem::Current())
         audio->clips().ForEach([this](const std::string& name, const std::shared_ptr<const engine::AudioClip>& clip) {
@@ -94,16 +100,30 @@ void SoundManager::PlaySoundSequence(std::span<const engine::SoundRef> soundChoi
                                      std::span<const float> relativeTimes) {
     SoundManager* self = Instance();
     if (!self || soundChoices.empty()) return;
-    self->StartSequence(self->SoundSequence(std::vector<engine::SoundRef>(soundChoices.begin(), soundChoices.end()), pos,
-                                            std::vector<float>(relativeTimes.begin(), relativeTimes.end())));
+    std::shared_ptr<SequenceSlot> slot = self->FreeSequenceSlot();
+    slot->choices.clear();
+    for (const engine::SoundRef& choice : soundChoices) {
+        self->Clip(choice.name); // makes sure the name is a key
+        slot->choices.push_back(self->clips_.find(std::string_view(choice.name))->first);
+    }
+    slot->times.assign(relativeTimes.begin(), relativeTimes.end());
+    self->StartSequence(SoundSequence(std::move(slot), pos));
 }
 
-engine::Sequence SoundManager::SoundSequence(std::vector<engine::SoundRef> choices, engine::Vec3 pos,
-                                             std::vector<float> times) {
-    for (float t : times) {
-        co_await engine::Wait::Seconds(t);
-        const int i = engine::Random::Shared().Range(0, static_cast<int>(choices.size()));
-        PlaySoundAt(choices[static_cast<size_t>(i)], pos, 1.0f);
+std::shared_ptr<SoundManager::SequenceSlot> SoundManager::FreeSequenceSlot() {
+    for (const auto& slot : sequenceSlots_)
+        if (slot.use_count() == 1) return slot;
+    auto& slot = sequenceSlots_.emplace_back(std::make_shared<SequenceSlot>());
+    slot->choices.reserve(8);
+    slot->times.reserve(8);
+    return slot;
+}
+
+engine::Sequence SoundManager::SoundSequence(std::shared_ptr<SequenceSlot> slot, engine::Vec3 pos) {
+    for (size_t k = 0; k < slot->times.size(); ++k) {
+        co_await engine::Wait::Seconds(slot->times[k]);
+        const int i = engine::Random::Shared().Range(0, static_cast<int>(slot->choices.size()));
+        PlaySoundAt(slot->choices[static_cast<size_t>(i)], pos, 1.0f);
     }
 }
 

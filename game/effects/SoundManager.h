@@ -84,8 +84,15 @@ private:
     static constexpr float kMusicVolume = 0.3f;
 
     std::shared_ptr<const engine::AudioClip> Clip(std::string_view name);
-    engine::Sequence SoundSequence(std::vector<engine::SoundRef> choices, engine::Vec3 pos,
-                                   std::vector<float> times);
+    // A sound sequence's clips and waits, kept for the next sequence once it is over so that one
+    // started in a fight (a death's sounds) allocates nothing. Clip names point at clips_'s keys. A
+    // slot is free when only the manager holds it.
+    struct SequenceSlot {
+        std::vector<std::string_view> choices;
+        std::vector<float> times;
+    };
+    std::shared_ptr<SequenceSlot> FreeSequenceSlot();
+    static engine::Sequence SoundSequence(std::shared_ptr<SequenceSlot> slot, engine::Vec3 pos);
     void Play2D(std::string_view sound, float vol);
     void PlayInterface(const engine::SoundRef& sound);
     void PlayAt(std::string_view sound, engine::Vec3 pos, float vol);
@@ -96,6 +103,7 @@ private:
     };
     // Clips by name, looked up once (a miss is remembered as null).
     std::unordered_map<std::string, std::shared_ptr<const engine::AudioClip>, NameHash, std::equal_to<>> clips_;
+    std::vector<std::shared_ptr<SequenceSlot>> sequenceSlots_;
     static inline std::vector<Played>* record_ = nullptr;
     static inline engine::Handle<engine::GameObject> listener_;
 };

@@ -23,6 +23,7 @@ IEnemy* EnemyContactDamage::Enemy() {
 }
 
 void EnemyContactDamage::OnStart() {
+    contactPlayers.reserve(4); // the first touch comes in a fight
     if (damageTick > 0 && damagePerSecond > 0)
         tickDamage = static_cast<int>(std::nearbyint(static_cast<float>(damagePerSecond) / damageTick));
 }

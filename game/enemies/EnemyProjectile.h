@@ -64,7 +64,9 @@ public:
     engine::Handle<SinglePlayerNetworkedPlayer> hitPlayer;
     bool windingDown = false;
     std::array<engine::Collider*, 4> splashColliders{};
-    std::vector<SinglePlayerNetworkedPlayer*> hitPlayers;
+    // The players a splash has reached: the one hit directly and those the sphere found.
+    std::array<SinglePlayerNetworkedPlayer*, 5> hitPlayers{};
+    size_t hitPlayerCount = 0;
 
     // The shooter while it lives; nullptr once it is gone.
     IAttacker* attacker();

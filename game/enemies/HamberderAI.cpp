@@ -20,9 +20,16 @@ const engine::Vec3 kUp(0, 1, 0);
 engine::Vec3 Flat(engine::Vec3 v) {
     return {v.x, 0, v.z};
 }
+// Made at start-up with room for an effect's systems, so that the first shot allocates nothing.
+std::vector<engine::ParticleSystem*> g_found = [] {
+    std::vector<engine::ParticleSystem*> v;
+    v.reserve(32);
+    return v;
+}();
+
 void Play(engine::ParticleSystem* effect) {
     if (!effect) return;
-    static std::vector<engine::ParticleSystem*> found; // shared scratch, emptied before each use
+    std::vector<engine::ParticleSystem*>& found = g_found; // shared scratch, emptied before each use
     found.clear();
     effect->gameObject().GetComponentsInChildren<engine::ParticleSystem>(found, false);
     for (engine::ParticleSystem* p : found)

@@ -39,8 +39,7 @@ void SoldierAI::Attack(std::string_view id) {
     const engine::Quat aim = engine::Rotation::LookRotation(Flat(from.forward()));
     engine::NetworkView* view = GetNetworkView();
     if (view && view->viewId() != 0) {
-        static const bool registered = (RegisterRemoteCalls(), true);
-        (void)registered;
+        // The remote call is registered with the enemy types.
         view->RPC("SyncedAttack", engine::RpcTarget::All, from.position(), aim);
     } else {
         SyncedAttack(from.position(), aim);

@@ -42,11 +42,20 @@ void TurretAI::DoAttack() {
     StartSequence(Charge());
 }
 
+namespace {
+// Made at start-up with room for an effect's systems, so that the first charge allocates nothing.
+std::vector<engine::ParticleSystem*> g_foundParticles = [] {
+    std::vector<engine::ParticleSystem*> v;
+    v.reserve(32);
+    return v;
+}();
+} // namespace
+
 engine::Sequence TurretAI::Charge() {
     charging = true;
     EnemyWorld::PlaySoundAt(chargeSound, transform().position(), 1.0f);
     if (engine::ParticleSystem* effect = muzzleEffect.Get()) {
-        static std::vector<engine::ParticleSystem*> found; // shared scratch, emptied before each use
+        std::vector<engine::ParticleSystem*>& found = g_foundParticles; // shared scratch, emptied before each use
         found.clear();
         effect->gameObject().GetComponentsInChildren<engine::ParticleSystem>(found, false);
         for (engine::ParticleSystem* p : found)

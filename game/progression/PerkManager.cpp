@@ -69,8 +69,8 @@ int32_t PerkManager::LevelXP(int32_t idx) const {
 void PerkManager::AddPerkXP(int32_t /*xp*/) {
     perkXP += 1;
     if (XpBar* bar = XpBar::Instance()) bar->UpdateXp(perkXP, CurLevelXP(), NextLevelXP());
-    RunReport::Data()["xp"] = perkXP;
-    RunReport::Data()["level"] = curLevelIdx + 1;
+    RunReport::SetTop("xp", perkXP);
+    RunReport::SetTop("level", curLevelIdx + 1);
 }
 
 // ---- Perks.

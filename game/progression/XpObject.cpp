@@ -19,7 +19,12 @@ void XpObject::Describe(engine::TypeBuilder<XpObject>& t) {
 }
 
 std::vector<engine::Handle<XpObject>>& XpObject::allXP() {
-    static std::vector<engine::Handle<XpObject>> list;
+    // Room for every orb of a crowded room, so that a kill does not grow it mid-fight.
+    static std::vector<engine::Handle<XpObject>> list = [] {
+        std::vector<engine::Handle<XpObject>> l;
+        l.reserve(512);
+        return l;
+    }();
     return list;
 }
 

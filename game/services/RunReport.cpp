@@ -62,15 +62,16 @@ nlohmann::json* Existing(const char* section, const char* key) {
     return k != parent->end() && k->is_number() ? &*k : nullptr;
 }
 
-void Count(const char* section, const char* key, int64_t amount) {
+// Adds `amount` to section.key, or with `replace` sets it to `amount`.
+void Count(const char* section, const char* key, int64_t amount, bool replace = false) {
     if (nlohmann::json* value = Existing(section, key)) {
-        *value = value->get<int64_t>() + amount;
+        *value = replace ? amount : value->get<int64_t>() + amount;
         return;
     }
     const char* wantSection = section ? section : "";
     for (size_t i = 0; i < g_pendingCount; ++i)
         if (std::strcmp(g_pending[i].section, wantSection) == 0 && std::strcmp(g_pending[i].key, key) == 0) {
-            g_pending[i].amount += amount;
+            g_pending[i].amount = replace ? amount : g_pending[i].amount + amount;
             return;
         }
     Pending& p = g_pending[g_pendingCount];
@@ -80,7 +81,11 @@ void Count(const char* section, const char* key, int64_t amount) {
         return;
     }
     MergePending();
-    AddTo(section ? Storage()[section][key] : Storage()[key], amount);
+    nlohmann::json& value = section ? Storage()[section][key] : Storage()[key];
+    if (replace)
+        value = amount;
+    else
+        AddTo(value, amount);
 }
 
 } // namespace
@@ -98,6 +103,8 @@ void RunReport::Reset() {
 void RunReport::Add(const char* section, const char* key, int64_t amount) { Count(section, key, amount); }
 
 void RunReport::AddTop(const char* key, int64_t amount) { Count(nullptr, key, amount); }
+
+void RunReport::SetTop(const char* key, int64_t value) { Count(nullptr, key, value, true); }
 
 void RunReport::AddComposer(const void* owner, std::function<void()> compose) {
     for (auto& [o, f] : Composers())

@@ -19,6 +19,9 @@ public:
     static void Add(const char* section, const char* key, int64_t amount);
     // The same for a count at the top level of the report.
     static void AddTop(const char* key, int64_t amount);
+    // Sets the count at the top level of the report to `value` (without growing the report's tree
+    // in the middle of play, as for Add).
+    static void SetTop(const char* key, int64_t value);
 
     // Figures that change every frame are written when the report is read, not as they change: a
     // composer runs at each Compose() until its owner removes it (after a last write of its own).

@@ -43,6 +43,7 @@ void BossRoom::Describe(engine::TypeBuilder<BossRoom>& t) {
 void BossRoom::Show() {
     LevelRoom::Show();
     allowGameplay = false;
+    released_.reserve(16);
 }
 
 engine::Sequence BossRoom::WaitForIntro() {
@@ -62,9 +63,10 @@ engine::Sequence BossRoom::WaitForIntro() {
     while (anyIntro())
         co_await engine::Wait::NextFrame();
     allowGameplay = true;
-    const auto released = enemies; // EndIntro may change the list
-    for (IEnemy* e : released)
+    released_.assign(enemies.begin(), enemies.end()); // EndIntro may change the list
+    for (IEnemy* e : released_)
         e->EndIntro();
+    released_.clear();
     FollowPlayer::freeze = false;
 }
 

@@ -3,6 +3,7 @@
 // transition the camera swings to the first registered enemy, lets it play its introduction and
 // swings back, and only then are the enemies released and the player can move.
 #include <string_view>
+#include <vector>
 
 #include "content/TypeBuilder.h"
 #include "core/Sequence.h"
@@ -27,4 +28,7 @@ public:
     engine::Sequence FeatureEnemy(IEnemy* enemy, bool first);
     // Swings the rig back to `cameraEndPos` and the camera's field of view back to `endFov`.
     engine::Sequence Return(engine::Vec3 cameraEndPos, float endFov);
+
+private:
+    std::vector<IEnemy*> released_; // the enemies being released, sized as the room is shown
 };

@@ -16,6 +16,7 @@ void InteriorDoor::Describe(engine::TypeBuilder<InteriorDoor>& t) {
 }
 
 void InteriorDoor::OnStart() {
+    occupantColliders.reserve(16); // the player and a crowd walking through, without growing mid-fight
     opened = false;
     doorsAnim = engine::Handle<engine::AnimationController>(gameObject().GetComponent<engine::AnimationController>());
     if (engine::AnimationController* a = doorsAnim.Get()) a->SetBool("Open", false);

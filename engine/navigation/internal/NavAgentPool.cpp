@@ -116,6 +116,8 @@ AgentId NavAgentPool::Add(int area, Vec3 position, const AgentParams& params) {
     } else {
         index = static_cast<int>(slots_.size());
         slots_.emplace_back();
+        // Room for every slot's return, so that removing an agent mid-fight allocates nothing.
+        free_.reserve(slots_.capacity());
     }
     AgentSlot& s = slots_[index];
     const uint32_t generation = s.generation;
