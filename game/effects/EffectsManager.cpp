@@ -11,11 +11,21 @@
 void EffectsManager::EffectDefinition::Describe(engine::TypeBuilder<EffectDefinition>& t) {
     t.Field("type", &EffectDefinition::type);
     t.Field("prefab", &EffectDefinition::prefab);
+    t.Field("prewarm", &EffectDefinition::prewarm).Range(0, 4096);
 }
 
 void EffectsManager::Describe(engine::TypeBuilder<EffectsManager>& t) {
     DescribeSingleton(t);
     t.Field("effects", &EffectsManager::effects);
+}
+
+void EffectsManager::OnStart() {
+    ObjectPoolManager* pools = nullptr;
+    for (const EffectDefinition& d : effects) {
+        if (d.prewarm <= 0 || !d.prefab.Get()) continue;
+        if (!pools && !(pools = ObjectPoolManager::Instance())) return;
+        pools->Reserve(d.prefab.Get(), static_cast<size_t>(d.prewarm));
+    }
 }
 
 void EffectsManager::RegisterRemoteCalls() {

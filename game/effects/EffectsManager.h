@@ -17,6 +17,9 @@ public:
     struct EffectDefinition {
         E_EFFECT_TYPE type = E_EFFECT_TYPE::NONE;
         engine::TemplateRef prefab;
+        // Instances the pool holds ready from the start: as many as a fight can have playing at
+        // once, so that a new peak in play creates none.
+        int32_t prewarm = 0;
         static void Describe(engine::TypeBuilder<EffectDefinition>& t);
     };
 
@@ -36,6 +39,9 @@ public:
     void DoEffectRPC(E_EFFECT_TYPE type, engine::Vec3 position, engine::Quat rotation, float delay);
     // Waits `delay` game seconds, then runs `action`.
     engine::Sequence WaitThenDo(engine::InplaceFunction<void()> action, float delay);
+
+protected:
+    void OnStart() override;
 
 private:
     const EffectDefinition* Find(E_EFFECT_TYPE type) const;

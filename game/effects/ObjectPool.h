@@ -24,6 +24,8 @@ public:
 
     // Idle instances waiting in the queue.
     size_t Count() const { return count_; }
+    // Instances the pool has made, idle or in use.
+    size_t MadeCount() const { return made_; }
 
     // The oldest idle instance, unparented, posed, activated and re-sent "Start"; or, with none idle,
     // a new instance of Prefab at the pose (its components start up as any new object's do).

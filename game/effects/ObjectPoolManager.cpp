@@ -48,27 +48,29 @@ void ObjectPoolManager::OnCreate() {
 }
 
 void ObjectPoolManager::OnStart() {
+    for (const Prewarm& p : prewarm)
+        if (p.count > 0) Reserve(p.prefab.Get(), static_cast<size_t>(p.count));
+}
+
+void ObjectPoolManager::Reserve(const engine::Template* prefab, size_t count) {
+    if (!prefab) return;
+    ObjectPool* pool = FindPool(prefab);
+    if (!pool) pool = CreatePool(prefab);
+    if (pool->MadeCount() >= count) return;
+    const size_t before = pool->Count();
+    pool->AddDormant(count - pool->MadeCount());
     std::vector<engine::Collider*> colliders;
-    for (const Prewarm& p : prewarm) {
-        const engine::Template* prefab = p.prefab.Get();
-        if (!prefab || p.count <= 0) continue;
-        ObjectPool* pool = FindPool(prefab);
-        if (!pool) pool = CreatePool(prefab);
-        const size_t before = pool->Count();
-        pool->AddDormant(static_cast<size_t>(p.count));
-        for (size_t i = before; i < pool->Count(); ++i) {
-            engine::GameObject* obj = pool->IdleAt(i);
-            InstanceEntry& entry = instance2pool[obj];
-            entry.pool = pool;
-            entry.object = engine::Handle<engine::GameObject>(obj);
-            entry.idle = true;
-            if (obj) obj->GetComponentsInChildren<engine::Collider>(colliders, true);
-        }
+    for (size_t i = before; i < pool->Count(); ++i) {
+        engine::GameObject* obj = pool->IdleAt(i);
+        InstanceEntry& entry = instance2pool[obj];
+        entry.pool = pool;
+        entry.object = engine::Handle<engine::GameObject>(obj);
+        entry.idle = true;
+        if (obj) obj->GetComponentsInChildren<engine::Collider>(colliders, true);
     }
     // The idle instances' colliders join the world on their first use, in the middle of a fight.
     if (engine::PhysicsSystem* physics = engine::PhysicsSystem::Current(); physics && !colliders.empty())
         physics->Reserve(colliders.size());
-    colliders.clear();
 }
 
 void ObjectPoolManager::OnDestroy() {

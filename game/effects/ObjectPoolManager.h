@@ -69,6 +69,10 @@ public:
     static engine::GameObject* CreatePooled(engine::GameObject* prefabInstance, engine::Vec3 position,
                                             engine::Quat rotation);
 
+    // Makes dormant instances of `prefab` until its pool has made at least `count` (the prewarm list
+    // and the effect table size their pools with it), and room for their colliders in the world.
+    void Reserve(const engine::Template* prefab, size_t count);
+
     // Hands an instance back to its pool; an object no pool made is destroyed; a destroyed (null)
     // one, or one already idle in its pool, is left alone.
     static void DestroyPooled(engine::GameObject* obj);
