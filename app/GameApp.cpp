@@ -38,6 +38,7 @@
 #include "ui/Canvas.h"
 #include "render/RenderSystem.h"
 #include "services/GameOptions.h"
+#include "progression/PerkIconSheet.h"
 #include "progression/TavPlayerPrefs.h"
 #include "services/AnalyticsConsent.h"
 #include "services/AnalyticsOutbox.h"
@@ -47,6 +48,7 @@
 #include "services/Util.h"
 #include "session/SinglePlayerLevelManager.h"
 #include "ui/ResumePrompt.h"
+#include "ui/UiAtlas.h"
 #include "ui/UiRenderBridge.h"
 #include "ui/UiSystem.h"
 
@@ -75,6 +77,18 @@ bool HaveDisplay() {
 } // namespace
 
 std::filesystem::path GameApp::DefaultContentDirectory() { return std::filesystem::path(BREACHLINE_SOURCE_DIR) / "content"; }
+
+namespace {
+// Loads scene 0 (the map); then the level scenes are parsed (with the templates they name) before
+// play, so that the frame a level starts in only builds its objects. A level scene that cannot be
+// read says why now, once; the level that needs it cannot start, as when it failed at its load.
+bool LoadFirstScene(engine::Runtime& runtime, engine::TemplateLibrary& library) {
+    if (!runtime.LoadScene(0)) return false;
+    for (const engine::SceneInfo& scene : runtime.scenes())
+        if (scene.buildIndex != 0) library.LoadScene(scene.path);
+    return true;
+}
+} // namespace
 
 int GameApp::Run() {
     // From the very start, so that a stop during loading still ends in an orderly way: the run then
@@ -188,6 +202,10 @@ int GameApp::Run() {
 
     engine::TypeRegistry& registry = engine::TypeRegistry::Global();
     RegisterGameTypes(registry);
+    // The interface's images are painted now, with every icon registered, rather than by the first
+    // screen that needs them (the level's HUD and perk cards, in the frame the level starts).
+    engine::UiAtlas::Shared().Image();
+    PerkIconSheet::Ensure();
     registry.SetSoundCatalog([&audio](std::string_view name) { return audio.clips().Find(name) != nullptr; });
     engine::TemplateLibrary library(contentDir, registry);
     engine::TemplateLibrary::SetCurrent(&library);
@@ -259,7 +277,7 @@ int GameApp::Run() {
     if (!engine::ContentProject::Install(runtime, library) || runtime.scenes().empty()) {
         engine::Log::ErrorF("cannot boot: the content in {} has no usable scene list", contentDir.string());
         exitCode = 1;
-    } else if (!runtime.LoadScene(0)) {
+    } else if (!LoadFirstScene(runtime, library)) {
         exitCode = 1;
     } else if (std::optional<int> stop = levelLaunch.Begin(contentDir, registry, headless)) {
         exitCode = *stop;

@@ -1,6 +1,7 @@
 #include "RunModes.h"
 
 #include <cmath>
+#include <ctime>
 #include <cstdio>
 #include <ostream>
 
@@ -101,6 +102,10 @@ void RunModes::AttachClock(engine::Runtime& runtime) {
         const SinglePlayerLevelManager* level = SinglePlayerLevelManager::Instance();
         return !level || level->IsTransitioning() || level->endingLevel;
     };
+    SimulationClock::levelEnding = [] {
+        const SinglePlayerLevelManager* level = SinglePlayerLevelManager::Instance();
+        return !level || level->endingLevel;
+    };
     runtime.AddSystem(&clock_);
     clockAttached_ = true;
 }
@@ -116,11 +121,25 @@ void RunModes::Detach(engine::Runtime& runtime) {
     attached_ = false;
 }
 
-void RunModes::OnPollInput(engine::Runtime&) { frameStart_ = std::chrono::steady_clock::now(); }
+namespace {
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+} // namespace
+
+void RunModes::OnPollInput(engine::Runtime&) {
+    frameStart_ = std::chrono::steady_clock::now();
+    frameStartCpuMs_ = ThreadCpuMs();
+}
 
 void RunModes::OnSceneLoaded(engine::Runtime&, int buildIndex) {
     // Build index 0 is the world map; the first other scene is the level's world.
-    if (buildIndex != 0 && !levelLoadStart_ && levelStartMs_ < 0) levelLoadStart_ = frameStart_;
+    if (buildIndex != 0 && !levelLoadStart_ && levelStartMs_ < 0) {
+        levelLoadStart_ = frameStart_;
+        levelLoadStartCpuMs_ = frameStartCpuMs_;
+    }
 }
 
 void RunModes::Checkpoint(engine::Runtime& runtime) {
@@ -147,6 +166,7 @@ void RunModes::OnFrameEnd(engine::Runtime& runtime) {
     if (levelLoadStart_ && SinglePlayerLevelManager::Instance() && SinglePlayerLevelManager::roomsEntered >= 1) {
         levelStartMs_ =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - *levelLoadStart_).count();
+        levelStartCpuMs_ = ThreadCpuMs() - levelLoadStartCpuMs_;
         levelLoadStart_.reset();
     }
     // From the map the pilot decides when the run ends.
@@ -165,6 +185,7 @@ void RunModes::FillReport(nlohmann::json& report) const {
     // Wall time like the rest of frameMs: from the start of the frame that completes the level scene's
     // load to the end of its first playable frame.
     if (levelStartMs_ >= 0) report["frameMs"]["levelStart"] = ms(levelStartMs_);
+    if (levelStartCpuMs_ >= 0) report["frameMs"]["levelStartCpu"] = ms(levelStartCpuMs_);
     if (SimulationClock::allocationCounter)
         report["frameAllocations"] = {{"warmFrames", frames.warmFrames},
                                       {"mean", std::round(frames.allocationsMean * 1000.0) / 1000.0},
@@ -172,7 +193,10 @@ void RunModes::FillReport(nlohmann::json& report) const {
                                       {"framesAllocating", frames.framesAllocating},
                                       {"betweenFightsFrames", frames.betweenFrames},
                                       {"betweenFightsMean", std::round(frames.betweenAllocationsMean * 1000.0) / 1000.0},
-                                      {"betweenFightsMax", frames.betweenAllocationsMax}};
+                                      {"betweenFightsMax", frames.betweenAllocationsMax},
+                                      {"levelEndFrames", frames.levelEndFrames},
+                                      {"levelEndAllocations", frames.levelEndAllocations},
+                                      {"levelEndMax", frames.levelEndAllocationsMax}};
 }
 
 bool RunModes::Finish(std::ostream& out, std::ostream& err) {

@@ -79,6 +79,8 @@ private:
     std::chrono::steady_clock::time_point frameStart_{};
     std::optional<std::chrono::steady_clock::time_point> levelLoadStart_;
     double levelStartMs_ = -1;
+    // The same window in the game thread's processor time, which a loaded machine does not stretch.
+    double frameStartCpuMs_ = 0, levelLoadStartCpuMs_ = 0, levelStartCpuMs_ = -1;
     // Checkpoints: frames ended so far; the first difference a replay met ("FILE: ... frame N ...").
     void Checkpoint(engine::Runtime& runtime);
     uint64_t framesEnded_ = 0;

@@ -16,26 +16,35 @@ SimulationClock::SimulationClock(size_t capacity) {
     if (allocationCounter) {
         allocations_.reserve(capacity);
         betweenAllocations_.reserve(capacity);
+        levelEndAllocations_.reserve(capacity);
     }
 }
 
+SimulationClock::FrameKind SimulationClock::Kind(FrameKind atStart) const {
+    if (atStart == FrameKind::LevelEnd || (levelEnding && levelEnding())) return FrameKind::LevelEnd;
+    if (atStart == FrameKind::BetweenFights || (betweenFights && betweenFights())) return FrameKind::BetweenFights;
+    return FrameKind::Play;
+}
+
 void SimulationClock::OnPollInput(engine::Runtime&) {
-    startedBetween_ = betweenFights && betweenFights();
+    startKind_ = Kind(FrameKind::Play);
     if (allocationCounter) startAllocations_ = allocationCounter();
     startNs_ = NowNs();
     hooked_ = warmFrameHook && samples_.size() > kWarmupFrames;
-    if (hooked_) warmFrameHook(true, startedBetween_);
+    if (hooked_) warmFrameHook(true, startKind_);
 }
 
 void SimulationClock::OnRender(engine::Runtime&) {
     if (startNs_ == 0 || samples_.size() >= samples_.capacity()) return;
     const int64_t end = NowNs();
-    const bool between = startedBetween_ || (betweenFights && betweenFights());
-    if (hooked_) warmFrameHook(false, between);
+    const FrameKind kind = Kind(startKind_);
+    if (hooked_) warmFrameHook(false, kind);
     hooked_ = false;
     const uint64_t allocations = allocationCounter ? allocationCounter() - startAllocations_ : 0;
     samples_.push_back(static_cast<float>(static_cast<double>(end - startNs_) / 1e6));
-    std::vector<uint32_t>& counts = between ? betweenAllocations_ : allocations_;
+    std::vector<uint32_t>& counts = kind == FrameKind::LevelEnd        ? levelEndAllocations_
+                                    : kind == FrameKind::BetweenFights ? betweenAllocations_
+                                                                       : allocations_;
     if (allocationCounter && samples_.size() > kWarmupFrames && counts.size() < counts.capacity())
         counts.push_back(static_cast<uint32_t>(allocations));
     startNs_ = 0;
@@ -71,5 +80,10 @@ SimulationClock::Summary SimulationClock::Summarize() const {
     }
     if (!betweenAllocations_.empty())
         s.betweenAllocationsMean = static_cast<double>(between) / static_cast<double>(betweenAllocations_.size());
+    s.levelEndFrames = levelEndAllocations_.size();
+    for (uint32_t n : levelEndAllocations_) {
+        s.levelEndAllocations += n;
+        s.levelEndAllocationsMax = std::max<uint64_t>(s.levelEndAllocationsMax, n);
+    }
     return s;
 }

@@ -41,7 +41,7 @@ struct Table {
 };
 // The frame under way is recorded apart and added to its table once the frame says what it was.
 Table g_frame;
-Table g_tables[2];
+Table g_tables[3];
 bool g_recording = false;
 bool g_inRecord = false; // the stack walk may itself allocate on its first use
 

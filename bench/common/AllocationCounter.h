@@ -8,8 +8,8 @@
 extern std::atomic<uint64_t> g_allocations;
 
 void SetAllocationSiteRecording(bool on);
-// Adds the stacks recorded since the last call to table 0 or 1 (frames of play, frames between
-// fights), once a frame's kind is known.
+// Adds the stacks recorded since the last call to table 0, 1 or 2 (frames of play, frames between
+// fights, frames of the level's end), once a frame's kind is known.
 void KeepAllocationSites(int table);
 // The `most` most frequent stacks of a table, each as "allocations=N" then one symbol line per frame.
 void PrintAllocationSites(int fd, int most, int table = 0);

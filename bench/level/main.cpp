@@ -5,16 +5,19 @@
 //   _frame_us_p99 (simulation part of the frame), _level_start_ms (from the start of the frame that
 //   completes the level scene's load to the end of the first playable frame; the navigation meshes
 //   are the build's baked ones, or with --navmesh kept the first level builds them and the later
-//   ones read back what it kept, or with --navmesh build every level builds), _allocations_per_frame
+//   ones read back what it kept, or with --navmesh build every level builds) and _level_start_cpu_ms
+//   (the same window in the game thread's processor time), _allocations_per_frame
 //   (mean over the frames of play after the warm-up) with _frames_allocating_pct and _allocations_max, the same for the
-//   frames between fights (room transitions, the level's end) as _between_fights_frames,
-//   _between_fights_allocations_per_frame and _between_fights_allocations_max, _peak_rss_mb,
-//   _progress, _frames
+//   frames between fights (room transitions) as _between_fights_frames,
+//   _between_fights_allocations_per_frame and _between_fights_allocations_max, the frames of the
+//   level's end (the report, the end menus) as _level_end_frames with all their _level_end_allocations,
+//   _peak_rss_mb, _progress, _frames
 // as name=value lines. Options: --levels N, --fixed-dt S (default 1/60), --session-name XXXX,
 // --navmesh baked|kept|build (default baked, as the game),
 // --arena KIND:COUNT[,...] (one arena room of the first level instead, its figures under arena_), and
 // --allocation-sites K, which also writes to standard error, per level, the K call stacks that
-// allocated most often in warm frames of play, then those of the warm frames between fights. A level the pilot has not finished after 72,000 frames (20
+// allocated most often in warm frames of play, then those of the warm frames between fights, then
+// those of the level's end. A level the pilot has not finished after 72,000 frames (20
 // game minutes at 1/60 s) stops there and reports progress "none".
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -110,9 +113,9 @@ bool ParseArgs(int argc, char** argv, BenchOptions& out) {
     }
     SimulationClock::allocationCounter = &Allocations;
     if (bench.allocationSites > 0)
-        SimulationClock::warmFrameHook = [](bool inFrame, bool betweenFights) {
+        SimulationClock::warmFrameHook = [](bool inFrame, SimulationClock::FrameKind kind) {
             SetAllocationSiteRecording(inFrame);
-            if (!inFrame) KeepAllocationSites(betweenFights ? 1 : 0);
+            if (!inFrame) KeepAllocationSites(static_cast<int>(kind));
         };
     GameApp app(options);
     const int code = app.Run();
@@ -123,6 +126,9 @@ bool ParseArgs(int argc, char** argv, BenchOptions& out) {
         std::fprintf(stderr, "level%d allocation sites in warm frames between fights:\n", level);
         std::fflush(stderr);
         PrintAllocationSites(STDERR_FILENO, bench.allocationSites, 1);
+        std::fprintf(stderr, "level%d allocation sites in frames of the level's end:\n", level);
+        std::fflush(stderr);
+        PrintAllocationSites(STDERR_FILENO, bench.allocationSites, 2);
     }
     std::fflush(nullptr);
     std::_Exit(code);
@@ -193,6 +199,7 @@ int main(int argc, char** argv) {
         std::printf("%sframe_us_p99=%.1f\n", p.c_str(), Number(report, "frameMs", "p99") * 1000.0);
         std::printf("%sframe_us_max=%.1f\n", p.c_str(), Number(report, "frameMs", "max") * 1000.0);
         std::printf("%slevel_start_ms=%.1f\n", p.c_str(), Number(report, "frameMs", "levelStart"));
+        std::printf("%slevel_start_cpu_ms=%.1f\n", p.c_str(), Number(report, "frameMs", "levelStartCpu"));
         std::printf("%sallocations_per_frame=%.3f\n", p.c_str(), Number(report, "frameAllocations", "mean"));
         std::printf("%sframes_allocating_pct=%.2f\n", p.c_str(),
                     warm > 0 ? 100.0 * Number(report, "frameAllocations", "framesAllocating") / warm : 0.0);
@@ -202,6 +209,9 @@ int main(int argc, char** argv) {
                     Number(report, "frameAllocations", "betweenFightsMean"));
         std::printf("%sbetween_fights_allocations_max=%.0f\n", p.c_str(),
                     Number(report, "frameAllocations", "betweenFightsMax"));
+        std::printf("%slevel_end_frames=%.0f\n", p.c_str(), Number(report, "frameAllocations", "levelEndFrames"));
+        std::printf("%slevel_end_allocations=%.0f\n", p.c_str(),
+                    Number(report, "frameAllocations", "levelEndAllocations"));
         std::printf("%speak_rss_mb=%.1f\n", p.c_str(), static_cast<double>(usage.ru_maxrss) / 1024.0);
         const nlohmann::json progress = report.contains("progress") ? report["progress"] : nlohmann::json();
         std::printf("%sprogress=%s\n", p.c_str(), progress.is_number() ? progress.dump().c_str() : "none");

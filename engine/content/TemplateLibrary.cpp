@@ -171,6 +171,8 @@ const Template* TemplateLibrary::LoadFromText(std::string_view resourcePath, std
 const Template* TemplateLibrary::LoadScene(std::string_view resourcePath) {
     auto it = entries_.find(resourcePath);
     if (it != entries_.end() && it->second->state == TemplateEntry::State::Ready) return it->second->content.get();
+    // A scene that failed was said once and is not read again (as a template that failed is not).
+    if (it != entries_.end() && it->second->state == TemplateEntry::State::Failed) return nullptr;
     return LoadEntry(Entry(resourcePath), true, nullptr);
 }
 

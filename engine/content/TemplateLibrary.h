@@ -48,7 +48,7 @@ public:
     const Template* Load(std::string_view resourcePath);
     // Loads (or replaces) a template from JSON text under a resource path, as if read from its file.
     const Template* LoadFromText(std::string_view resourcePath, std::string_view json);
-    // Loads a scene file: {"objects": [node, ...]}.
+    // Loads a scene file: {"objects": [node, ...]}, once; nullptr (the error logged once) on failure.
     const Template* LoadScene(std::string_view resourcePath);
 
     // Instantiates the template as a root (or under `parent`) at its authored pose; nullptr when it

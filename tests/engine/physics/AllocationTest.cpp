@@ -3,12 +3,14 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include <LinearMath/btAlignedAllocator.h>
 
 #include "core/GameObject.h"
+#include "core/Runtime.h"
 #include "physics/BoxCollider.h"
 #include "physics/CapsuleCollider.h"
 #include "physics/MeshCollider.h"
@@ -81,4 +83,40 @@ TEST(Allocation, WarmQueriesAndStepsAllocateNothing) {
     EXPECT_GT(gAllocations.load(), 0);
     EXPECT_GT(gLibraryAllocations.load(), 0);
     btAlignedAllocSetCustom(nullptr, nullptr);
+}
+
+// Room made ahead for colliders (a pool's idle instances) lets them join without growing the world's
+// storage, and hands out the same slots in the same order as growing on demand would.
+TEST(Allocation, ReservedRoomTakesCollidersWithoutGrowingAndKeepsTheirOrder) {
+    const auto run = [](size_t reserve, long& allocations) {
+        physics_test::PhysicsTestWorld w;
+        std::vector<GameObject*> early;
+        // Some colliders come and go first, so that freed slots wait beside the reserved ones.
+        for (int i = 0; i < 70; ++i) early.push_back(w.world.Create("Early"));
+        for (GameObject* o : early) o->AddComponent<SphereCollider>();
+        w.world.Step();
+        for (size_t i = 0; i < early.size(); i += 3) Runtime::Destroy(early[i]);
+        w.world.Step();
+        // Idle instances: made inactive, they join the world when first activated.
+        std::vector<GameObject*> idle;
+        for (int i = 0; i < 200; ++i) {
+            idle.push_back(w.world.Create("Idle"));
+            idle.back()->SetActive(false);
+            idle.back()->AddComponent<BoxCollider>();
+        }
+        w.physics.Reserve(reserve);
+        const long before = gAllocations.load();
+        gCounting = true;
+        for (GameObject* o : idle) o->SetActive(true);
+        gCounting = false;
+        allocations = gAllocations.load() - before;
+        std::vector<uint32_t> slots;
+        for (GameObject* o : idle) slots.push_back(o->GetComponent<BoxCollider>()->id().index);
+        return slots;
+    };
+    long grown = 0, reserved = 0;
+    const std::vector<uint32_t> onDemand = run(0, grown);
+    EXPECT_EQ(run(200, reserved), onDemand);
+    EXPECT_GT(grown, 0) << "without room the world grows";
+    EXPECT_EQ(reserved, 0);
 }

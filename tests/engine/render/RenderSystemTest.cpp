@@ -181,6 +181,36 @@ TEST(RenderSystem, LinesTrailsParticlesAndTextReachTheList) {
     EXPECT_EQ(sparks->aliveCount(), 8);
 }
 
+// A trail keeps at most maxPoints, newest first and in order, whether its points fit the inline
+// buffer or not, and starts afresh when its size changes.
+TEST(RenderSystem, ATrailKeepsItsNewestPointsUpToItsSize) {
+    for (const int size : {2, 16, 64, 65, 200}) {
+        RenderWorld w;
+        GameObject* bullet = w.world.Create("Bullet");
+        auto* trail = bullet->AddComponent<TrailRenderer>();
+        trail->time = 100.0f;
+        trail->maxPoints = size;
+        trail->minVertexDistance = 0.0f;
+        const int frames = size + 10;
+        for (int i = 1; i <= frames; ++i) {
+            bullet->transform().SetPosition(Vec3(0, 0, float(i)));
+            w.world.Step();
+        }
+        EXPECT_EQ(trail->pointCount(), size_t(size)) << "maxPoints " << size;
+        const DrawList& list = w.list();
+        ASSERT_EQ(list.Ribbons().size(), 1u);
+        const auto points = list.RibbonPoints();
+        const size_t first = list.Ribbons()[0].first;
+        ASSERT_EQ(list.Ribbons()[0].count, size_t(size));
+        for (size_t k = 0; k < size_t(size); ++k)
+            ASSERT_FLOAT_EQ(points[first + k].position.z, float(frames - int(k))) << "maxPoints " << size << ", age " << k;
+
+        trail->maxPoints = size == 200 ? 8 : 200;
+        w.world.Step();
+        EXPECT_EQ(trail->pointCount(), 1u) << "a new size starts a new trail";
+    }
+}
+
 TEST(RenderSystem, ContributorsAddAfterComponentsAndScreenshotFailsLoudlyWithoutCapture) {
     RenderWorld w;
     struct Hud : DrawContributor {

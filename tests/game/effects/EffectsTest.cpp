@@ -85,6 +85,30 @@ TEST(EffectsManager, ADelayedEffectPlaysLaterAtThePoseOfTheCall) {
     EXPECT_NEAR(all[0]->transform().position().x, 4.0f, 1e-5);
 }
 
+// An effect's prewarm readies that many idle instances when the manager starts, counting those the
+// level's prewarm list already made (the two size one pool, they do not add up); a burst of that
+// many then makes none.
+TEST(EffectsManager, PrewarmReadiesThePoolOnceWhateverAskedFirst) {
+    EffectsWorld fx;
+    const engine::Template* a = fx.Load("Test/FxA", Effect("FxA", "impact_flesh"));
+    fx.Load("Test/Pools", R"({"name": "Pools", "components": [
+        {"type": "ObjectPoolManager", "prewarm": [{"prefab": "Test/FxA", "count": 3}]}]})");
+    fx.Load("Test/Effects", R"({"name": "Effects", "components": [{"type": "EffectsManager", "effects": [
+        {"type": "BASIC_IMPACT_ENEMY", "prefab": "Test/FxA", "prewarm": 5}]}]})");
+    fx.library.Instantiate("Test/Pools");
+    fx.library.Instantiate("Test/Effects");
+    fx.world.Step();
+    ObjectPool* pool = ObjectPoolManager::Instance()->FindPool(a);
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(pool->Count(), 5u);
+    EXPECT_EQ(pool->MadeCount(), 5u);
+    for (int i = 0; i < 5; ++i)
+        EffectsManager::DoEffect(E_EFFECT_TYPE::BASIC_IMPACT_ENEMY, {}, engine::Rotation::Identity(), 0);
+    EXPECT_EQ(pool->MadeCount(), 5u) << "the burst took idle instances only";
+    EffectsManager::DoEffect(E_EFFECT_TYPE::BASIC_IMPACT_ENEMY, {}, engine::Rotation::Identity(), 0);
+    EXPECT_EQ(pool->MadeCount(), 6u) << "past the prewarm the pool grows as before";
+}
+
 TEST(ImpactEffect, EveryActivationPlaysItsParticlesAndSoundAgain) {
     Effects e;
     for (int use = 0; use < 2; ++use) {

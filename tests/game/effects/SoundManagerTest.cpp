@@ -112,6 +112,27 @@ TEST(SoundManager, ASequencePlaysEachClipAfterItsWaitFromThePreviousOne) {
     EXPECT_EQ(s.plays[0].name, "enemy_death");
 }
 
+// Sequences running at once keep their own clips and waits (their storage is reused once they end):
+// more of them than the manager sets aside, and one started after the others ended.
+TEST(SoundManager, SequencesAtOnceKeepTheirOwnClipsAndAnEndedOnesStorageServesTheNext) {
+    SoundWorld s;
+    const std::string names[] = {"enemy_death", "impact_wall", "menu_back", "crit_hit", "enemy_hurt", "menu_forward"};
+    const float waits[6][1] = {{0.1f}, {0.2f}, {0.3f}, {0.4f}, {0.5f}, {0.6f}};
+    for (size_t i = 0; i < 6; ++i) {
+        const engine::SoundRef clip[] = {{names[i]}};
+        SoundManager::PlaySoundSequence(clip, {2, 0, 0}, waits[i]);
+    }
+    s.w.Advance(0.7);
+    ASSERT_EQ(s.plays.size(), 6u);
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(s.plays[i].name, names[i]) << "the sequence waiting " << waits[i][0];
+    const engine::SoundRef again[] = {{"menu_error"}};
+    const float wait[] = {0.1f};
+    SoundManager::PlaySoundSequence(again, {2, 0, 0}, wait);
+    s.w.Advance(0.2);
+    ASSERT_EQ(s.plays.size(), 7u);
+    EXPECT_EQ(s.plays[6].name, "menu_error");
+}
+
 TEST(SoundManager, TheMenuMusicFadesOutInSixTenthsOfASecondAndIsReadyAgain) {
     SoundWorld s;
     auto* music = s.w.Create("Music")->AddComponent<engine::AudioSource>();
