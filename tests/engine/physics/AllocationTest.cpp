@@ -97,6 +97,14 @@ TEST(Allocation, ReservedRoomTakesCollidersWithoutGrowingAndKeepsTheirOrder) {
         w.world.Step();
         for (size_t i = 0; i < early.size(); i += 3) Runtime::Destroy(early[i]);
         w.world.Step();
+        // A batch activated and put away first, so that the runtime's own lists have grown; its
+        // colliders keep their slots while idle.
+        std::vector<GameObject*> warm;
+        for (int i = 0; i < 200; ++i) warm.push_back(w.world.Create("Warm"));
+        for (GameObject* o : warm) o->AddComponent<BoxCollider>();
+        w.world.Step();
+        for (GameObject* o : warm) o->SetActive(false);
+        w.world.Step();
         // Idle instances: made inactive, they join the world when first activated.
         std::vector<GameObject*> idle;
         for (int i = 0; i < 200; ++i) {
