@@ -26,6 +26,7 @@ Network::Network() {
     // A level's views and a crowded room's destruction, so that neither grows them in play.
     views_.reserve(1024);
     destroyScratch_.reserve(64);
+    instantiateScratch_.reserve(64);
 }
 
 Network::~Network() {
@@ -193,12 +194,15 @@ GameObject* Network::InstantiateOwned(std::string_view path, Vec3 position, Quat
     }
     GameObject* root = instantiator_(path, position, rotation);
     if (!root) return nullptr; // the loader has said why
-    std::vector<NetworkView*> views;
+    // Nothing below comes back in here, so the scratch is this call's alone.
+    std::vector<NetworkView*>& views = instantiateScratch_;
+    views.clear();
     root->GetComponentsInChildren<NetworkView>(views, true);
     for (NetworkView* view : views) {
         if (view->network_ != this) RegisterView(*view);
         view->ownerActor_ = ownerActor;
     }
+    views.clear();
     return root;
 }
 

@@ -162,6 +162,7 @@ private:
     Instantiator instantiator_;
     std::unordered_map<int, NetworkView*> views_;
     std::vector<NetworkView*> destroyScratch_; // Destroy's views, kept so a warm destroy allocates nothing
+    std::vector<NetworkView*> instantiateScratch_; // InstantiateOwned's, kept
     int nextViewId_ = 1;
 };
 
