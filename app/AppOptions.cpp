@@ -68,6 +68,17 @@ bool ParseArenaList(std::string_view text, std::vector<E_ENEMY_TYPE>& enemies, s
     return true;
 }
 
+std::string ArenaListText(const std::vector<E_ENEMY_TYPE>& enemies) {
+    std::string text;
+    for (size_t i = 0; i < enemies.size();) {
+        size_t j = i;
+        while (j < enemies.size() && enemies[j] == enemies[i] && j - i < static_cast<size_t>(kMaxArenaCount)) ++j;
+        text += fmt::format("{}{}:{}", text.empty() ? "" : ",", ToString(enemies[i]), j - i);
+        i = j;
+    }
+    return text;
+}
+
 std::optional<int> ParseLaunchOptions(int argc, const char* const* argv, LaunchOptions& options, std::ostream& out,
                                       std::ostream& err) {
     CLI::App app{"Breachline: a top-down action shooter.", "breachline"};
@@ -186,8 +197,8 @@ std::optional<int> ParseLaunchOptions(int argc, const char* const* argv, LaunchO
             if (!ParseArenaList(arena, options.arena, why)) throw CLI::ValidationError("--arena", why);
             if (options.level < 0) options.level = 0;
             if (options.printLevel) throw CLI::ValidationError("--arena", "plays one room: not with --print-level");
-            if (!options.replayFile.empty() || !options.recordFile.empty())
-                throw CLI::ValidationError("--arena", "not with --record or --replay");
+            if (!options.replayFile.empty())
+                throw CLI::ValidationError("--arena", "not with --replay (a recording names its own arena)");
         }
         if (!options.replayFile.empty() && (options.autoplay || !options.touchScript.empty()))
             throw CLI::ValidationError("--replay", "plays recorded input: not with --autoplay or --touch-script");

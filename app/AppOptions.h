@@ -66,6 +66,8 @@ struct LaunchOptions {
 // count in 1..kMaxArenaCount; false with the reason in `error` otherwise.
 inline constexpr int kMaxArenaCount = 20;
 bool ParseArenaList(std::string_view text, std::vector<E_ENEMY_TYPE>& enemies, std::string& error);
+// The list back in that form, runs of one kind counted together ("GRUNT:2,TURRET:1"); empty for none.
+std::string ArenaListText(const std::vector<E_ENEMY_TYPE>& enemies);
 
 // Parses argv. Returns the process exit code when the program should stop at once (0 after --help
 // or --version, 2 after a usage error, the message written to `out` / `err`), or nothing to go on.

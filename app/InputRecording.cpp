@@ -132,7 +132,7 @@ bool InputRecording::Parse(std::string_view text, std::string_view source, Input
         OnlyKeys(
             root, "",
             {"format", "version", "sessionName", "level", "frameTime", "screen", "frameCount", "frames", "checkpoints",
-             "stateHash", "options"});
+             "stateHash", "options", "arena"});
 
         InputRecording r;
         const json& name = Member(root, "", "sessionName");
@@ -177,6 +177,13 @@ bool InputRecording::Parse(std::string_view text, std::string_view source, Input
                 std::string why;
                 if (!r.options.Set(o.key(), text, why)) Fail(where, why);
             }
+        }
+
+        if (auto it = root.find("arena"); it != root.end()) {
+            if (!it->is_string()) Fail("arena", "expected \"KIND:COUNT[,KIND:COUNT...]\"");
+            std::string why;
+            if (!ParseArenaList(it->get<std::string>(), r.arena, why)) Fail("arena", why);
+            if (r.level < 0) Fail("arena", "an arena is fought in a level, but level is -1");
         }
 
         const json& frames = Member(root, "", "frames");
@@ -290,6 +297,7 @@ std::string InputRecording::ToJson() const {
     if (!checkpoints.empty()) root["checkpoints"] = {{"every", checkpointEvery}, {"hashes", checkpoints}};
     if (!stateHash.empty()) root["stateHash"] = stateHash;
     root["options"] = options.ToJson();
+    if (!arena.empty()) root["arena"] = ArenaListText(arena);
     json list = json::array();
     for (const RecordedFrame& f : frames) {
         json entry = json::object();

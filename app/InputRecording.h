@@ -20,7 +20,8 @@
 // controller adds "padConnected" (true or false, on the frames it was plugged in or out),
 // "padButtons" ([code, bits] with PadButton codes) and "padAxes" (all six axes, on the frames one
 // changed). "options" holds the game options in force when the run started, as the report gives
-// them; a recording without it plays with the defaults. Any other
+// them; a recording without it plays with the defaults. "arena" ("GRUNT:2", as --arena takes it)
+// makes the run one arena of the level instead of the whole level. Any other
 // shape, or another format version, is refused with one line naming the file, the place and the
 // reason.
 #include <array>
@@ -34,6 +35,7 @@
 #include "input/Touch.h"
 #include "math/Types.h"
 #include "services/GameOptions.h"
+#include "session/E_ENEMY_TYPE.h"
 
 struct RecordedSwitch {
     uint8_t code = 0; // KeyCode value, or mouse button number
@@ -66,6 +68,7 @@ public:
     engine::Vec2 screen{1280.0f, 720.0f};
     uint64_t frameCount = 0; // frames the run lasted
     GameOptions options;     // in force at the start (the defaults for a recording without them)
+    std::vector<E_ENEMY_TYPE> arena; // --arena's enemies; empty: the whole level
     std::vector<RecordedFrame> frames;
     static constexpr uint32_t kCheckpointEvery = 60; // frames between checkpoint hashes
     uint32_t checkpointEvery = kCheckpointEvery;

@@ -43,6 +43,7 @@ std::optional<int> RunModes::Prepare(std::ostream& err) {
         }
         options_.sessionName = recording.sessionName;
         options_.level = recording.level;
+        options_.arena = recording.arena;
         options_.fixedDt = recording.frameTime;
         options_.windowWidth = static_cast<int>(recording.screen.x);
         options_.windowHeight = static_cast<int>(recording.screen.y);
@@ -79,6 +80,7 @@ void RunModes::Attach(engine::Runtime& runtime, engine::InputSystem& input, engi
         r.frameTime = options_.fixedDt;
         r.screen = input.state().screenSize();
         r.options = GameOptions::Current();
+        r.arena = options_.arena;
         runtime.AddSystem(recorder_.get());
     }
     witness_.SetScreenshots(render, options_.roomScreenshotDir);

@@ -63,6 +63,17 @@ TEST(ArenaOptions, ListsTheEnemiesInOrderOnLevelZeroUnlessALevelIsGiven) {
     ASSERT_FALSE(Parse({"--arena", "ROLLER:20", "--level", "3", "--session-name", "AB3C"}, other, err)) << err;
     EXPECT_EQ(other.arena.size(), 20u);
     EXPECT_EQ(other.level, 3);
+    // An arena can be recorded; a replay plays the arena its recording names, so none is given with it.
+    LaunchOptions recorded;
+    ASSERT_FALSE(Parse({"--arena", "TANK_BOSS:1", "--autoplay", "--record", "run.json"}, recorded, err)) << err;
+    EXPECT_EQ(recorded.recordFile, "run.json");
+    LaunchOptions replayed;
+    ASSERT_EQ(Parse({"--arena", "GRUNT:1", "--replay", "run.json"}, replayed, err), 2);
+    EXPECT_NE(err.find("not with --replay"), std::string::npos) << err;
+    // The recording keeps the list in the same form, runs of one kind counted together.
+    EXPECT_EQ(ArenaListText(o.arena), "ELITE:2,TURRET:1");
+    EXPECT_EQ(ArenaListText(other.arena), "ROLLER:20");
+    EXPECT_EQ(ArenaListText({}), "");
 }
 
 TEST(ArenaOptions, RefusesUnknownKindsAndCountsOutsideOneToTwentyWithExitTwo) {

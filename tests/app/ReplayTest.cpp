@@ -129,6 +129,7 @@ TEST(InputReplay, RecordingSurvivesTheFile) {
     ASSERT_TRUE(recorded.options.Set("autoFire", "true", why));
     ASSERT_TRUE(recorded.options.Set("stickSize", "large", why));
     ASSERT_TRUE(recorded.options.Set("assist", "40", why));
+    recorded.arena = {E_ENEMY_TYPE::GRUNT, E_ENEMY_TYPE::GRUNT, E_ENEMY_TYPE::TURRET, E_ENEMY_TYPE::GRUNT};
     const std::filesystem::path path =
         std::filesystem::path(testing::TempDir()) / ("replay_roundtrip-" + std::to_string(getpid()) + ".json");
     std::string error;
@@ -144,6 +145,7 @@ TEST(InputReplay, RecordingSurvivesTheFile) {
     EXPECT_EQ(loaded.checkpoints, recorded.checkpoints);
     EXPECT_EQ(loaded.stateHash, "00000000000000ff");
     EXPECT_EQ(loaded.options, recorded.options) << "the options in force travel with the inputs";
+    EXPECT_EQ(loaded.arena, recorded.arena) << "an arena run replays as the same arena, in order";
     // A recording from before options were written plays with the defaults.
     InputRecording old;
     ASSERT_TRUE(InputRecording::Parse(R"({"format": "breachline-input", "version": 1, "sessionName": "AB2C",
@@ -151,6 +153,7 @@ TEST(InputReplay, RecordingSurvivesTheFile) {
                                       "old.json", old, error))
         << error;
     EXPECT_EQ(old.options, GameOptions{});
+    EXPECT_TRUE(old.arena.empty()) << "and plays the whole level";
     EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp"));
     std::filesystem::remove(path);
 }
@@ -205,6 +208,9 @@ TEST(InputReplay, MalformedRecordingsAreRefusedWithTheirPlace) {
         {with("[{\"f\": 0, \"padAxes\": [0, 0, 2, 0, 0, 0]}]"), "frames[0].padAxes[2]: 2 is outside"},
         {with("[{\"f\": 0, \"padAxes\": [0]}]"), "frames[0].padAxes: expected 6 numbers"},
         {with("[{\"f\": 0, \"padConnected\": 1}]"), "frames[0].padConnected: expected true or false"},
+        {sub(with("[]"), "\"level\": 0", "\"arena\": \"DRAGON:1\", \"level\": 0"), "arena: unknown enemy kind 'DRAGON'"},
+        {sub(with("[]"), "\"level\": 0", "\"arena\": [\"GRUNT\"], \"level\": 0"), "arena: expected \"KIND:COUNT"},
+        {sub(with("[]"), "\"level\": 0", "\"arena\": \"GRUNT:1\", \"level\": -1"), "arena: an arena is fought in a level"},
     };
     for (const Case& c : cases) {
         InputRecording out;
