@@ -17,6 +17,8 @@
 #include "enemies/HamberderAI.h"
 #include "enemies/HeavyDroneAI.h"
 #include "enemies/HeavyDroneAIController.h"
+#include "enemies/HeavyDroneMinibossAI.h"
+#include "enemies/HeavyDroneMinibossAIController.h"
 #include "enemies/HamberderAIController.h"
 #include "enemies/HamberderMinibossAI.h"
 #include "enemies/HamberderMinibossAIController.h"
@@ -74,6 +76,8 @@ void RegisterEnemyTypes(engine::TypeRegistry& registry) {
     registry.Register<WaspAIController>("WaspAIController");
     registry.Register<HeavyDroneAI>("HeavyDroneAI");
     registry.Register<HeavyDroneAIController>("HeavyDroneAIController");
+    registry.Register<HeavyDroneMinibossAI>("HeavyDroneMinibossAI");
+    registry.Register<HeavyDroneMinibossAIController>("HeavyDroneMinibossAIController");
     registry.Register<EnemyProjectile>("EnemyProjectile");
     registry.Register<RocketProjectile>("RocketProjectile");
     registry.Register<VolleyProjectile>("VolleyProjectile");

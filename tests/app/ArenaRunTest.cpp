@@ -98,7 +98,7 @@ TEST_P(BossArenaRunTest, APlayerWhoNeverMovesIsHurtWithinTwentySecondsOfTheIntro
     EXPECT_EQ(booked, byKind[kind].get<int>());
 }
 
-INSTANTIATE_TEST_SUITE_P(Bosses, BossArenaRunTest, ::testing::Values("HAMBERDER_MINIBOSS", "TANK_BOSS"));
+INSTANTIATE_TEST_SUITE_P(Bosses, BossArenaRunTest, ::testing::Values("HAMBERDER_MINIBOSS", "HEAVY_DRONE_MINIBOSS", "TANK_BOSS"));
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ArenaRunTest, ::testing::Values("ELITE", "ROLLER", "EYEBOT", "TURRET", "ROCKET_ROBOT", "HAMBERDER", "WASP", "HEAVY_DRONE"));
 

@@ -12,10 +12,15 @@
 #include "enemies/EnemyProjectile.h"
 #include "enemies/HamberderMinibossAI.h"
 #include "enemies/HamberderMinibossAIController.h"
+#include "enemies/HeavyDroneMinibossAI.h"
+#include "enemies/HeavyDroneMinibossAIController.h"
 #include "enemies/TankBossAI.h"
 #include "enemies/TankBossAIController.h"
+#include "enemies/VolleyProjectile.h"
 #include "enemies/WaspAIController.h"
 #include "math/Rotation.h"
+#include "physics/BoxCollider.h"
+#include "navigation/NavAgent.h"
 #include "services/RunReport.h"
 #include "session/AttackerKinds.h"
 
@@ -38,6 +43,10 @@ Spawned<Body, Controller> Spawn(EnemyTestWorld& t, const char* kind, engine::Vec
     if (!obj) return {};
     t.world.Step();
     return {obj->GetComponent<Body>(), obj->GetComponent<Controller>()};
+}
+
+engine::Vec3 Flat(engine::Vec3 v) {
+    return {v.x, 0, v.z};
 }
 
 int LiveShots(EnemyTestWorld& t) {
@@ -344,6 +353,229 @@ TEST(TankBossTest, AMinionCallDropsUpToFourWaspsRoundThePlayerThroughTheirEntry)
     t.world.Advance(TankBossAI::kBasicDuration + 0.2);
     EXPECT_GT(k.body->shotsFired, shots);
     EXPECT_EQ(k.body->minions.size(), 6u);
+}
+
+// ---- Heavy-drone mini-boss.
+
+using Gunship = Spawned<HeavyDroneMinibossAI, HeavyDroneMinibossAIController>;
+
+Gunship MakeGunship(EnemyTestWorld& t, engine::Vec3 at) {
+    return Spawn<HeavyDroneMinibossAI, HeavyDroneMinibossAIController>(t, "HeavyDroneMiniboss", at);
+}
+
+float Yaw(const engine::Transform& t) {
+    const engine::Vec3 f = t.forward();
+    return glm::degrees(std::atan2(f.x, f.z));
+}
+
+TEST(HeavyDroneMinibossTest, ItsAttacksEscalateWithHealthWithShieldsIgnored) {
+    EnemyTestWorld t;
+    t.BuildFloor(20);
+    Gunship g = MakeGunship(t, {0, 0, 0});
+    ASSERT_TRUE(g.body);
+    ASSERT_NE(g.body->navAgent(), nullptr);
+    g.body->navAgent()->speed = 3;
+    g.body->startingHealth = 800;
+    struct Row {
+        float healthFraction;
+        int phase;
+        float sweepSeconds;
+        int sweepShots;
+        float volleySeconds;
+        int volleyShots;
+        float strafePerUnit, strafeSecondsFor12, keepOffFor8, waitFor2_2;
+    };
+    // The shipped tuning; p = (percent - 25) / 75. Counts round to the nearest, halves to even
+    // (p = 0.375 gives 8.5 shots: 8).
+    const Row rows[] = {
+        {1.0f, 0, 2.4f, 6, 3.0f, 6, 0.2f, 1.0f, 24, 2.2f},
+        {0.625f, 0, 2.1f, 8, 2.7f, 8, 0.35f, 12.0f / 18, 16, 1.2f},
+        {0.53125f, 0, 2.025f, 8, 2.625f, 8, 0.3875f, 12.0f / 19.5f, 14, 0.95f},
+        {0.5f, 0, 2.0f, 9, 2.6f, 9, 0.4f, 0.6f, 8 * (5.0f / 3), 0.2f + 2.0f / 3},
+        {0.49f, 1, 1.992f, 9, 2.592f, 9, 0.404f, 12.0f / 20.16f, 13.12f, 0.84f},
+        {0.25f, 1, 1.8f, 10, 2.4f, 10, 0.5f, 0.5f, 8, 0.2f},
+        {0.1f, 2, 1.8f, 10, 2.4f, 10, 0.5f, 0.5f, 8, 0.2f},
+    };
+    for (const Row& r : rows) {
+        g.body->health = static_cast<int>(std::lround(800 * r.healthFraction));
+        for (float shields : {0.0f, 60.0f}) {
+            g.body->shields = shields;
+            SCOPED_TRACE(testing::Message() << "health " << r.healthFraction << " shields " << shields);
+            EXPECT_EQ(HeavyDroneMinibossAI::PhaseFor(g.body->HealthPercentage()), r.phase);
+            EXPECT_NEAR(g.body->SweepAttackDuration(), r.sweepSeconds, 1e-3f);
+            EXPECT_EQ(g.body->SweepShots(), r.sweepShots);
+            EXPECT_NEAR(g.body->VolleyAttackDuration(), r.volleySeconds, 1e-3f);
+            EXPECT_EQ(g.body->VolleyShots(), r.volleyShots);
+            EXPECT_NEAR(g.body->StrafeShotsPerUnit(), r.strafePerUnit, 1e-3f);
+            EXPECT_NEAR(g.body->StrafeDuration(12), r.strafeSecondsFor12, 2e-3f);
+            EXPECT_NEAR(g.controller->KeepOff(8), r.keepOffFor8, 1e-2f);
+            EXPECT_NEAR(g.controller->AttackWait(2.2f), r.waitFor2_2, 1e-3f);
+        }
+    }
+    // The construction defaults: a strafe at 4 times the agent's speed with a shot per 5 units at
+    // full health, at 8 times with one per 2 units at a quarter.
+    HeavyDroneMinibossAI defaults;
+    EXPECT_FLOAT_EQ(defaults.minStrafeShotsPerUnit, 0.2f);
+    EXPECT_FLOAT_EQ(defaults.maxStrafeShotsPerUnit, 0.5f);
+    EXPECT_EQ(defaults.sweepShotDamage, 20);
+    EXPECT_EQ(defaults.strafeShotDamage, 20);
+    EXPECT_EQ(defaults.volleyShotDamage, 40);
+}
+
+TEST(HeavyDroneMinibossTest, TheDrawFavoursStrafesTwiceOverSweepsAndABlockedLineMakesAVolley) {
+    int counts[3] = {};
+    for (int i = 0; i < 9000; ++i) ++counts[static_cast<int>(HeavyDroneMinibossAIController::ChooseAttack())];
+    EXPECT_NEAR(static_cast<double>(counts[1]) / counts[0], 2.0, 0.2) << counts[0] << " " << counts[1];
+    EXPECT_NEAR(static_cast<double>(counts[2]) / counts[0], 1.5, 0.15) << counts[2];
+
+    EnemyTestWorld t;
+    t.BuildFloor(20);
+    // A wall between the two: neither a sweep nor a strafe can start.
+    engine::GameObject* wall = t.world.Create("Wall");
+    wall->SetLayer(enemies_test::Layer("Occluder"));
+    wall->transform().SetPosition({0, 1, 5});
+    wall->AddComponent<engine::BoxCollider>()->size = {8, 3, 0.5f};
+    auto* player = t.MakePlayer({0, 0, 10});
+    Gunship g = MakeGunship(t, {0, 0, 0});
+    ASSERT_TRUE(g.body);
+    EXPECT_FALSE(g.body->SweepAttack(player));
+    EXPECT_FALSE(g.body->StrafeAttack(player));
+    g.controller->target = EnemyWorld::PlayerHandle(player);
+    for (int i = 0; i < 6; ++i) {
+        g.controller->SetState(&g.controller->attackState);
+        EXPECT_EQ(g.controller->lastAttack, HeavyDroneMinibossAIController::Attack::Volley);
+        g.controller->SetState(&g.controller->introState);
+        g.body->StopAllSequences();
+    }
+}
+
+TEST(HeavyDroneMinibossTest, ASweepStartsOnTheNearerSideAndFiresItsShotsAfterAQuietQuarter) {
+    EnemyTestWorld t;
+    t.BuildFloor(30);
+    auto* player = t.MakePlayer({0, 0, 12});
+    Gunship g = MakeGunship(t, {0, 0, 0});
+    ASSERT_TRUE(g.body);
+    g.controller->SetState(&g.controller->introState); // no jobs of its own meanwhile
+    g.body->transform().SetRotation(engine::Rotation::AngleAxis(30, {0, 1, 0})); // already turned right
+    const int shots = g.body->SweepShots();
+    const float duration = g.body->SweepAttackDuration();
+    ASSERT_TRUE(g.body->SweepAttack(player));
+    EXPECT_TRUE(g.body->overrideMovement);
+    t.world.Advance(duration * 0.24);
+    EXPECT_EQ(g.body->shotsFired, 0) << "nothing in the first quarter";
+    EXPECT_TRUE(g.body->warningLine.Get()->activeSelf()) << "the line it will rake shows";
+    EXPECT_GT(Yaw(g.body->transform()), 15.0f) << "it begins on the side it faced";
+    int live = 0;
+    t.StepUntil([&] { live = std::max(live, LiveShots(t)); return !g.body->overrideMovement; }, duration + 1);
+    EXPECT_EQ(g.body->shotsFired, shots);
+    EXPECT_FALSE(g.body->warningLine.Get()->activeSelf());
+    EXPECT_LT(Yaw(g.body->transform()), 0.0f) << "and ends across on the other";
+    EXPECT_EQ(g.controller->state(), &g.controller->chooseTargetState) << "through idle to look again";
+    EXPECT_EQ(EnemyWorld::ResolvePlayer(g.controller->target), nullptr) << "the target is forgotten";
+}
+
+TEST(HeavyDroneMinibossTest, AStrafeRunsFasterAndDenserAtLowHealthAndEndsOnTheAgent) {
+    struct Row {
+        float healthFraction;
+        float speedTimes, perUnit;
+    };
+    for (const Row r : {Row{1.0f, 4, 0.2f}, Row{0.25f, 8, 0.5f}}) {
+        SCOPED_TRACE(r.healthFraction);
+        EnemyTestWorld t;
+        t.BuildFloor(40);
+        auto* player = t.MakePlayer({0, 0, 10});
+        Gunship g = MakeGunship(t, {0, 0, 0});
+        ASSERT_TRUE(g.body);
+        g.controller->SetState(&g.controller->introState);
+        HeavyDroneMinibossAI defaults;
+        g.body->minStrafeShotsPerUnit = defaults.minStrafeShotsPerUnit;
+        g.body->maxStrafeShotsPerUnit = defaults.maxStrafeShotsPerUnit;
+        g.body->health = static_cast<int>(static_cast<float>(g.body->startingHealth) * r.healthFraction);
+        engine::Vec3 dest;
+        ASSERT_TRUE(g.body->StrafeDestination(player, dest));
+        const float distance = glm::distance(Flat(dest), Flat(g.body->transform().position()));
+        EXPECT_LE(distance, 20.0f + 1e-3f) << "at most twice the distance to the player";
+        const float speed = g.body->navAgent()->speed;
+        EXPECT_NEAR(g.body->StrafeDuration(distance), distance / (r.speedTimes * speed), 1e-3f);
+        ASSERT_TRUE(g.body->StrafeAttack(player));
+        const double took = t.StepUntil([&] { return !g.body->overrideMovement; }, 10);
+        ASSERT_GT(took, 0);
+        // Its own destination draw differs from the one above; the run's length is what it travelled.
+        EXPECT_TRUE(g.body->navAgent()->enabled());
+        const int expected = static_cast<int>(std::ceil(r.perUnit * glm::distance(Flat(g.body->transform().position()), engine::Vec3(0.0f)) - 1e-3f));
+        EXPECT_NEAR(g.body->shotsFired, expected, 1);
+    }
+}
+
+TEST(HeavyDroneMinibossTest, VolleyShellsLandWithinTheRadiusOfThePlayerOnWalkableGround) {
+    EnemyTestWorld t;
+    t.BuildFloor(10);
+    // The player at the floor's edge: points drawn off the floor come back onto it.
+    auto* player = t.MakePlayer({9, 0, 0});
+    Gunship g = MakeGunship(t, {-5, 0, 0});
+    ASSERT_TRUE(g.body);
+    for (int i = 0; i < 200; ++i) {
+        const engine::Vec3 p = g.body->GetTargetPos(player);
+        ASSERT_LE(glm::distance(Flat(p), engine::Vec3(9, 0, 0)), g.body->volleyRadius + 3.0f) << i;
+        ASSERT_LE(std::abs(p.x), 10.0f) << i;
+        ASSERT_LE(std::abs(p.z), 10.0f) << i;
+    }
+    g.controller->SetState(&g.controller->introState);
+    g.controller->target = EnemyWorld::PlayerHandle(player);
+    const int shells = g.body->VolleyShots();
+    ASSERT_TRUE(g.body->VolleyAttack(player));
+    EXPECT_TRUE(g.body->volleyRack.Get()->activeSelf()) << "the rack glows while it lobs";
+    int landingOk = 0, seen = 0;
+    t.StepUntil(
+        [&] {
+            t.world.runtime().ForEachRoot([&](const engine::GameObject& root) {
+                const auto* shell = root.GetComponent<VolleyProjectile>();
+                if (!shell || !root.activeInHierarchy() || shell->windingDown || shell->t > 0.05f) return;
+                ++seen;
+                landingOk += glm::distance(Flat(shell->landingPos), engine::Vec3(9, 0, 0)) <= g.body->volleyRadius + 3.0f;
+                EXPECT_EQ(shell->damage, g.body->volleyShotDamage);
+            });
+            return !g.body->overrideMovement;
+        },
+        6);
+    EXPECT_EQ(g.body->shotsFired, shells);
+    EXPECT_GT(seen, 0);
+    EXPECT_EQ(landingOk, seen);
+    EXPECT_FALSE(g.body->volleyRack.Get()->activeSelf());
+    EXPECT_EQ(EnemyWorld::ResolvePlayer(g.controller->target), nullptr);
+}
+
+TEST(HeavyDroneMinibossTest, PhasesShowAndDeathMidAttackStopsIt) {
+    EnemyTestWorld t;
+    t.BuildFloor(30);
+    engine::GameObject* barObject = t.Instantiate("Prefabs/SinglePlayer/Enemies/BossUI");
+    ASSERT_NE(barObject, nullptr);
+    t.world.Step();
+    auto* player = t.MakePlayer({0, 0, 12});
+    Gunship g = MakeGunship(t, {0, 0, 0});
+    ASSERT_TRUE(g.body);
+    EXPECT_EQ(BossUI::Instance()->nameText->text, g.body->bossName);
+    g.controller->SetState(&g.controller->introState);
+    ASSERT_EQ(g.body->phaseDressing.size(), 2u);
+    const int h = g.body->startingHealth;
+    g.body->Damage(kLocal, h / 2 + 1, false);
+    EXPECT_EQ(g.body->phase, 1);
+    EXPECT_TRUE(g.body->phaseDressing[0].Get()->activeSelf());
+    EXPECT_FALSE(g.body->phaseDressing[1].Get()->activeSelf());
+    g.body->Damage(kLocal, h / 4, false);
+    EXPECT_EQ(g.body->phase, 2);
+    EXPECT_TRUE(g.body->phaseDressing[1].Get()->activeSelf());
+
+    ASSERT_TRUE(g.body->SweepAttack(player));
+    t.world.Advance(g.body->SweepAttackDuration() * 0.6);
+    const int fired = g.body->shotsFired;
+    EXPECT_GT(fired, 0);
+    g.body->Damage(kLocal, h, false);
+    t.world.Advance(1);
+    EXPECT_TRUE(g.body->dead);
+    EXPECT_EQ(g.body->shotsFired, fired);
+    EXPECT_EQ(g.controller->state(), &g.controller->deadState);
+    EXPECT_FALSE(g.body->warningLine.Get()->activeSelf());
 }
 
 // ---- The report's "bosses".
