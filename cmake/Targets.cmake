@@ -15,6 +15,9 @@ if(BREACHLINE_SANITIZE)
     # tree at a fraction of its size and the links shorter on small machines.
     target_compile_options(bl_settings INTERFACE -gz)
     target_link_options(bl_settings INTERFACE -gz)
+    # The checks' static data is full of pointers; linked position-dependent, the executables carry
+    # no relocation table for them (about a third of each binary).
+    target_link_options(bl_settings INTERFACE $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()
 
 if(BREACHLINE_FUZZ)
