@@ -15,6 +15,7 @@
 #include "ui/ObjectiveMessage.h"
 #include "ui/ProgramAnim.h"
 #include "ui/QuitOnEscapeOrBack.h"
+#include "ui/ModalPrompt.h"
 #include "ui/RunCodeEntry.h"
 #include "ui/SinColor.h"
 #include "ui/SineAnim.h"
@@ -66,5 +67,6 @@ void RegisterMenuTypes(engine::TypeRegistry& registry) {
     registry.Register<LayerSwitch>("LayerSwitch");
     registry.Register<GraphicIgnoreRaycast>("GraphicIgnoreRaycast");
     registry.Register<QuitOnEscapeOrBack>("QuitOnEscapeOrBack");
+    registry.Register<ModalPrompt>("ModalPrompt");
     InterfaceIcons::Register();
 }
