@@ -70,6 +70,7 @@ void DescribeParticleSystem(TypeBuilder<ParticleSystem>& t) {
     t.Field("playing", &ParticleSystem::playing);
     t.Field("burstCount", &ParticleSystem::burstCount);
     t.Field("rateOverDistance", &ParticleSystem::rateOverDistance);
+    t.Field("sheet", &ParticleSystem::sheet);
     t.Field("sheetFrame", &ParticleSystem::sheetFrame);
 }
 

@@ -29,13 +29,16 @@ struct MeshInstance {
 
 enum class ParticleShape : uint8_t { Disc, Square };
 
-// A camera-facing square.
+// A camera-facing square: a plain shape, or a rectangle of a texture (a particle sheet's frame)
+// tinted by the colour.
 struct Particle {
     Vec3 position{0.0f};
     float size = 1.0f;     // world units, edge length
     float rotation = 0.0f; // degrees, counter-clockwise on screen
     Color color;
     ParticleShape shape = ParticleShape::Disc;
+    TextureId texture = kNoTexture;
+    Vec4 uv{0.0f, 0.0f, 1.0f, 1.0f}; // u0, v0, u1, v1 (v up) of the texture
 };
 
 struct RibbonPoint {

@@ -135,7 +135,7 @@ struct GlRenderer::Impl {
     struct MeshProgram {
         GlProgram program;
         GLint viewProjection = -1, lightDirection = -1, lightColor = -1, ambient = -1;
-        GLint cutaway = -1, eye = -1, surface = -1, fog = -1;
+        GLint cutaway = -1, eye = -1, surface = -1, fog = -1, fogCentre = -1;
         bool cutawayOn = false;
         std::array<GLint, kGlobalNames.size()> globals{};
     };
@@ -233,6 +233,7 @@ bool GlRenderer::Impl::Init(std::string& error) {
         p.eye = p.program.Uniform("uEye");
         p.surface = p.program.Uniform("uSurface");
         p.fog = p.program.Uniform("uFog");
+        p.fogCentre = p.program.Uniform("uFogCentre");
         p.viewProjection = p.program.Uniform("uViewProjection");
         p.lightDirection = p.program.Uniform("uLightDirection");
         p.lightColor = p.program.Uniform("uLightColor");
@@ -344,6 +345,13 @@ void GlRenderer::Impl::UseMeshProgram(MaterialId material, const RenderEnvironme
     glUniform3f(p.ambient, env.ambient.r, env.ambient.g, env.ambient.b);
     glUniform3f(p.eye, camera.position.x, camera.position.y, camera.position.z);
     glUniform3f(p.fog, env.clearColor.r, env.clearColor.g, env.clearColor.b);
+    if (p.fogCentre >= 0) {
+        // Far terrain fades with its distance from what the player looks at, wherever the room is.
+        const Vec3 forward = camera.Forward();
+        Vec3 centre = camera.position;
+        if (forward.y < -1e-3f) centre += forward * (-camera.position.y / forward.y);
+        glUniform2f(p.fogCentre, centre.x, centre.z);
+    }
     if (p.surface >= 0) {
         glUniform1i(p.surface, 1);
         glActiveTexture(GL_TEXTURE1);
@@ -565,9 +573,12 @@ void GlRenderer::Impl::BuildSprites(const DrawList& list) {
         const float h = 0.5f * p.size;
         const Vec3 ax = (right * std::cos(angle) + up * std::sin(angle)) * h;
         const Vec3 ay = (up * std::cos(angle) - right * std::sin(angle)) * h;
-        AddQuad(SpritePass::World, kNoTexture, p.shape == ParticleShape::Disc ? kDisc : kFlat,
+        // A sheet's frame when its texture exists, else the plain shape.
+        const bool sheet = p.texture != kNoTexture && TextureFor(p.texture) != 0;
+        AddQuad(SpritePass::World, sheet ? p.texture : kNoTexture,
+                sheet ? kTextured : (p.shape == ParticleShape::Disc ? kDisc : kFlat),
                 {p.position - ax - ay, p.position + ax - ay, p.position + ax + ay, p.position - ax + ay},
-                Vec4(0, 0, 1, 1), p.color);
+                sheet ? p.uv : Vec4(0, 0, 1, 1), p.color);
     }
 
     // World panels (health bars) over the scene, then world text, then the screen interface.

@@ -17,13 +17,11 @@ uniform vec3 uAmbient;
 out vec3 vWorldPosition;
 out vec3 vNormal;
 out vec3 vLocal;
-out vec2 vOrigin;
 out vec4 vColor;
 void main() {
     vec4 world = aWorld * vec4(aPosition, 1.0);
     vWorldPosition = world.xyz;
     vLocal = aPosition;
-    vOrigin = aWorld[3].xz;
     vColor = aColor;
     // The inverse transpose of a rotation-and-scale matrix, without inverting: scale the normal
     // by 1 / scale^2 per axis before the matrix.
@@ -49,7 +47,6 @@ const char* const kMeshFragment = R"(
 in vec3 vWorldPosition;
 in vec3 vNormal;
 in vec3 vLocal;
-in vec2 vOrigin;
 in vec4 vColor;
 #ifdef MATERIAL_AIM_VISUAL
 uniform vec4 _GlobalAimVisualAlpha;
@@ -61,6 +58,7 @@ uniform vec4 _ParallaxPosition;
 #ifdef MATERIAL_SURFACE
 uniform sampler2DArray uSurface;
 uniform vec3 uFog; // the colour far terrain fades into
+uniform vec2 uFogCentre; // where the view's centre meets the ground (x, z): the fog rises away from it
 #endif
 // Cut-away: fragments of geometry standing between the eye and the target (xyz) within w world
 // units of the line between them turn see-through in a screen-door pattern; w = 0 turns it off.
@@ -103,7 +101,7 @@ void main() {
     vec2 uv = n.y >= max(n.x, n.z) ? vWorldPosition.xz : (n.x >= n.z ? vWorldPosition.zy : vWorldPosition.xy);
     color.rgb *= texture(uSurface, vec3(uv / SURFACE_WORLD_SIZE, SURFACE_LAYER)).rgb * 2.0;
 #ifdef MATERIAL_TERRAIN
-    float fog = smoothstep(12.0, 42.0, length(vWorldPosition.xz - vOrigin));
+    float fog = smoothstep(12.0, 42.0, length(vWorldPosition.xz - uFogCentre));
     color.rgb = mix(color.rgb, uFog, fog);
 #endif
 #elif defined(MATERIAL_BLOB_SHADOW)

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/GameObject.h"
+#include "core/Log.h"
 #include "core/Time.h"
 #include "core/Transform.h"
+#include "render/ParticleSheet.h"
+#include "render/RenderSystem.h"
 
 namespace engine {
 namespace {
@@ -92,6 +96,24 @@ void ParticleSystem::OnFrame() {
 }
 
 void ParticleSystem::Collect(DrawList& list, const Camera&) {
+    if (alive_.empty()) return;
+    TextureId texture = kNoTexture;
+    Vec4 uv(0.0f, 0.0f, 1.0f, 1.0f);
+    if (!sheet.empty()) {
+        const ParticleSheets& sheets = ParticleSheets::Shared();
+        if (sheetIndex_ < 0 || resolvedSheet_ != sheet) {
+            sheetIndex_ = sheets.Find(sheet);
+            resolvedSheet_ = sheet;
+        }
+        if (const ParticleSheets::Sheet* s = sheets.Get(sheetIndex_)) {
+            if (RenderSystem* system = renderSystem()) texture = system->SheetTexture(sheetIndex_);
+            uv = ParticleSheets::FrameUv(*s, sheetFrame);
+        } else if (!warnedSheet_) {
+            warnedSheet_ = true;
+            Log::WarningF("particles of '{}' name the sheet '{}', which does not exist; they draw as plain shapes",
+                          gameObject().name(), sheet);
+        }
+    }
     for (const Live& p : alive_) {
         const float f = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
         Particle out;
@@ -101,6 +123,8 @@ void ParticleSystem::Collect(DrawList& list, const Camera&) {
         out.color = {startColor.r + (endColor.r - startColor.r) * f, startColor.g + (endColor.g - startColor.g) * f,
                      startColor.b + (endColor.b - startColor.b) * f, startColor.a + (endColor.a - startColor.a) * f};
         out.shape = shape;
+        out.texture = texture;
+        out.uv = uv;
         list.AddParticle(out);
     }
 }

@@ -2,8 +2,10 @@
 // A pool of camera-facing billboard particles (sparks, muzzle flashes, blood, dust). Particles are
 // emitted from the object's position into a cone around its forward, move in world space, fall
 // under gravity and fade from the start to the end colour and size over their lifetime. The pool is
-// allocated once at `maxParticles`; when it is full, new particles are dropped.
+// allocated once at `maxParticles`; when it is full, new particles are dropped. Particles may show a
+// frame of a particle sheet (an icon) instead of a plain disc or square.
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,7 +37,10 @@ public:
     int burstCount = 0;               // particles emitted at once by Play, >= 0
     float rateOverDistance = 0.0f;    // particles per unit the object moves while playing, >= 0
     float rateOverDistanceMultiplier = 1.0f; // scales rateOverDistance (scaled characters), >= 0
-    int sheetFrame = 0;               // frame of the icon sheet the particles show, >= 0
+    // A particle sheet (see ParticleSheets) the particles show instead of `shape`, tinted by their
+    // colour; empty: the plain shape. `sheetFrame` is the sheet's frame they show (wrapping round).
+    std::string sheet;
+    int sheetFrame = 0;               // >= 0
 
     // Emits `count` particles at once.
     void Emit(int count);
@@ -72,6 +77,9 @@ private:
     float distanceDebt_ = 0.0f; // fractional particles owed by rateOverDistance
     Vec3 lastPosition_{0.0f};
     bool hasLastPosition_ = false;
+    std::string resolvedSheet_; // the name sheetIndex_ was looked up for
+    int sheetIndex_ = -1;
+    bool warnedSheet_ = false;
 };
 
 } // namespace engine

@@ -24,6 +24,8 @@ protected:
     void OnDisable() final;
     virtual void OnRenderEnable() {}
     virtual void OnRenderDisable() {}
+    // The render system this component is registered with; null while it is not.
+    RenderSystem* renderSystem() const { return system_; }
 
 private:
     friend class RenderSystem;

@@ -10,6 +10,7 @@
 #include "render/CameraComponent.h"
 #include "render/DrawContributor.h"
 #include "render/MeshRenderer.h"
+#include "render/ParticleSheet.h"
 #include "render/RenderComponent.h"
 #include "render/Renderer.h"
 
@@ -45,6 +46,8 @@ RenderSystem::~RenderSystem() {
     }
     for (CameraComponent* c : cameras_) c->system_ = nullptr;
     for (const Batch& b : batches_) renderer_.DestroyStaticBatch(b.id);
+    for (const SheetTextureEntry& t : sheetTextures_)
+        if (t.texture != kNoTexture) renderer_.DestroyTexture(t.texture);
     runtime_.RemoveSystem(this);
     auto& systems = Systems();
     systems.erase(std::remove_if(systems.begin(), systems.end(), [&](const auto& s) { return s.second == this; }),
@@ -74,6 +77,22 @@ Camera RenderSystem::CurrentCamera() const {
     Camera camera = fallbackCamera_;
     camera.viewportSize = viewportSize_;
     return camera;
+}
+
+TextureId RenderSystem::SheetTexture(int index) {
+    const ParticleSheets::Sheet* sheet = ParticleSheets::Shared().Get(index);
+    if (!sheet || sheet->image.Empty()) return kNoTexture;
+    const auto slot = static_cast<size_t>(index);
+    if (sheetTextures_.size() <= slot) sheetTextures_.resize(slot + 1);
+    SheetTextureEntry& entry = sheetTextures_[slot];
+    if (entry.texture != kNoTexture && entry.revision == sheet->revision) return entry.texture;
+    if (entry.texture != kNoTexture) renderer_.DestroyTexture(entry.texture);
+    const RgbaImage& image = sheet->image;
+    entry.texture = renderer_.CreateTexture(
+        image.Width(), image.Height(),
+        std::span<const uint8_t>(image.Data(), static_cast<size_t>(image.Width()) * static_cast<size_t>(image.Height()) * 4));
+    entry.revision = sheet->revision;
+    return entry.texture;
 }
 
 void RenderSystem::AddContributor(DrawContributor* contributor) {

@@ -70,6 +70,10 @@ public:
     // WorldToScreenPoint and ScreenPointToRay agree with the picture.
     Camera CurrentCamera() const;
 
+    // The renderer's texture of particle sheet `index` (see ParticleSheets), uploaded on first use
+    // and again when the sheet is replaced; kNoTexture for an index that is not a sheet.
+    TextureId SheetTexture(int index);
+
     void AddContributor(DrawContributor* contributor);
     void RemoveContributor(DrawContributor* contributor);
 
@@ -114,6 +118,11 @@ private:
     std::vector<CameraComponent*> cameras_; // in the order they were enabled
     std::vector<DrawContributor*> contributors_;
     std::vector<Batch> batches_;
+    struct SheetTextureEntry {
+        TextureId texture = kNoTexture;
+        uint32_t revision = 0;
+    };
+    std::vector<SheetTextureEntry> sheetTextures_; // by sheet index
     std::vector<std::filesystem::path> screenshotPaths_;
     uint64_t screenshotFailures_ = 0;
     float lastRenderMs_ = 0.0f;

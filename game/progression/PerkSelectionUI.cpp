@@ -3,6 +3,7 @@
 #include "input/Input.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "animation/AnimationController.h"
@@ -11,6 +12,7 @@
 #include "core/Transform.h"
 #include "effects/SoundManager.h"
 #include "player/SinglePlayerNetworkedPlayer.h"
+#include "progression/PerkIconSheet.h"
 #include "progression/PerkManager.h"
 #include "progression/PerkPreview.h"
 #include "render/ParticleSystem.h"
@@ -75,6 +77,7 @@ void PerkSelectionUI::BindButtons() {
 
 void PerkSelectionUI::OnStart() {
     BindButtons();
+    PerkIconSheet::Ensure();
     // Hidden when it first becomes active, unless an offer already came in that same frame.
     if (!shown_) Show(false);
 }
@@ -225,6 +228,10 @@ void PerkSelectionUI::PlayHolograms() {
         for (size_t k = slot * 2; k < slot * 2 + 2 && k < iconParticles.size(); ++k)
             if (engine::ParticleSystem* ps = iconParticles[k].Get()) ps->startColor = color;
         iconFrame[slot] = static_cast<float>(static_cast<int32_t>(perk)) / kIconCells;
+        // The fraction names the perk's cell of the sheet; the first system of the slot shows it.
+        if (slot * 2 < iconParticles.size())
+            if (engine::ParticleSystem* ps = iconParticles[slot * 2].Get())
+                ps->sheetFrame = static_cast<int>(std::lround(iconFrame[slot] * kIconCells));
     }
     for (const auto& h : holograms)
         Play(h.Get());

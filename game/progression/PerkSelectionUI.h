@@ -61,7 +61,8 @@ public:
     E_PERK perkA = E_PERK::COUNT;
     E_PERK perkB = E_PERK::COUNT;
     E_PERK perkC = E_PERK::COUNT;
-    // Icon sheet frame of each slot's first icon particle system, [0, 1) (perk number / 35).
+    // Icon sheet frame of each slot's first icon particle system, [0, 1) (perk number / 35); the
+    // system's sheetFrame gets the cell it selects.
     std::array<float, 3> iconFrame{0, 0, 0};
 
     void PresentPerks(E_PERK a, E_PERK b, E_PERK c);

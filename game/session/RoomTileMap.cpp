@@ -406,7 +406,7 @@ void RoomTileMap::Expand() {
                     lampMesh->mesh = engine::PrimitiveMesh::Sphere;
                     lampMesh->unlit = true;
                     lampMesh->color = visual->closedLight;
-                    lamp->transform().SetLocalScale(engine::Vec3(0.45f, 0.3f, 0.45f));
+                    lamp->transform().SetLocalScale(engine::Vec3(0.3f, 0.2f, 0.3f));
                     lamp->SetActive(true);
                     visual->lights.emplace_back(lampMesh);
                     // A faint halo round it, in the same colour.
@@ -416,7 +416,7 @@ void RoomTileMap::Expand() {
                     haloMesh->unlit = true;
                     haloMesh->color = visual->closedLight;
                     haloMesh->color.a = kLampHaloAlpha;
-                    halo->transform().SetLocalScale(engine::Vec3(2.2f, 1.4f, 2.2f));
+                    halo->transform().SetLocalScale(engine::Vec3(1.9f, 1.3f, 1.9f));
                     halo->SetActive(true);
                     visual->lights.emplace_back(haloMesh);
                 }

@@ -1,6 +1,7 @@
 // What the finished look relies on, read back from real frames: a wall in front of the target turns
 // see-through so the target's colour shows at its screen position, a hit flash turns a model
-// white, surface materials carry texture detail, and blob shadows darken the floor.
+// white, surface materials carry texture detail, blob shadows darken the floor, and particles show
+// the frame of their sheet that they name.
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include "render/CameraComponent.h"
 #include "render/GlRenderer.h"
 #include "render/MeshRenderer.h"
+#include "render/ParticleSheet.h"
+#include "render/ParticleSystem.h"
 #include "render/RenderSystem.h"
 #include "render/Shader.h"
 #include "render/StaticBatching.h"
@@ -137,6 +140,54 @@ TEST_F(Look, ABlobShadowDarkensTheFloorUnderItsObject) {
     EXPECT_EQ(&BlobShadow::Ensure(*flyer, 3.0f), flyer->GetComponent<BlobShadow>()) << "one shadow per object";
     const int under = Capture().At(int(s.x), int(s.y)).r;
     EXPECT_LT(under, before - 25) << "the floor under the object darkens";
+}
+
+TEST_F(Look, AParticleShowsTheCellOfItsSheetFrame) {
+    // A 4 x 2 sheet of solid cells, each its own colour; frames run along the top row first. Its
+    // image has rows bottom first, so the top row of cells is the upper half of the data.
+    const Rgba8 cells[8] = {{255, 0, 0, 255},   {0, 255, 0, 255},   {0, 0, 255, 255},   {255, 255, 0, 255},
+                            {255, 0, 255, 255}, {0, 255, 255, 255}, {255, 128, 0, 255}, {128, 0, 255, 255}};
+    RgbaImage image;
+    constexpr int kCell = 8;
+    image.Resize(4 * kCell, 2 * kCell);
+    for (int y = 0; y < 2 * kCell; ++y)
+        for (int x = 0; x < 4 * kCell; ++x) {
+            const Rgba8 c = cells[(1 - y / kCell) * 4 + x / kCell];
+            uint8_t* p = image.Data() + (static_cast<size_t>(y) * 4 * kCell + static_cast<size_t>(x)) * 4;
+            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+        }
+    ParticleSheets::Shared().Set("TestCells", 4, 2, std::move(image));
+
+    GameObject* emitter = world_.Create("Emitter");
+    emitter->transform().SetPosition(Vec3(0, 1, 0));
+    auto* ps = emitter->AddComponent<ParticleSystem>();
+    ps->playing = false;
+    ps->startSpeed = 0;
+    ps->startLifetime = 100;
+    ps->startSize = ps->endSize = 3;
+    ps->startColor = ps->endColor = Color{1, 1, 1, 1};
+    ps->sheet = "TestCells";
+    ps->Emit(1);
+    const Vec3 s = system_->CurrentCamera().WorldToScreenPoint(Vec3(0, 1, 0));
+    struct Case {
+        int frame;
+        int cell;
+    } cases[] = {{0, 0}, {1, 1}, {3, 3}, {4, 4}, {6, 6}, {7, 7}, {9, 1} /* past the last: wraps */};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        ps->sheetFrame = c.frame;
+        const Rgba8 p = Capture().At(int(s.x), int(s.y));
+        const Rgba8 want = cells[c.cell];
+        EXPECT_NEAR(p.r, want.r, 12);
+        EXPECT_NEAR(p.g, want.g, 12);
+        EXPECT_NEAR(p.b, want.b, 12);
+    }
+
+    // A sheet nobody added: the particle draws as its plain shape in its own colour.
+    ps->sheet = "NoSuchSheet";
+    ps->startColor = ps->endColor = Color{0, 0, 0, 1};
+    const Rgba8 plain = Capture().At(int(s.x), int(s.y));
+    EXPECT_LT(plain.r + plain.g + plain.b, 30);
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 #include "ProgressionWorld.h"
 #include "input/InputSystem.h"
 #include "input/ScriptedInputSource.h"
+#include "progression/PerkIconSheet.h"
 #include "progression/PerkSelectionUI.h"
+#include "render/ParticleSheet.h"
 #include "render/ParticleSystem.h"
 #include "ui/Canvas.h"
 #include "ui/StyleManager.h"
@@ -108,9 +110,40 @@ TEST_F(Panel, TheEntryAnimationPlaysTheHologramsInTierColours) {
         EXPECT_EQ(panel->iconParticles[c.slot * 2]->startColor, c.color);
         EXPECT_EQ(panel->iconParticles[c.slot * 2 + 1]->startColor, c.color);
         EXPECT_FLOAT_EQ(panel->iconFrame[c.slot], static_cast<float>(static_cast<int>(c.perk)) / 35.0f);
+        EXPECT_EQ(panel->iconParticles[c.slot * 2]->sheet, PerkIconSheet::kName);
+        EXPECT_EQ(panel->iconParticles[c.slot * 2]->sheetFrame, static_cast<int>(c.perk)) << "shows the perk's cell";
         EXPECT_GT(landed[c.slot], 0) << "landing effect played";
     }
     for (const auto& h : panel->holograms) EXPECT_TRUE(h->playing);
+}
+
+TEST_F(Panel, ThePerkIconSheetHoldsEachPerksIconInItsCell) {
+    ASSERT_NE(panel, nullptr);
+    const engine::ParticleSheets& sheets = engine::ParticleSheets::Shared();
+    const engine::ParticleSheets::Sheet* sheet = sheets.Get(sheets.Find(PerkIconSheet::kName));
+    ASSERT_NE(sheet, nullptr) << "made when the panel starts";
+    ASSERT_EQ(sheet->frames(), PerkSelectionUI::kIconCells);
+    // Covered pixels per cell: every perk (and the empty slot) has an icon, cells past them none.
+    const auto covered = [&](int frame) {
+        const engine::Vec4 uv = engine::ParticleSheets::FrameUv(*sheet, frame);
+        const int w = sheet->image.Width(), h = sheet->image.Height();
+        int n = 0;
+        for (int y = int(uv.y * h); y < int(uv.w * h); ++y)
+            for (int x = int(uv.x * w); x < int(uv.z * w); ++x) n += sheet->image.At(x, y).a > 128;
+        return n;
+    };
+    for (int perk = 0; perk <= static_cast<int>(E_PERK::COUNT); ++perk) EXPECT_GT(covered(perk), 40) << perk;
+    EXPECT_EQ(covered(PerkSelectionUI::kIconCells - 1), 0);
+    // Two different perks do not share a picture.
+    int differ = 0;
+    const engine::Vec4 a = engine::ParticleSheets::FrameUv(*sheet, static_cast<int>(E_PERK::FIRE_RATE));
+    const engine::Vec4 b = engine::ParticleSheets::FrameUv(*sheet, static_cast<int>(E_PERK::DAMAGE));
+    const int w = sheet->image.Width(), h = sheet->image.Height();
+    for (int y = 0; y < PerkIconSheet::kCellPixels - 2; ++y)
+        for (int x = 0; x < PerkIconSheet::kCellPixels - 2; ++x)
+            differ += (sheet->image.At(int(a.x * w) + x, int(a.y * h) + y).a > 128) !=
+                      (sheet->image.At(int(b.x * w) + x, int(b.y * h) + y).a > 128);
+    EXPECT_GT(differ, 200);
 }
 
 TEST_F(Panel, KeysMoveAVisibleFocusAndPickTheFocusedCard) {
