@@ -46,6 +46,7 @@
 #include "store/PreferenceStore.h"
 #include "services/Util.h"
 #include "session/SinglePlayerLevelManager.h"
+#include "ui/ResumePrompt.h"
 #include "ui/UiRenderBridge.h"
 #include "ui/UiSystem.h"
 
@@ -92,8 +93,10 @@ int GameApp::Run() {
     struct ForgetStore {
         ~ForgetStore() {
             engine::PreferenceStore::SetCurrent(nullptr);
-            SuspendRecord::directory.clear();
+            SuspendRecord::SetDirectory({}); // writes what is pending first
             SinglePlayerLevelManager::resumeFrom.reset();
+            ResumePrompt::offered.reset();
+            ResumePrompt::unreadable.clear();
         }
     } forgetStore;
     if (options_.printSave) {
@@ -116,7 +119,7 @@ int GameApp::Run() {
         ~SpeakUp() { engine::Log::SetQuiet(false); }
     } speakUp;
     // Suspended runs live beside the store, and only the process that owns the folder touches them.
-    if (preferences.canSave()) SuspendRecord::directory = dataDir;
+    if (preferences.canSave()) SuspendRecord::SetDirectory(dataDir);
 
     // The player's options as saved, with this run's --option choices on top.
     GameOptions::Load(preferences);
@@ -175,9 +178,10 @@ int GameApp::Run() {
     std::unique_ptr<engine::AppShell> shell = engine::AppShell::Create(shellOptions);
     if (!shell) return 1;
 
-    // Sound output: the sound card with a window, a null device (which still mixes) headless. The
-    // clips load before the content so that content can name them.
-    engine::AudioSystem audio(shell->headless() ? std::unique_ptr<engine::AudioDevice>(new engine::NullAudioDevice())
+    // Sound output: the sound card with a window, a silent null device headless (voices play on
+    // and end in time, but nothing is mixed). The clips load before the content so that content
+    // can name them.
+    engine::AudioSystem audio(shell->headless() ? std::unique_ptr<engine::AudioDevice>(engine::NullAudioDevice::Silent())
                                                 : std::make_unique<engine::SdlAudioDevice>());
     if (std::filesystem::is_directory(contentDir / "sounds")) audio.clips().LoadDirectory((contentDir / "sounds").string());
 
@@ -230,8 +234,10 @@ int GameApp::Run() {
     if (options_.navmesh == "baked") navigationSettings.bakedDirectory = BREACHLINE_BAKED_NAVMESH_DIR;
     engine::NavigationSystem navigation(runtime, navigationSettings);
     engine::RenderSystem render(runtime, shell->renderer());
-    // A headless run without pictures or statistics draws nothing: the null renderer would only count.
-    render.SetDrawing(!shell->headless() || shellOptions.offscreen || options_.stats);
+    // Headless, only the frames a picture is taken of are drawn (a screenshot request draws its
+    // frame regardless): nothing in the simulation reads the draw list, and drawing every frame in
+    // software made a run with room screenshots several times slower. --stats times every frame.
+    render.SetDrawing(!shell->headless() || options_.stats);
     engine::UiRenderBridge uiRender(ui, render);
     MenuPacing menuPacing(render, input);
     runtime.AddSystem(&menuPacing);
@@ -247,6 +253,7 @@ int GameApp::Run() {
     });
 
     int exitCode = 0;
+    if (onRuntimeReady) onRuntimeReady(runtime);
     LevelLaunch levelLaunch(options_, runtime);
     if (!engine::ContentProject::Install(runtime, library) || runtime.scenes().empty()) {
         engine::Log::ErrorF("cannot boot: the content in {} has no usable scene list", contentDir.string());
@@ -271,6 +278,8 @@ int GameApp::Run() {
         const auto wallStart = std::chrono::steady_clock::now();
         const uint64_t frames = shell->Run(runtime, render, run);
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        // The suspended run is on disk before the run says how it went (a failed write is one error).
+        SuspendRecord::Flush();
         RunReport::Compose();
         RunReport::Data()["options"] = GameOptions::Current().ToJson();
         modes.FillReport(RunReport::Data());

@@ -6,6 +6,10 @@
 
 #include "AppOptions.h"
 
+namespace engine {
+class Runtime;
+}
+
 class GameApp {
 public:
     explicit GameApp(LaunchOptions options) : options_(std::move(options)) {}
@@ -13,6 +17,10 @@ public:
     int Run();
 
     static std::filesystem::path DefaultContentDirectory();
+
+    // Called once the runtime and its systems are in place, just before scene 0 loads (a benchmark
+    // adds its own systems there, and removes them when Run returns); null: nothing.
+    static inline void (*onRuntimeReady)(engine::Runtime& runtime) = nullptr;
 
 private:
     LaunchOptions options_;

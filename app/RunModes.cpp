@@ -88,6 +88,7 @@ void RunModes::Attach(engine::Runtime& runtime, engine::InputSystem& input, engi
     runtime.AddSystem(&witness_);
     runtime.AddSystem(this);
     if (options_.autoplay && options_.level < 0) {
+        witness_.WitnessEveryLevel();
         mapPilot_ = std::make_unique<MapPilot>(options_.autoplayLevels, stdout);
         runtime.AddSystem(mapPilot_.get());
     }

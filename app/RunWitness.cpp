@@ -61,8 +61,11 @@ void RunWitness::OnHit(void* self, int32_t damage, E_ENEMY_TYPE kind) {
 }
 
 void RunWitness::Observe(double now) {
-    if (ended_) return;
     SinglePlayerLevelManager* level = SinglePlayerLevelManager::Instance();
+    if (ended_) {
+        if (!everyLevel_ || !level || level->endingLevel || &level->gameObject() == levelObject_.Get()) return;
+        StartOver();
+    }
     if (!level) {
         if (started_) EndLevel(now); // the world scene went without a level end we saw
         return;
@@ -80,6 +83,7 @@ void RunWitness::Observe(double now) {
         witnessed_ = engine::Handle<engine::GameObject>(&player->gameObject());
     }
 
+    levelObject_ = engine::Handle<engine::GameObject>(&level->gameObject());
     LevelRoom* room = level->currentRoom.Get();
     if (room && room != room_.Get()) {
         if (roomOpen_) FinishRoom(now);
@@ -99,7 +103,10 @@ void RunWitness::Observe(double now) {
             outcome.cleared = true;
             outcome.finished = now;
             if (render_ && !screenshotDir_.empty())
-                render_->RequestScreenshot(screenshotDir_ / fmt::format("room_{:02}.png", outcome.number));
+                render_->RequestScreenshot(
+                    screenshotDir_ / (everyLevel_ ? fmt::format("level{}_room_{:02}.png", SinglePlayerLevelManager::nodeId + 1,
+                                                                outcome.number)
+                                                  : fmt::format("room_{:02}.png", outcome.number)));
         }
     }
     if (player && player->IsAlive()) SnapshotVitals();
@@ -132,6 +139,17 @@ void RunWitness::EndLevel(double now) {
     if (roomOpen_) FinishRoom(now);
     ended_ = true;
     hash_ = ComputeHash();
+}
+
+void RunWitness::StartOver() {
+    rooms_.clear();
+    room_ = {};
+    seen_.clear();
+    roomOpen_ = started_ = ended_ = false;
+    damageByKind_.fill(0);
+    witnessed_ = {};
+    vitals_ = Vitals{};
+    hash_.reset();
 }
 
 void RunWitness::SnapshotVitals() {

@@ -49,6 +49,10 @@ public:
     // that captures). Room lines go to `out` as rooms finish.
     void SetScreenshots(engine::RenderSystem* render, std::filesystem::path directory);
     void PrintRooms(std::FILE* out) { roomsOut_ = out; }
+    // Level after level (the pilot playing from the map): a level that starts after the witnessed
+    // one ended is witnessed afresh, so the figures and the hash are the last level's; its room
+    // screenshots are named levelL_room_NN.png by level number (1 for node 0).
+    void WitnessEveryLevel() { everyLevel_ = true; }
 
     void OnRender(engine::Runtime&) override;
 
@@ -81,6 +85,7 @@ private:
     void EnterRoom(LevelRoom* room, double now);
     void FinishRoom(double now);
     void EndLevel(double now);
+    void StartOver();
     void SnapshotVitals();
     std::string ComputeHash() const;
     void AddState(StateHash& h) const;
@@ -91,6 +96,8 @@ private:
     bool roomOpen_ = false;
     bool started_ = false;
     bool ended_ = false;
+    bool everyLevel_ = false;
+    engine::Handle<engine::GameObject> levelObject_; // the witnessed level's manager
     std::array<int64_t, static_cast<size_t>(E_ENEMY_TYPE::COUNT) + 1> damageByKind_{};
     engine::Handle<engine::GameObject> witnessed_; // the character carrying our hit witness
     Vitals vitals_;

@@ -9,6 +9,7 @@
 #include "store/DurableFile.h"
 #include "store/FileSystem.h"
 #include "store/PreferenceStore.h"
+#include "ui/ResumePrompt.h"
 
 namespace SavedRun {
 
@@ -45,7 +46,10 @@ int ResetSave(const std::filesystem::path& dataDir, const engine::PreferenceStor
 std::optional<SuspendRecord> ChooseResume(LaunchOptions& options) {
     if (options.printLevel || !options.replayFile.empty() || !options.recordFile.empty() || !options.arena.empty())
         return std::nullopt;
-    std::optional<SuspendRecord> record = SuspendRecord::Load();
+    std::string unreadable;
+    std::optional<SuspendRecord> record = SuspendRecord::Load(&unreadable);
+    // Started on the map, the map says so once (the warning is in the log either way).
+    if (options.level < 0) ResumePrompt::unreadable = unreadable;
     if (!record) return std::nullopt;
     const auto drop = [&](const std::string& why) {
         engine::Log::InfoF("Dropping the suspended run of level {} (session {}, room {}): {}", record->nodeId,
@@ -58,7 +62,11 @@ std::optional<SuspendRecord> ChooseResume(LaunchOptions& options) {
         return drop("--level " + std::to_string(options.level) + " starts another run");
     if (!options.sessionName.empty() && options.sessionName != record->sessionName)
         return drop("--session-name " + options.sessionName + " starts another run");
-    options.level = record->nodeId;
+    if (options.level < 0) {
+        // Started on the map: the map asks first whether to resume it.
+        ResumePrompt::offered = std::move(record);
+        return std::nullopt;
+    }
     options.sessionName = record->sessionName;
     return record;
 }

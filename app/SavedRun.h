@@ -22,10 +22,12 @@ void PrintSave(const engine::PreferenceStore& store, std::ostream& out);
 int ResetSave(const std::filesystem::path& dataDir, const engine::PreferenceStore& store, std::ostream& out,
               std::ostream& err);
 
-// The suspended run to resume, if any, with its level and session name put into `options`. A
-// suspended run is resumed when the command line names no level, or its level (and session, if
-// one is named); another --level, or --no-resume, drops it. Recording, replaying, printing a level
-// and an arena leave it alone, since they must start from the level's beginning.
+// The suspended run to resume at once, if any, with its session name put into `options`: when the
+// command line names its level (and its session, if one is named). Started on the map (no level),
+// the run is offered to the map's resume prompt instead, which asks first; a record that could not
+// be read is set aside and the map says so once. Another --level, or --no-resume, drops it.
+// Recording, replaying, printing a level and an arena leave it alone, since they must start from
+// the level's beginning.
 std::optional<SuspendRecord> ChooseResume(LaunchOptions& options);
 
 } // namespace SavedRun

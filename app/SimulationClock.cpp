@@ -23,17 +23,19 @@ void SimulationClock::OnPollInput(engine::Runtime&) {
     startedBetween_ = betweenFights && betweenFights();
     if (allocationCounter) startAllocations_ = allocationCounter();
     startNs_ = NowNs();
-    if (warmFrameHook && samples_.size() > kWarmupFrames && !startedBetween_) warmFrameHook(true);
+    hooked_ = warmFrameHook && samples_.size() > kWarmupFrames;
+    if (hooked_) warmFrameHook(true, startedBetween_);
 }
 
 void SimulationClock::OnRender(engine::Runtime&) {
     if (startNs_ == 0 || samples_.size() >= samples_.capacity()) return;
     const int64_t end = NowNs();
-    if (warmFrameHook) warmFrameHook(false);
+    const bool between = startedBetween_ || (betweenFights && betweenFights());
+    if (hooked_) warmFrameHook(false, between);
+    hooked_ = false;
     const uint64_t allocations = allocationCounter ? allocationCounter() - startAllocations_ : 0;
     samples_.push_back(static_cast<float>(static_cast<double>(end - startNs_) / 1e6));
-    std::vector<uint32_t>& counts =
-        startedBetween_ || (betweenFights && betweenFights()) ? betweenAllocations_ : allocations_;
+    std::vector<uint32_t>& counts = between ? betweenAllocations_ : allocations_;
     if (allocationCounter && samples_.size() > kWarmupFrames && counts.size() < counts.capacity())
         counts.push_back(static_cast<uint32_t>(allocations));
     startNs_ = 0;

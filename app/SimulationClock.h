@@ -33,9 +33,10 @@ public:
     static constexpr size_t kWarmupFrames = 600;
     // Total heap allocations of the process so far; null: not counted.
     static inline uint64_t (*allocationCounter)() = nullptr;
-    // Called with true as each frame of play after the warm-up starts and with false as it ends (the
-    // level benchmark records allocation sites in between); null: not called.
-    static inline void (*warmFrameHook)(bool inFrame) = nullptr;
+    // Called with true as each frame after the warm-up starts and with false as it ends, with whether
+    // the frame counts as one between fights (known for sure only at its end); the level benchmark
+    // records allocation sites in between. Null: not called.
+    static inline void (*warmFrameHook)(bool inFrame, bool betweenFights) = nullptr;
     // True while play is between fights; a frame for which it reads true at its start or its end
     // counts apart. Null: every frame is one of play.
     static inline bool (*betweenFights)() = nullptr;
@@ -61,5 +62,6 @@ private:
     std::vector<uint32_t> betweenAllocations_; // per warm frame between fights
     int64_t startNs_ = 0;
     bool startedBetween_ = false;
+    bool hooked_ = false; // the hook was told this frame started
     uint64_t startAllocations_ = 0;
 };

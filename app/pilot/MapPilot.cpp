@@ -13,6 +13,7 @@
 #include "services/RunReport.h"
 #include "ui/MenuWorldMap.h"
 #include "ui/MenusController.h"
+#include "ui/ResumePrompt.h"
 
 namespace {
 // The process's resident memory now, in kB (0 when it cannot be read).
@@ -56,6 +57,17 @@ void MapPilot::OnFrameEnd(engine::Runtime& runtime) {
     }
     if (started_ >= levels_) {
         runtime.RequestQuit();
+        return;
+    }
+    // A run left in a level: the pilot answers the map's question as a player coming back would,
+    // and plays it on (it counts as one of its levels). --no-resume drops it before the map opens.
+    if (ResumePrompt* prompt = ResumePrompt::Instance(); prompt && prompt->shown()) {
+        const SuspendRecord& r = *prompt->record();
+        std::fprintf(out_, "resuming the suspended run: level %d from room %d (session %s)\n", r.nodeId, r.room + 1,
+                     r.sessionName.c_str());
+        std::fflush(out_);
+        ++started_;
+        prompt->Resume();
         return;
     }
     LevelNode* node = map->HighestPlayableNode();

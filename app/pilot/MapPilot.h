@@ -1,7 +1,8 @@
 #pragma once
 // The pilot's side of the world map (--autoplay without --level): once the map is open and still
 // (bars done animating, the character standing), it prints a line for the visit and taps the
-// highest playable node; after --autoplay-levels levels it ends the run on the map.
+// highest playable node; after --autoplay-levels levels it ends the run on the map. When the map
+// asks whether to resume a run left in a level, it resumes it.
 #include <cstdio>
 
 #include "core/RuntimeSystem.h"

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
 
 #include "input/ScriptedInputSource.h"
 
@@ -15,6 +16,17 @@ void Pilot::Drive(engine::ScriptedInputSource& source) {
     ++frames_;
     senses_.Read(view_);
     const PilotIntent intent = brain_.Decide(view_);
+    if (trace_) {
+        if (view_.enemyCount > 0) ++whyFrames_[static_cast<size_t>(brain_.why())];
+        else if (std::accumulate(whyFrames_.begin(), whyFrames_.end(), 0u) > 0) {
+            const auto& w = whyFrames_;
+            std::fprintf(stderr,
+                         "pilot: fight over at t=%.1f: frames firing %u, empty %u, immune %u, unseen %u, "
+                         "new angle %u, out of range %u, other %u\n",
+                         view_.time, w[1], w[2], w[3], w[4], w[5], w[6], w[0]);
+            whyFrames_ = {};
+        }
+    }
     if (trace_ && view_.time >= nextTrace_) {
         nextTrace_ = view_.time + 1.0;
         std::fprintf(

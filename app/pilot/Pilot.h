@@ -4,6 +4,7 @@
 // (PilotBrain) and moves its fingers (PilotHands), so the frame's touches reach the game through the
 // same input step, controls and interface as a player's. With BREACHLINE_PILOT_TRACE set in the
 // environment it writes what it sees and wants once a game second to standard error.
+#include <array>
 #include <cstdint>
 
 #include "pilot/PilotBrain.h"
@@ -34,4 +35,6 @@ private:
     uint64_t frames_ = 0;
     bool trace_ = false;
     double nextTrace_ = 0;
+    // Frames of the current fight by what held the trigger, written out when the room is cleared.
+    std::array<uint32_t, static_cast<size_t>(PilotBrain::Why::Count)> whyFrames_{};
 };

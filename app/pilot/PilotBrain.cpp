@@ -56,6 +56,11 @@ const PilotView::Enemy& PickTarget(const PilotView& view, Vec3 last, float stick
     return *nearest;
 }
 
+bool IsBoss(E_ENEMY_TYPE kind) {
+    return kind == E_ENEMY_TYPE::TANK_BOSS || kind == E_ENEMY_TYPE::HAMBERDER_MINIBOSS ||
+           kind == E_ENEMY_TYPE::HEAVY_DRONE_MINIBOSS;
+}
+
 const PilotView::Pickup* NearestPickup(const PilotView& view, bool healthOnly) {
     const PilotView::Pickup* best = nullptr;
     float bestDistance = 0;
@@ -91,6 +96,7 @@ int PilotBrain::PreferredSlot(const std::array<E_PERK, 3>& slots) {
 
 PilotIntent PilotBrain::Decide(const PilotView& view) {
     PilotIntent intent;
+    why_ = Why::None;
     if (view.perkPanel) {
         if (panelSince_ < 0) panelSince_ = view.time;
         const int slot = PreferredSlot(view.perkSlots);
@@ -218,10 +224,20 @@ void PilotBrain::Fight(const PilotView& view, const PilotView::Enemy& target, Pi
     // The walk to a new angle is for the target that took no harm; another one is fought at once.
     const bool newAngle = view.time < newAngleUntil_ && Length(target.position - shunned_) < 1.0f;
     const bool visible = seen && !newAngle;
-    if (visible && target.distance <= view.range && !empty && !target.immune)
+    // A new target while the trigger is held: lift the thumb for a frame first. The aim assist
+    // holds on to the enemy it locked while the stick stays down, and would keep bending the aim
+    // toward the old one (seven shots in ten in the moment after a switch went wide).
+    if (!sameTarget && firing_) aimTrim_ = 0;
+    else if (visible && target.distance <= view.range && !empty && !target.immune)
         intent.aim = TrimmedAim(view, target, sameTarget);
     else aimTrim_ = 0;
     firing_ = intent.aim != Vec3(0.0f);
+    why_ = firing_ ? Why::Firing
+           : empty ? Why::Empty
+           : target.immune ? Why::Immune
+           : newAngle ? Why::NewAngle
+           : !seen ? Why::Unseen
+                   : Why::OutOfRange;
 
     if (view.time >= nextStrafeSwitch_) {
         strafeSign_ = -strafeSign_;
@@ -232,8 +248,11 @@ void PilotBrain::Fight(const PilotView& view, const PilotView::Enemy& target, Pi
     // kMinFightDistance and walking back in to find it would take turns for ever. One almost
     // underfoot is backed off from all the same (the line of fire starts inside it and reads as
     // blocked).
+    // A boss's hull is wide: near it the line of fire starts inside it and reads as blocked, and
+    // walking on toward it only presses against it, so one this near is always backed off from.
     const bool tooClose =
-        target.distance < kMinFightDistance && (visible || target.distance < 0.5f * kMinFightDistance);
+        target.distance < kMinFightDistance &&
+        (visible || target.distance < 0.5f * kMinFightDistance || IsBoss(target.kind));
     if (empty || tooClose) {
         // Back off; a wall behind turns the retreat into a sidestep.
         intent.move = blocked_ ? strafe : -toTarget;

@@ -11,7 +11,8 @@
 //      pick is held for kTargetHold; one that took no harm is passed over for 2 * kNewAngleTime
 //      while another can be shot) when it is in range and in the line of fire (or was, less than
 //      kSightMemory ago) and the magazine is not empty (after kSettleTime of fire that does no
-//      harm, standing still so the body can settle its aim); an immune one (a curled spider) is not
+//      harm, standing still so the body can settle its aim; the aim finger is lifted for a frame
+//      when the target changes, so that the aim assist lets go of the old one); an immune one (a curled spider) is not
 //      fired at, and another that can be hurt is picked before it. The stick is trimmed until the muzzle's
 //      heading meets the target. After kHarmlessTime of fire that does no damage, walk a quarter
 //      turn around that target for kNewAngleTime instead. Keep between kMinFightDistance and the
@@ -62,6 +63,11 @@ public:
 
     PilotIntent Decide(const PilotView& view);
 
+    // What held the trigger this frame, for the trace: a share of each per room tells where a slow
+    // room's time went.
+    enum class Why { None, Firing, Empty, Immune, Unseen, NewAngle, OutOfRange, Count };
+    Why why() const { return why_; }
+
     // The slot (0..2) the preference picks among the offered ones, or -1 when all are empty.
     static int PreferredSlot(const std::array<E_PERK, 3>& slots);
 
@@ -95,5 +101,6 @@ private:
     double targetHeldUntil_ = -1;
     engine::Vec3 angleGoal_{0.0f}; // where the walk to a new angle leads
     float angleSign_ = 1;
+    Why why_ = Why::None;
     float aimTrim_ = 0;    // radians the stick is turned off the target to bring the muzzle onto it
 };

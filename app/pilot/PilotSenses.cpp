@@ -138,7 +138,7 @@ void PilotSenses::AddAttackLine(PilotView& view, const GeneralAI& body) {
     p.width = width;
 }
 
-bool PilotSenses::Visible(const IEnemy& enemy, engine::Vec3 muzzle, engine::Vec3 arm, engine::Vec3 at) {
+bool PilotSenses::Visible(const IEnemy& enemy, engine::Vec3 arm, engine::Vec3 at) {
     Sight* slot = nullptr;
     for (Sight& s : sights_) {
         if (s.enemy == &enemy) {
@@ -150,7 +150,9 @@ bool PilotSenses::Visible(const IEnemy& enemy, engine::Vec3 muzzle, engine::Vec3
     }
     slot->enemy = &enemy;
     slot->frame = frame_;
-    slot->visible = InLineOfFire(muzzle, enemy, at) && !GunWouldRise(arm, at);
+    slot->visible = !GunWouldRise(arm, at);
+    for (int i = 0; i < originCount_ && slot->visible; ++i)
+        slot->visible = InLineOfFire(origins_[static_cast<size_t>(i)], enemy, at);
     return slot->visible;
 }
 
@@ -211,6 +213,18 @@ void PilotSenses::Read(PilotView& view) {
         view.muzzleForward = engine::Vec3(0, 0, 1);
     const engine::GameObject* armPivot = player->rightArmPivot.Get();
     const engine::Vec3 arm = armPivot ? armPivot->transform().position() : muzzle;
+    // Shots leave from each hand in turn, a little to the side of the body: a line of fire counts
+    // only when it is clear from every hand (from the body's middle, the corner of a wall passed
+    // right beside one hand, and a third of the shots went into it).
+    origins_[0] = muzzle;
+    originCount_ = 1;
+    if (const FireEffect* fire = player->fireEffect.Get()) {
+        int n = 0;
+        for (const auto& h : fire->attackOrigins)
+            if (const engine::GameObject* o = h.Get(); o && n < static_cast<int>(origins_.size()))
+                origins_[static_cast<size_t>(n++)] = o->transform().position();
+        if (n > 0) originCount_ = n;
+    }
     for (IEnemy* enemy : room->enemies) {
         if (view.enemyCount >= PilotView::kMaxEnemies) break;
         if (!enemy || enemy->IsDead()) continue;
@@ -220,7 +234,7 @@ void PilotSenses::Read(PilotView& view) {
         e.position = t->position();
         e.kind = enemy->GetEnemyType();
         e.distance = FlatDistance(view.position, e.position);
-        e.visible = Visible(*enemy, muzzle, arm, e.position);
+        e.visible = Visible(*enemy, arm, e.position);
         if (GeneralAI* body = enemy->GetGameObject()->GetComponent<GeneralAI>()) {
             e.health = body->health + static_cast<int>(body->shields);
             e.immune = body->DamageReduction() >= 1.0f;

@@ -33,9 +33,11 @@ private:
     // The line a curled spider, a warning eye bot, a charging turret or a warning or dashing wasp is
     // about to sweep, as a projectile for the brain to step out of.
     void AddAttackLine(PilotView& view, const GeneralAI& body);
-    bool Visible(const IEnemy& enemy, engine::Vec3 muzzle, engine::Vec3 arm, engine::Vec3 at);
+    bool Visible(const IEnemy& enemy, engine::Vec3 arm, engine::Vec3 at);
 
     std::array<engine::Collider*, 64> hits_{};
     std::array<Sight, PilotView::kMaxEnemies> sights_{};
+    std::array<engine::Vec3, 4> origins_{}; // where this frame's shots may leave from
+    int originCount_ = 0;
     uint64_t frame_ = 0;
 };

@@ -16,7 +16,7 @@ struct PilotView {
     struct Enemy {
         engine::Vec3 position{0.0f};
         E_ENEMY_TYPE kind = E_ENEMY_TYPE::COUNT;
-        bool visible = false; // a shot from the muzzle would meet it first
+        bool visible = false; // a shot from either hand would meet it first
         float distance = 0;   // units, on the ground
         int health = 0;       // health plus shields
         bool immune = false;  // shots do it no harm now (a curled spider)

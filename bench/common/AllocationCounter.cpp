@@ -24,8 +24,24 @@ struct Site {
     int depth;
     uint64_t count;
 };
-Site g_sites[kMaxSites];
-int g_siteCount = 0;
+struct Table {
+    Site sites[kMaxSites];
+    int count = 0;
+
+    void Add(const Site& s) {
+        int k = 0;
+        for (; k < count; ++k)
+            if (sites[k].depth == s.depth &&
+                std::memcmp(sites[k].frames, s.frames, sizeof(void*) * static_cast<size_t>(s.depth)) == 0) {
+                sites[k].count += s.count;
+                return;
+            }
+        if (count < kMaxSites) sites[count++] = s;
+    }
+};
+// The frame under way is recorded apart and added to its table once the frame says what it was.
+Table g_frame;
+Table g_tables[2];
 bool g_recording = false;
 bool g_inRecord = false; // the stack walk may itself allocate on its first use
 
@@ -34,14 +50,7 @@ void Record() {
     Site s;
     s.depth = backtrace(s.frames, kMaxFrames);
     s.count = 1;
-    int k = 0;
-    for (; k < g_siteCount; ++k)
-        if (g_sites[k].depth == s.depth &&
-            std::memcmp(g_sites[k].frames, s.frames, sizeof(void*) * static_cast<size_t>(s.depth)) == 0) {
-            ++g_sites[k].count;
-            break;
-        }
-    if (k == g_siteCount && g_siteCount < kMaxSites) g_sites[g_siteCount++] = s;
+    g_frame.Add(s);
     g_inRecord = false;
 }
 
@@ -49,15 +58,21 @@ void Record() {
 
 void SetAllocationSiteRecording(bool on) { g_recording = on; }
 
-void PrintAllocationSites(int fd, int most) {
-    std::sort(g_sites, g_sites + g_siteCount, [](const Site& a, const Site& b) { return a.count > b.count; });
-    for (int i = 0; i < g_siteCount && i < most; ++i) {
+void KeepAllocationSites(int table) {
+    for (int i = 0; i < g_frame.count; ++i) g_tables[table].Add(g_frame.sites[i]);
+    g_frame.count = 0;
+}
+
+void PrintAllocationSites(int fd, int most, int table) {
+    Table& t = g_tables[table];
+    std::sort(t.sites, t.sites + t.count, [](const Site& a, const Site& b) { return a.count > b.count; });
+    for (int i = 0; i < t.count && i < most; ++i) {
         char line[64];
         const int n = std::snprintf(line, sizeof line, "allocations=%llu\n",
-                                    static_cast<unsigned long long>(g_sites[i].count));
+                                    static_cast<unsigned long long>(t.sites[i].count));
         if (n > 0 && write(fd, line, static_cast<size_t>(n)) < 0) return;
         // The first frame is Record itself.
-        backtrace_symbols_fd(g_sites[i].frames + 1, g_sites[i].depth - 1, fd);
+        backtrace_symbols_fd(t.sites[i].frames + 1, t.sites[i].depth - 1, fd);
     }
 }
 
@@ -71,5 +86,15 @@ void operator delete(void* p) noexcept {
     std::free(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+// The no-throw form too (the standard library's temporary buffers use it): with only the plain
+// form replaced, a sanitizer's own no-throw allocation would be freed by the replaced delete.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (g_recording && !g_inRecord) Record();
+    return std::malloc(size ? size : 1);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
     std::free(p);
 }

@@ -8,5 +8,8 @@
 extern std::atomic<uint64_t> g_allocations;
 
 void SetAllocationSiteRecording(bool on);
-// The `most` most frequent stacks, each as "allocations=N" then one symbol line per frame.
-void PrintAllocationSites(int fd, int most);
+// Adds the stacks recorded since the last call to table 0 or 1 (frames of play, frames between
+// fights), once a frame's kind is known.
+void KeepAllocationSites(int table);
+// The `most` most frequent stacks of a table, each as "allocations=N" then one symbol line per frame.
+void PrintAllocationSites(int fd, int most, int table = 0);

@@ -14,7 +14,7 @@
 // --navmesh baked|kept|build (default baked, as the game),
 // --arena KIND:COUNT[,...] (one arena room of the first level instead, its figures under arena_), and
 // --allocation-sites K, which also writes to standard error, per level, the K call stacks that
-// allocated most often in warm frames. A level the pilot has not finished after 72,000 frames (20
+// allocated most often in warm frames of play, then those of the warm frames between fights. A level the pilot has not finished after 72,000 frames (20
 // game minutes at 1/60 s) stops there and reports progress "none".
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -109,13 +109,20 @@ bool ParseArgs(int argc, char** argv, BenchOptions& out) {
         std::_Exit(*exit);
     }
     SimulationClock::allocationCounter = &Allocations;
-    if (bench.allocationSites > 0) SimulationClock::warmFrameHook = &SetAllocationSiteRecording;
+    if (bench.allocationSites > 0)
+        SimulationClock::warmFrameHook = [](bool inFrame, bool betweenFights) {
+            SetAllocationSiteRecording(inFrame);
+            if (!inFrame) KeepAllocationSites(betweenFights ? 1 : 0);
+        };
     GameApp app(options);
     const int code = app.Run();
     if (bench.allocationSites > 0) {
-        std::fprintf(stderr, "level%d allocation sites in warm frames:\n", level);
+        std::fprintf(stderr, "level%d allocation sites in warm frames of play:\n", level);
         std::fflush(stderr);
-        PrintAllocationSites(STDERR_FILENO, bench.allocationSites);
+        PrintAllocationSites(STDERR_FILENO, bench.allocationSites, 0);
+        std::fprintf(stderr, "level%d allocation sites in warm frames between fights:\n", level);
+        std::fflush(stderr);
+        PrintAllocationSites(STDERR_FILENO, bench.allocationSites, 1);
     }
     std::fflush(nullptr);
     std::_Exit(code);

@@ -8,7 +8,8 @@
 // First the 1x scene twice in one run: plain (flat colours, the baseline) and dressed as the game
 // draws a fight (textured surface materials, trees round the room, ground shadows, the cut-away,
 // interface sprites and a full-screen hurt glow): plain_render_ms_median, dressed_render_ms_median,
-// dressed_render_ms_p99, dressed_draw_calls and their ratio dressed_over_plain.
+// dressed_render_ms_p99, dressed_finish_ms_median (of the median, the wait for the rasteriser's threads),
+// dressed_draw_calls and their ratio dressed_over_plain.
 //
 // Then name=value lines per scale of the dressed scene: render_ms_median, render_ms_p99 (collecting
 // the draw list, submitting it and waiting for the rasteriser to finish) and draw_calls; then the
@@ -206,6 +207,7 @@ struct Bullet {
 
 struct Result {
     float median = 0, p99 = 0;
+    float finishMedian = 0; // of the median, waiting for the rasteriser's threads
     uint32_t drawCalls = 0;
 };
 
@@ -279,8 +281,9 @@ Result RunScene(GlRenderer& renderer, int scale) {
         }
         if (want("hud")) BuildHud(runtime);
 
-        std::vector<float> samples;
+        std::vector<float> samples, finish;
         samples.reserve(kFrames);
+        finish.reserve(kFrames);
         for (int frame = 0; frame < kWarmFrames + kFrames; ++frame) {
             // Enemies turn and bullets fly, so each frame differs as in play.
             const float turn = 0.03f;
@@ -296,12 +299,17 @@ Result RunScene(GlRenderer& renderer, int scale) {
                 b.object->transform().SetPosition(b.start + b.direction * b.travelled);
             }
             runtime.Step(kFrameTime);
-            if (frame >= kWarmFrames) samples.push_back(render.lastRenderMs());
+            if (frame >= kWarmFrames) {
+                samples.push_back(render.lastRenderMs());
+                finish.push_back(renderer.Stats().finishMs);
+            }
         }
         // BENCH_SHOT=FILE.png keeps the last frame of the 1x scene, to see what was measured.
         if (const char* shot = std::getenv("BENCH_SHOT"); shot && scale == 1) renderer.WritePng(shot);
         std::sort(samples.begin(), samples.end());
+        std::sort(finish.begin(), finish.end());
         result.median = samples[samples.size() / 2];
+        result.finishMedian = finish[finish.size() / 2];
         result.p99 = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
         result.drawCalls = renderer.Stats().drawCalls;
     }
@@ -332,6 +340,7 @@ int main() {
     std::printf("plain_render_ms_median=%.3f\n", plain.median);
     std::printf("dressed_render_ms_median=%.3f\n", dressed.median);
     std::printf("dressed_render_ms_p99=%.3f\n", dressed.p99);
+    std::printf("dressed_finish_ms_median=%.3f\n", dressed.finishMedian);
     std::printf("dressed_draw_calls=%u\n", dressed.drawCalls);
     std::printf("dressed_over_plain=%.3f\n", plain.median > 0 ? dressed.median / plain.median : 0.0f);
     std::fflush(stdout);

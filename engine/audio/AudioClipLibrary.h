@@ -24,6 +24,10 @@ public:
     // Null when there is no clip of that name (content decides whether that is an error).
     std::shared_ptr<const AudioClip> Find(std::string_view name) const;
     size_t size() const { return clips_.size(); }
+    // Calls f(name, clip) for every clip, in name order.
+    template <typename F> void ForEach(F&& f) const {
+        for (const auto& [name, clip] : clips_) f(name, clip);
+    }
     void Clear() { clips_.clear(); }
 
 private:

@@ -155,4 +155,21 @@ void AudioMixer::Mix(std::span<float> out, int channels) {
     for (float& x : out) x = std::clamp(x, -1.0f, 1.0f);
 }
 
+void AudioMixer::Skip(size_t frames) {
+    std::lock_guard lock(mutex_);
+    for (Voice& v : voices_) {
+        if (!v.clip || groupPaused_[static_cast<size_t>(v.group)]) continue;
+        const double length = static_cast<double>(v.clip->samples().size());
+        // Step by step as Mix does, so that the positions (and the frame a voice ends) are the same.
+        for (size_t f = 0; f < frames; ++f) {
+            if (v.position >= length) {
+                if (!v.loop) break;
+                v.position = std::fmod(v.position, length);
+            }
+            v.position += v.step;
+        }
+        if (v.position >= length && !v.loop) Free(v);
+    }
+}
+
 } // namespace engine

@@ -57,6 +57,9 @@ public:
 
     // Fills interleaved frames (every channel gets the same flat mix).
     void Mix(std::span<float> interleaved, int channels);
+    // Plays `frames` frames without producing them: every voice moves on and ends exactly as Mix
+    // would move and end it (for an output no one listens to).
+    void Skip(size_t frames);
 
 private:
     struct Voice {

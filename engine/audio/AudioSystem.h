@@ -26,6 +26,7 @@ public:
 
     AudioMixer& mixer() { return mixer_; }
     AudioClipLibrary& clips() { return clips_; }
+    const AudioClipLibrary& clips() const { return clips_; }
     AudioDevice& device() { return *device_; }
 
     // Positional one-shots are still flat; loudness falls linearly from full at `pointMinDistance`

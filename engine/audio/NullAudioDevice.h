@@ -3,6 +3,7 @@
 // buffer that tests read. The buffer keeps the most recent `keepSeconds` of output.
 #include <cstdint>
 #include <span>
+#include <memory>
 #include <vector>
 
 #include "audio/AudioDevice.h"
@@ -12,6 +13,9 @@ namespace engine {
 class NullAudioDevice : public AudioDevice {
 public:
     explicit NullAudioDevice(int sampleRate = 48000, int channels = 2, double keepSeconds = 10.0);
+    // A device that keeps no samples: the voices play on and end in time, but nothing is mixed
+    // (headless runs, where no one listens).
+    static std::unique_ptr<NullAudioDevice> Silent(int sampleRate = 48000, int channels = 2);
 
     bool Open(AudioMixer& mixer) override;
     void Close() override { mixer_ = nullptr; }
@@ -31,6 +35,7 @@ private:
     int rate_;
     int channels_;
     size_t keepFrames_;
+    bool silent_ = false;
     double pendingFrames_ = 0; // fractions of a frame carried between game frames
     uint64_t framesRendered_ = 0;
     std::vector<float> buffer_;

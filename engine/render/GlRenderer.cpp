@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 #include <epoxy/gl.h>
@@ -61,6 +62,7 @@ struct GpuStaticBatch {
     Vec3 centre{0.0f}; // bounding sphere of the opaque geometry, world units
     float radius = 0.0f;
     std::vector<StaticGeometry::Range> ranges;
+    std::vector<float> rangeTops; // per range, the highest world y of its vertices
     std::vector<MeshInstance> blended;
     uint32_t triangles = 0;
     bool live = false;
@@ -118,6 +120,19 @@ std::string MaterialDefine(MaterialId id) {
 
 // Where the cut-away looks (xyz, world) and its radius (w, world units; 0: none), set by the game.
 constexpr const char* kCutawayGlobal = "_CutawayTarget";
+// Geometry at or below this world height (the floor) never cuts away.
+constexpr float kCutawayMinHeight = 0.15f;
+
+// Each material's program comes twice: without the cut-away and with it.
+constexpr size_t MeshProgramSlot(MaterialId material, bool cutaway) {
+    return 2 * static_cast<size_t>(material) + (cutaway ? 1 : 0);
+}
+
+std::string MeshProgramDefines(MaterialId material, bool cutaway) {
+    std::string d = MaterialDefine(material);
+    if (cutaway) d += "\n#define CUTAWAY 1\n#define CUTAWAY_MIN_HEIGHT " + std::to_string(kCutawayMinHeight) + "\n";
+    return d;
+}
 
 // The global values each material reads (see Material.h).
 constexpr std::array<const char*, 3> kGlobalNames{"_GlobalAimVisualAlpha", "_GlobalAimVisualAutoAim",
@@ -135,15 +150,17 @@ struct GlRenderer::Impl {
     struct MeshProgram {
         GlProgram program;
         GLint viewProjection = -1, lightDirection = -1, lightColor = -1, ambient = -1;
-        GLint cutaway = -1, eye = -1, surface = -1, fog = -1, fogCentre = -1;
-        bool cutawayOn = false;
+        GLint cutaway = -1, cutawayLine = -1, cutawayAcross = -1, eye = -1, surface = -1, fog = -1, fogCentre = -1;
         std::array<GLint, kGlobalNames.size()> globals{};
     };
 
     GlRendererOptions options;
-    std::array<MeshProgram, kMaterialCount> meshPrograms;
-    GlProgram sprite;
-    GLint spriteMatrix = -1, spriteTexture = -1;
+    std::array<MeshProgram, 2 * kMaterialCount> meshPrograms; // see MeshProgramSlot
+    struct SpriteProgram {
+        GlProgram program;
+        GLint matrix = -1, texture = -1;
+    };
+    std::array<SpriteProgram, 2> spritePrograms; // untextured batches, textured ones
 
     std::array<GpuMesh, 2 * kPrimitiveMeshCount> meshes;
     GLuint instanceVbo = 0;
@@ -172,15 +189,15 @@ struct GlRenderer::Impl {
     Camera camera;
     const ShaderGlobals* globals = nullptr;
     int currentProgram = -1;
+    Vec4 cutawayTarget{0.0f}; // this frame's; w > 0 while the cut-away is on
 
     ~Impl();
     bool Init(std::string& error);
     void ResizeTarget(int w, int h);
     void Frame(const DrawList& list);
     void DrawMeshPasses(const DrawList& list);
-    void UseMeshProgram(MaterialId material, const RenderEnvironment& env);
     // Static geometry (walls and props) cuts away in front of the target; characters never do.
-    void SetCutaway(bool on);
+    void UseMeshProgram(MaterialId material, const RenderEnvironment& env, bool cutaway = false);
     void DrawInstances(size_t meshSlot, size_t first, size_t count);
     void BuildSprites(const DrawList& list);
     // `panel` maps a world panel's units to the world; null for the screen.
@@ -224,12 +241,15 @@ bool GlRenderer::Impl::Init(std::string& error) {
         return false;
     }
 
-    for (int m = 0; m < kMaterialCount; ++m) {
-        MeshProgram& p = meshPrograms[static_cast<size_t>(m)];
-        if (!p.program.Build(glsl::kMeshVertex, glsl::kMeshFragment, MaterialDefine(static_cast<MaterialId>(m)),
+    for (size_t slot = 0; slot < meshPrograms.size(); ++slot) {
+        MeshProgram& p = meshPrograms[slot];
+        const auto material = static_cast<MaterialId>(slot / 2);
+        if (!p.program.Build(glsl::kMeshVertex, glsl::kMeshFragment, MeshProgramDefines(material, slot % 2 == 1),
                              error))
             return false;
         p.cutaway = p.program.Uniform("uCutaway");
+        p.cutawayLine = p.program.Uniform("uCutawayLine");
+        p.cutawayAcross = p.program.Uniform("uCutawayAcross");
         p.eye = p.program.Uniform("uEye");
         p.surface = p.program.Uniform("uSurface");
         p.fog = p.program.Uniform("uFog");
@@ -240,9 +260,14 @@ bool GlRenderer::Impl::Init(std::string& error) {
         p.ambient = p.program.Uniform("uAmbient");
         for (size_t g = 0; g < kGlobalNames.size(); ++g) p.globals[g] = p.program.Uniform(kGlobalNames[g]);
     }
-    if (!sprite.Build(glsl::kSpriteVertex, glsl::kSpriteFragment, "", error)) return false;
-    spriteMatrix = sprite.Uniform("uMatrix");
-    spriteTexture = sprite.Uniform("uTexture");
+    for (size_t k = 0; k < spritePrograms.size(); ++k) {
+        SpriteProgram& p = spritePrograms[k];
+        if (!p.program.Build(glsl::kSpriteVertex, glsl::kSpriteFragment, k == 1 ? "#define SPRITE_TEXTURED 1" : "",
+                             error))
+            return false;
+        p.matrix = p.program.Uniform("uMatrix");
+        p.texture = p.program.Uniform("uTexture");
+    }
 
     // The surface materials' textures, one layer each, mipmapped so that far floors do not shimmer.
     {
@@ -330,8 +355,8 @@ void GlRenderer::Impl::ResizeTarget(int w, int h) {
     hasFrame = false;
 }
 
-void GlRenderer::Impl::UseMeshProgram(MaterialId material, const RenderEnvironment& env) {
-    const int index = static_cast<int>(material);
+void GlRenderer::Impl::UseMeshProgram(MaterialId material, const RenderEnvironment& env, bool cutaway) {
+    const auto index = static_cast<int>(MeshProgramSlot(material, cutaway));
     if (currentProgram == index) return;
     currentProgram = index;
     MeshProgram& p = meshPrograms[static_cast<size_t>(index)];
@@ -358,23 +383,19 @@ void GlRenderer::Impl::UseMeshProgram(MaterialId material, const RenderEnvironme
         glBindTexture(GL_TEXTURE_2D_ARRAY, surfaceTexture);
         glActiveTexture(GL_TEXTURE0);
     }
-    glUniform4f(p.cutaway, 0, 0, 0, 0);
-    p.cutawayOn = false;
+    if (cutaway) {
+        const Vec3 target(cutawayTarget);
+        const Vec3 line = target - camera.position;
+        const Vec2 across = glm::normalize(Vec2(line.x, line.z) + Vec2(1e-6f));
+        glUniform4f(p.cutaway, target.x, target.y, target.z, cutawayTarget.w);
+        glUniform4f(p.cutawayLine, line.x, line.y, line.z, std::max(glm::dot(line, line), 1e-6f));
+        glUniform2f(p.cutawayAcross, across.x, across.y);
+    }
     for (size_t g = 0; g < kGlobalNames.size(); ++g) {
         if (p.globals[g] < 0) continue;
         const Vec4 v = globals->GetVector(kGlobalNames[g]);
         glUniform4f(p.globals[g], v.x, v.y, v.z, v.w);
     }
-}
-
-void GlRenderer::Impl::SetCutaway(bool on) {
-    if (currentProgram < 0) return;
-    MeshProgram& p = meshPrograms[static_cast<size_t>(currentProgram)];
-    const Vec4 target = on ? globals->GetVector(kCutawayGlobal) : Vec4(0.0f);
-    const bool active = target.w > 0.0f;
-    if (!active && !p.cutawayOn) return;
-    glUniform4f(p.cutaway, target.x, target.y, target.z, target.w);
-    p.cutawayOn = active;
 }
 
 void GlRenderer::Impl::DrawInstances(size_t meshSlot, size_t first, size_t count) {
@@ -440,6 +461,8 @@ void GlRenderer::Impl::DrawMeshPasses(const DrawList& list) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     currentProgram = -1;
+    cutawayTarget = globals->GetVector(kCutawayGlobal);
+    const bool cutawayOn = cutawayTarget.w > 0.0f;
 
     // Opaque: for each material its static ranges, then its instanced groups.
     size_t next = 0;
@@ -450,10 +473,10 @@ void GlRenderer::Impl::DrawMeshPasses(const DrawList& list) {
             if (id < 1 || id > batches.size() || !batches[id - 1].live) continue;
             const GpuStaticBatch& b = batches[id - 1];
             if (frustum.Outside(b.centre, b.radius)) continue;
-            for (const StaticGeometry::Range& r : b.ranges) {
+            for (size_t k = 0; k < b.ranges.size(); ++k) {
+                const StaticGeometry::Range& r = b.ranges[k];
                 if (r.material != material) continue;
-                UseMeshProgram(material, list.environment);
-                SetCutaway(true);
+                UseMeshProgram(material, list.environment, cutawayOn && b.rangeTops[k] > kCutawayMinHeight);
                 if (!staticBound) {
                     // Static vertices are in world space already: the world attributes read the
                     // identity while their arrays are off.
@@ -474,7 +497,6 @@ void GlRenderer::Impl::DrawMeshPasses(const DrawList& list) {
             size_t end = next + 1;
             while (end < opaque.size() && opaque[end].key == opaque[next].key) ++end;
             UseMeshProgram(material, list.environment);
-            SetCutaway(false);
             DrawInstances(opaque[next].key & 0xffu, next, end - next);
             next = end;
         }
@@ -488,7 +510,6 @@ void GlRenderer::Impl::DrawMeshPasses(const DrawList& list) {
         size_t end = i + 1;
         while (end < blended.size() && blended[end].key == blended[i].key) ++end;
         UseMeshProgram(blended[i].instance->material, list.environment);
-        SetCutaway(false);
         DrawInstances(blended[i].key & 0xffu, opaque.size() + i, end - i);
         i = end;
     }
@@ -678,8 +699,6 @@ void GlRenderer::Impl::DrawSprites() {
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), sprites.data());
 
-    glUseProgram(sprite.id());
-    glUniform1i(spriteTexture, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(spriteVao);
     glEnable(GL_BLEND);
@@ -689,14 +708,27 @@ void GlRenderer::Impl::DrawSprites() {
     const Mat4 world = camera.ViewProjectionMatrix();
     const Mat4 screen = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
     int currentPass = -1;
+    size_t currentSprite = spritePrograms.size();
+    std::array<int, 2> matrixPass{-1, -1}; // the pass each program's matrix was set for
     for (const SpriteBatch& b : spriteBatches) {
-        if (static_cast<int>(b.pass) != currentPass) {
-            currentPass = static_cast<int>(b.pass);
+        const size_t program = b.texture == kNoTexture ? 0 : 1;
+        const int pass = static_cast<int>(b.pass);
+        if (pass != currentPass) {
+            currentPass = pass;
             if (b.pass == SpritePass::World) glEnable(GL_DEPTH_TEST);
             else glDisable(GL_DEPTH_TEST);
-            glUniformMatrix4fv(spriteMatrix, 1, GL_FALSE, glm::value_ptr(b.pass == SpritePass::Screen ? screen : world));
         }
-        glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
+        if (program != currentSprite) {
+            currentSprite = program;
+            glUseProgram(spritePrograms[program].program.id());
+            if (matrixPass[program] < 0) glUniform1i(spritePrograms[program].texture, 0);
+        }
+        if (matrixPass[program] != pass) {
+            matrixPass[program] = pass;
+            glUniformMatrix4fv(spritePrograms[program].matrix, 1, GL_FALSE,
+                               glm::value_ptr(b.pass == SpritePass::Screen ? screen : world));
+        }
+        if (program == 1) glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
         ++stats.drawCalls;
     }
@@ -751,7 +783,12 @@ void GlRenderer::Render(const DrawList& list, const Camera& camera) {
     s.stats.triangles = 0;
     s.stats.meshInstances = static_cast<uint32_t>(list.Meshes().size());
     s.Frame(list);
-    if (s.options.finishEachFrame) glFinish();
+    s.stats.finishMs = 0.0f;
+    if (s.options.finishEachFrame) {
+        const auto submitted = std::chrono::steady_clock::now();
+        glFinish();
+        s.stats.finishMs = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - submitted).count();
+    }
     ++s.stats.frames;
     s.stats.renderMs = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
@@ -786,6 +823,12 @@ StaticBatchId GlRenderer::CreateStaticBatch(std::span<const MeshInstance> instan
     GpuStaticBatch b;
     b.live = true;
     b.ranges = geometry.ranges;
+    for (const StaticGeometry::Range& r : geometry.ranges) {
+        float top = -std::numeric_limits<float>::infinity();
+        for (uint32_t i = r.firstIndex; i < r.firstIndex + r.indexCount; ++i)
+            top = std::max(top, geometry.vertices[geometry.indices[i]].position.y);
+        b.rangeTops.push_back(top);
+    }
     b.blended = geometry.blended;
     b.triangles = static_cast<uint32_t>(geometry.indices.size() / 3);
     if (!geometry.vertices.empty()) {

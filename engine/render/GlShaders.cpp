@@ -18,11 +18,25 @@ out vec3 vWorldPosition;
 out vec3 vNormal;
 out vec3 vLocal;
 out vec4 vColor;
+#ifdef CUTAWAY
+// The line of sight from the eye (xyz) to the cut-away's target and its squared length (w).
+uniform vec4 uCutawayLine;
+uniform vec3 uEye;
+// xyz: from the line of sight to the point, square to it; w: how far along the line (0 at the eye,
+// 1 at the target). Each is linear in the world position, so interpolating them per vertex gives
+// what the pixel would work out from its own position, at a fraction of the cost.
+out vec4 vCutaway;
+#endif
 void main() {
     vec4 world = aWorld * vec4(aPosition, 1.0);
     vWorldPosition = world.xyz;
     vLocal = aPosition;
     vColor = aColor;
+#ifdef CUTAWAY
+    vec3 fromEye = world.xyz - uEye;
+    float along = dot(fromEye, uCutawayLine.xyz) / uCutawayLine.w;
+    vCutaway = vec4(fromEye - uCutawayLine.xyz * along, along);
+#endif
     // The inverse transpose of a rotation-and-scale matrix, without inverting: scale the normal
     // by 1 / scale^2 per axis before the matrix.
     mat3 m = mat3(aWorld);
@@ -60,36 +74,37 @@ uniform sampler2DArray uSurface;
 uniform vec3 uFog; // the colour far terrain fades into
 uniform vec2 uFogCentre; // where the view's centre meets the ground (x, z): the fog rises away from it
 #endif
-// Cut-away: fragments of geometry standing between the eye and the target (xyz) within w world
-// units of the line between them turn see-through in a screen-door pattern; w = 0 turns it off.
+#ifdef CUTAWAY
+// Cut-away, built only into the programs of static geometry that rises above CUTAWAY_MIN_HEIGHT
+// (the software rasteriser runs every branch of a shader for every pixel, so the floor, the
+// terrain and the characters use programs without it): fragments standing between the eye and
+// the target within uCutaway.w world units of the line between them turn see-through in a
+// screen-door pattern. xyz: the target; w: the radius, more than 0.
+in vec4 vCutaway;
 uniform vec4 uCutaway;
-uniform vec3 uEye;
-out vec4 fragColor;
+uniform vec2 uCutawayAcross; // along the ground, unit length, from the eye's side towards the target
 
+// The 4 x 4 ordered-dither threshold of a pixel, in (0, 1): the bits of x ^ y and y interleaved.
 float Bayer4(vec2 p) {
-    int x = int(mod(p.x, 4.0)), y = int(mod(p.y, 4.0));
-    int i = x + 4 * y;
-    const float m[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0,
-                                  3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
-    return (m[i] + 0.5) / 16.0;
+    int x = int(p.x) & 3, y = int(p.y) & 3;
+    int xy = x ^ y;
+    int m = ((xy & 1) << 3) | ((y & 1) << 2) | (xy & 2) | (y >> 1);
+    return (float(m) + 0.5) / 16.0;
 }
+#endif
+out vec4 fragColor;
 
 void main() {
     vec4 color = vColor;
-    if (uCutaway.w > 0.0 && vWorldPosition.y > 0.15) {
-        vec3 d = uCutaway.xyz - uEye;
-        float len2 = dot(d, d);
-        float t = dot(vWorldPosition - uEye, d) / max(len2, 1e-6);
-        // Only what stands on the camera's side of the target can hide it: seen from above, a
-        // wall just behind the target's head is nearer the eye and near the line of sight too.
-        vec2 across = normalize(d.xz + vec2(1e-6));
-        float before = dot(uCutaway.xz - vWorldPosition.xz, across); // world units towards the eye
-        if (t > 0.0 && before > 0.5) {
-            float r = length(vWorldPosition - (uEye + d * t));
-            float see = (1.0 - smoothstep(0.55 * uCutaway.w, uCutaway.w, r)) * 0.8;
-            if (Bayer4(gl_FragCoord.xy) < see) discard;
-        }
+#ifdef CUTAWAY
+    // Only what stands on the camera's side of the target can hide it: seen from above, a wall
+    // just behind the target's head is nearer the eye and near the line of sight too.
+    float before = dot(uCutaway.xz - vWorldPosition.xz, uCutawayAcross); // world units towards the eye
+    if (vWorldPosition.y > CUTAWAY_MIN_HEIGHT && vCutaway.w > 0.0 && before > 0.5) {
+        float see = (1.0 - smoothstep(0.55 * uCutaway.w, uCutaway.w, length(vCutaway.xyz))) * 0.8;
+        if (Bayer4(gl_FragCoord.xy) < see) discard;
     }
+#endif
 #if defined(MATERIAL_AIM_VISUAL)
     color.a *= clamp(_GlobalAimVisualAlpha.x, 0.0, 1.0);
     color.rgb = mix(color.rgb, vec3(1.0), 0.5 * clamp(_GlobalAimVisualAutoAim.x, 0.0, 1.0));
@@ -115,7 +130,9 @@ void main() {
 
 // Particles, ribbons, world text and the UI. params: x the mode (0 flat colour, 1 disc cut from the
 // quad, 2 a glyph from the font's distance field, 3 RGBA texture), y the radial fill amount (negative: no fill),
-// zw the point's place on its quad from (0, 0) to (1, 1).
+// zw the point's place on its quad from (0, 0) to (1, 1). Built twice: with SPRITE_TEXTURED for
+// batches that bind a texture (all four modes), without it for those that do not (flat and disc
+// only), since the software rasteriser would sample for every pixel of every branch.
 const char* const kSpriteVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -125,10 +142,16 @@ uniform mat4 uMatrix;
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vParams;
+// A radial fill's edge, clockwise from twelve o'clock: the direction (sin, cos) of the fill's
+// angle in xy, and z > 0.5 when more than half is filled; all 0 without a fill.
+flat out vec3 vFillEdge;
+const float kTau = 6.28318530718;
 void main() {
     vUv = aUv;
     vColor = aColor;
     vParams = aParams;
+    float angle = clamp(aParams.y, 0.0, 1.0) * kTau;
+    vFillEdge = aParams.y >= 0.0 ? vec3(sin(angle), cos(angle), aParams.y > 0.5 ? 1.0 : 0.0) : vec3(0.0);
     gl_Position = uMatrix * vec4(aPosition, 1.0);
 }
 )";
@@ -137,9 +160,11 @@ const char* const kSpriteFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vParams;
+flat in vec3 vFillEdge;
+#ifdef SPRITE_TEXTURED
 uniform sampler2D uTexture;
+#endif
 out vec4 fragColor;
-const float kTau = 6.28318530718;
 void main() {
     vec4 color = vColor;
     int mode = int(vParams.x + 0.5);
@@ -148,20 +173,25 @@ void main() {
         float r = dot(d, d);
         if (r > 1.0) discard;
         color.a *= 1.0 - smoothstep(0.7, 1.0, r);
-    } else if (mode == 2) {
-        // A glyph's distance field: the outline at 0.5, smoothed over about one screen pixel.
-        float d = texture(uTexture, vUv).r;
-        float w = max(fwidth(d), 1e-4);
-        color.a *= clamp((d - 0.5) / w + 0.5, 0.0, 1.0);
-    } else if (mode == 3) {
-        color *= texture(uTexture, vUv);
     }
+#ifdef SPRITE_TEXTURED
+    // One sample serves both modes that read the texture.
+    vec4 texel = texture(uTexture, vUv);
+    if (mode == 2) {
+        // A glyph's distance field: the outline at 0.5, smoothed over about one screen pixel.
+        float w = max(fwidth(texel.r), 1e-4);
+        color.a *= clamp((texel.r - 0.5) / w + 0.5, 0.0, 1.0);
+    } else if (mode == 3) {
+        color *= texel;
+    }
+#endif
     if (vParams.y >= 0.0) {
-        // Clockwise from twelve o'clock.
+        // Radial fill: a point shows while its angle clockwise from twelve o'clock is no more than
+        // the fill's, told by which side of the edge it lies on (and, past half, by the right half).
         vec2 d = vParams.zw - 0.5;
-        float angle = atan(d.x, d.y);
-        if (angle < 0.0) angle += kTau;
-        if (angle > vParams.y * kTau) discard;
+        bool withinEdge = vFillEdge.x * d.y - vFillEdge.y * d.x >= 0.0;
+        bool shows = vFillEdge.z > 0.5 ? (d.x >= 0.0 || withinEdge) : (d.x >= 0.0 && withinEdge);
+        if (!shows) discard;
     }
     if (color.a <= 0.0) discard;
     fragColor = color;

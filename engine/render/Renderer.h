@@ -22,6 +22,7 @@ struct RenderStats {
     uint32_t meshInstances = 0; // of the last frame, static batches not included
     uint32_t triangles = 0;     // of the last frame, meshes and static batches
     float renderMs = 0.0f;      // CPU time of the last Render call, milliseconds
+    float finishMs = 0.0f;      // of renderMs, waiting for the rasteriser to finish the frame (0 unless asked)
 };
 
 class Renderer {

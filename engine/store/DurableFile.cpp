@@ -1,7 +1,9 @@
 #include "store/DurableFile.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -53,6 +55,28 @@ std::filesystem::path DurableFile::BackupPath(const std::filesystem::path& targe
     return p;
 }
 
+std::filesystem::path DurableFile::SetAsideDamaged(const std::filesystem::path& file, std::string& why) {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    const std::string stamp = fmt::format("{:04}{:02}{:02}-{:02}{:02}{:02}", tm.tm_year + 1900, tm.tm_mon + 1,
+                                          tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    std::filesystem::path target = file;
+    target += ".damaged-" + stamp;
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(target, ec)) && n < 100; ++n) {
+        target = file;
+        target += fmt::format(".damaged-{}-{}", stamp, n);
+    }
+    FileSystem& fs = FileSystem::Current();
+    if (const int r = fs.Rename(file, target); r != 0) {
+        why = Reason(r);
+        return {};
+    }
+    fs.FlushDirectory(file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path());
+    return target;
+}
+
 std::filesystem::path DurableFile::TemporaryPath(const std::filesystem::path& target) {
     std::filesystem::path p = target;
     p += fmt::format(".{}.tmp", static_cast<long>(::getpid()));
@@ -72,11 +96,22 @@ void DurableFile::RemoveStaleTemporaries(const std::filesystem::path& target) {
     }
 }
 
+DurablePaths DurablePaths::For(const std::filesystem::path& target) {
+    return {target, DurableFile::TemporaryPath(target),
+            target.has_parent_path() ? target.parent_path() : std::filesystem::path(".")};
+}
+
 DurableWriteResult DurableFile::Write(const std::filesystem::path& target, std::string_view bytes,
+                                      const DurableWriteOptions& options) {
+    return Write(DurablePaths::For(target), bytes, options);
+}
+
+DurableWriteResult DurableFile::Write(const DurablePaths& paths, std::string_view bytes,
                                       const DurableWriteOptions& options) {
     FileSystem& fs = FileSystem::Current();
     DurableWriteResult result;
-    const std::filesystem::path temporary = TemporaryPath(target);
+    const std::filesystem::path& target = paths.target;
+    const std::filesystem::path& temporary = paths.temporary;
 
     const int fd = fs.CreateForWrite(temporary, options.mode);
     if (fd < 0) {
@@ -103,8 +138,7 @@ DurableWriteResult DurableFile::Write(const std::filesystem::path& target, std::
     if (options.keepBackup) result.warning = KeepBackup(fs, target);
 
     if (const int r = fs.Rename(temporary, target); r != 0) return abandon("renaming over the old file", r, false);
-    const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    if (const int r = fs.FlushDirectory(dir); r != 0) {
+    if (const int r = fs.FlushDirectory(paths.directory); r != 0) {
         // The new file is in place but the rename may not outlive a power cut.
         result.error = Failure(target, "flushing the directory", r);
         return result;

@@ -69,14 +69,6 @@ std::optional<float> FloatFrom(const nlohmann::json& v) {
     return std::nullopt;
 }
 
-std::string UtcStamp() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    return fmt::format("{:04}{:02}{:02}-{:02}{:02}{:02}", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
-                       tm.tm_min, tm.tm_sec);
-}
-
 // The file's bytes, or nothing with the reason in `why` (empty `why`: the file does not exist). Read
 // through the game's guarded reader: a FIFO or device in its place never stalls the start.
 std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string& why) {
@@ -153,18 +145,11 @@ void PreferenceStore::LoadFile() {
 void PreferenceStore::Recover(const std::string& why) {
     std::string aside;
     if (canSave_) {
-        // Keep the damaged copy where someone can look at it; the dated name never overwrites
-        // an earlier one.
-        std::filesystem::path target = file_;
-        target += ".damaged-" + UtcStamp();
-        std::error_code ec;
-        for (int n = 2; std::filesystem::exists(target, ec) && n < 100; ++n) {
-            target = file_;
-            target += fmt::format(".damaged-{}-{}", UtcStamp(), n);
-        }
-        std::filesystem::rename(file_, target, ec);
-        aside = ec ? fmt::format("it could not be moved aside ({})", ec.message())
-                   : fmt::format("kept it as '{}'", target.string());
+        // Keep the damaged copy where someone can look at it.
+        std::string moveWhy;
+        const std::filesystem::path target = DurableFile::SetAsideDamaged(file_, moveWhy);
+        aside = target.empty() ? fmt::format("it could not be moved aside ({})", moveWhy)
+                               : fmt::format("kept it as '{}'", target.string());
     } else {
         aside = "left it in place";
     }

@@ -40,11 +40,17 @@ void Image::Emit(UiDrawList& list, const UiRect& rect, float scale, float alpha)
     const float du = (s->uv.z - s->uv.x) * s->border, dv = (s->uv.w - s->uv.y) * s->border;
     const float us[4] = {s->uv.x, s->uv.x + du, s->uv.z - du, s->uv.z};
     const float vs[4] = {s->uv.y, s->uv.y + dv, s->uv.w - dv, s->uv.w};
+    // Each piece is drawn only over the part of it that can show (the hurt glow's clear middle
+    // not at all), with its texture mapped as the whole piece's would be.
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
             if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
-            list.AddQuad(UiRect{Vec2(xs[i], ys[j]), Vec2(xs[i + 1], ys[j + 1])}, c, FillMethod::None, 1.0f)
-                .SetSprite(spriteIndex_, Vec4(us[i], vs[j], us[i + 1], vs[j + 1]));
+            const Vec4& f = s->pieces[static_cast<size_t>(3 * j + i)];
+            if (f.z <= f.x || f.w <= f.y) continue;
+            const auto at = [](const float* edges, int k, float t) { return edges[k] + (edges[k + 1] - edges[k]) * t; };
+            list.AddQuad(UiRect{Vec2(at(xs, i, f.x), at(ys, j, f.y)), Vec2(at(xs, i, f.z), at(ys, j, f.w))}, c,
+                         FillMethod::None, 1.0f)
+                .SetSprite(spriteIndex_, Vec4(at(us, i, f.x), at(vs, j, f.y), at(us, i, f.z), at(vs, j, f.w)));
         }
 }
 

@@ -78,7 +78,43 @@ void UiAtlas::Build() {
         const float w = static_cast<float>(width), h = static_cast<float>(height);
         s.uv = Vec4((static_cast<float>(cx) + 0.5f) / w, (static_cast<float>(cy) + 0.5f) / h,
                     (static_cast<float>(cx + kCellPixels) - 0.5f) / w, (static_cast<float>(cy + kCellPixels) - 0.5f) / h);
+        s.pieces = s.border > 0.0f ? ShowingPieces(canvas, s.border) : std::array<Vec4, 9>{};
     }
+}
+
+std::array<Vec4, 9> UiAtlas::ShowingPieces(const IconCanvas& canvas, float border) {
+    // Along each axis the sprite's span runs from the first texel's centre (0) to the last one's
+    // (1); a texel k reaches samples within one texel of its centre, (k - 1) / (n - 1) to
+    // (k + 1) / (n - 1) of the span, and nothing further under linear filtering.
+    const int n = kCellPixels;
+    const float step = 1.0f / static_cast<float>(n - 1);
+    const float cuts[4] = {0.0f, border, 1.0f - border, 1.0f};
+    std::array<Vec4, 9> pieces;
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            Vec2 lo(1e9f), hi(-1e9f);
+            for (int y = 0; y < n; ++y)
+                for (int x = 0; x < n; ++x) {
+                    if (std::lround(std::clamp(canvas.At(x, y), 0.0f, 1.0f) * 255.0f) == 0) continue;
+                    const Vec2 reachLo(std::max(cuts[i], static_cast<float>(x - 1) * step),
+                                       std::max(cuts[j], static_cast<float>(y - 1) * step));
+                    const Vec2 reachHi(std::min(cuts[i + 1], static_cast<float>(x + 1) * step),
+                                       std::min(cuts[j + 1], static_cast<float>(y + 1) * step));
+                    if (reachLo.x > reachHi.x || reachLo.y > reachHi.y) continue;
+                    lo = glm::min(lo, reachLo);
+                    hi = glm::max(hi, reachHi);
+                }
+            Vec4& piece = pieces[static_cast<size_t>(3 * j + i)];
+            const Vec2 origin(cuts[i], cuts[j]), size(cuts[i + 1] - cuts[i], cuts[j + 1] - cuts[j]);
+            if (lo.x > hi.x || size.x <= 0.0f || size.y <= 0.0f) {
+                piece = Vec4(1.0f, 1.0f, 0.0f, 0.0f);
+                continue;
+            }
+            const Vec2 a = glm::clamp((lo - origin) / size, Vec2(0.0f), Vec2(1.0f));
+            const Vec2 b = glm::clamp((hi - origin) / size, Vec2(0.0f), Vec2(1.0f));
+            piece = Vec4(a, b);
+        }
+    return pieces;
 }
 
 } // namespace engine

@@ -6,6 +6,7 @@
 // The engine adds the shapes every screen needs ("Disc", "Ring", "Panel", "PanelOutline"); the game
 // adds its icons by name before its screens draw. Adding a sprite after the atlas was built
 // builds it again at the next use (the revision changes, so renderers upload it again).
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -31,6 +32,11 @@ public:
         // Share of the cell at each edge that a sliced image keeps unstretched, [0, 0.5); 0: the
         // sprite always stretches whole.
         float border = 0.0f;
+        // Sliced sprites: of each of the nine pieces (row by row from the bottom left), the part
+        // that can show anything, as fractions of the piece (x0, y0, x1, y1); the rest samples only
+        // clear texels, and an image drawn over the whole screen (the hurt glow) need not pay for
+        // filling it. x1 <= x0: the piece shows nothing.
+        std::array<Vec4, 9> pieces{};
     };
 
     static UiAtlas& Shared();
@@ -52,6 +58,8 @@ public:
 
 private:
     void Build();
+    // Sprite::pieces of a sliced sprite painted on `canvas`.
+    static std::array<Vec4, 9> ShowingPieces(const IconCanvas& canvas, float border);
 
     std::vector<Sprite> sprites_;
     RgbaImage image_;

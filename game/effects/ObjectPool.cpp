@@ -1,5 +1,7 @@
 #include "effects/ObjectPool.h"
 
+#include <algorithm>
+
 
 #include "content/Template.h"
 #include "content/TemplateLibrary.h"
@@ -12,6 +14,31 @@ std::string_view ObjectPool::PrefabName() const {
     return Prefab->nodes()[static_cast<size_t>(Prefab->roots().front())].name;
 }
 
+namespace {
+size_t CountHandles(const engine::GameObject& o) {
+    size_t n = 1 + o.componentCount();
+    for (size_t i = 0; i < o.childCount(); ++i) n += CountHandles(*o.child(i));
+    return n;
+}
+} // namespace
+
+void ObjectPool::Made(const engine::GameObject& obj) {
+    // A frame that makes an instance sets aside what its return to the pool will need, so that the
+    // return allocates nothing: a place in the queue for every instance the pool has made, and room
+    // for the instance's handles (twice what it has now, for parts it adds to itself in play).
+    ++made_;
+    Grow(made_);
+    reissued_.reserve(std::max(reissued_.capacity(), 2 * CountHandles(obj) + 8));
+}
+
+void ObjectPool::Grow(size_t capacity) {
+    if (capacity <= pool.size()) return;
+    std::vector<engine::Handle<engine::GameObject>> grown(std::max(capacity, pool.empty() ? size_t{8} : pool.size() * 2));
+    for (size_t i = 0; i < count_; ++i) grown[i] = pool[(head_ + i) % pool.size()];
+    pool.swap(grown);
+    head_ = 0;
+}
+
 engine::Handle<engine::GameObject> ObjectPool::PopOldest() {
     engine::Handle<engine::GameObject> h = pool[head_];
     pool[head_].Reset();
@@ -21,12 +48,7 @@ engine::Handle<engine::GameObject> ObjectPool::PopOldest() {
 }
 
 void ObjectPool::Push(engine::Handle<engine::GameObject> obj) {
-    if (count_ == pool.size()) {
-        std::vector<engine::Handle<engine::GameObject>> grown(pool.empty() ? 8 : pool.size() * 2);
-        for (size_t i = 0; i < count_; ++i) grown[i] = pool[(head_ + i) % pool.size()];
-        pool.swap(grown);
-        head_ = 0;
-    }
+    if (count_ == pool.size()) Grow(count_ + 1);
     pool[(head_ + count_) % pool.size()] = obj;
     ++count_;
 }
@@ -50,6 +72,7 @@ engine::GameObject* ObjectPool::Instantiate(engine::Vec3 position, engine::Quat 
     engine::GameObject* obj = Prefab->Instantiate(*runtime);
     if (obj) obj->transform().SetPositionAndRotation(position, rotation);
     runtime->EndBuild(obj);
+    if (obj && obj->IsAlive()) Made(*obj);
     return obj;
 }
 
@@ -65,7 +88,10 @@ void ObjectPool::AddDormant(size_t count) {
         engine::GameObject* obj = Prefab->Instantiate(*runtime, &holder);
         if (obj) obj->SetActive(false);
         runtime->EndBuild(obj);
-        if (obj && obj->IsAlive()) Push(engine::Handle<engine::GameObject>(obj));
+        if (obj && obj->IsAlive()) {
+            Made(*obj);
+            Push(engine::Handle<engine::GameObject>(obj));
+        }
     }
     holder.SetActive(wasActive);
 }

@@ -43,11 +43,14 @@ public:
 private:
     engine::Handle<engine::GameObject> PopOldest();
     void Push(engine::Handle<engine::GameObject> obj);
+    void Grow(size_t capacity);
+    void Made(const engine::GameObject& obj);
 
     // The first-in-first-out queue as a ring over one buffer that only ever grows, so that cycling
     // instances through it allocates nothing once the pool has reached its size.
     std::vector<engine::Handle<engine::GameObject>> pool;
     size_t head_ = 0;  // oldest entry
     size_t count_ = 0;
+    size_t made_ = 0; // instances this pool has made
     std::vector<std::pair<engine::ObjectId, engine::ObjectId>> reissued_; // Recycle's scratch, kept
 };

@@ -4,6 +4,7 @@
 
 #include "audio/Audio.h"
 #include "audio/AudioSource.h"
+#include "audio/AudioSystem.h"
 #include "core/GameObject.h"
 #include "core/Time.h"
 #include "math/MathUtil.h"
@@ -22,7 +23,13 @@ void SoundManager::Describe(engine::TypeBuilder<SoundManager>& t) {
     t.Field("attenuationFalloffCurve", &SoundManager::attenuationFalloffCurve);
 }
 
-void SoundManager::OnSingletonCreate() {}
+void SoundManager::OnSingletonCreate() {
+    // Every clip the game knows, looked up once here rather than at its first play in a fight.
+    if (const engine::AudioSystem* audio = engine::AudioSystem::Current())
+        audio->clips().ForEach([this](const std::string& name, const std::shared_ptr<const engine::AudioClip>& clip) {
+            clips_.emplace(name, clip);
+        });
+}
 
 void SoundManager::SetListener(const engine::GameObject* rig) { listener_ = engine::Handle<engine::GameObject>(rig); }
 

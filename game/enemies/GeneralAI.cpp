@@ -434,6 +434,15 @@ bool GeneralAI::IsOnNavTarget() {
     return glm::distance(agent->destination(), agent->nextPosition()) < 1.0f;
 }
 
+void GeneralAI::SettleOnMesh(float radius) {
+    const engine::Vec3 position = transform().position();
+    if (EnemyWorld::SamplePosition(position, 0.5f, navGroup, false)) return;
+    const auto hit = EnemyWorld::SamplePosition(position, radius, navGroup, true);
+    if (!hit) return;
+    if (engine::NavAgent* agent = navAgent()) agent->Warp(*hit);
+    transform().SetPosition(*hit);
+}
+
 bool GeneralAI::CanNavStraightTo(engine::Transform* target) {
     if (!target) return false;
     const engine::Vec3 stop = EnemyWorld::NavRaycast(transform().position(), target->position(), navGroup);

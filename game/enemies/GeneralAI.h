@@ -166,6 +166,12 @@ public:
     bool GetCoverPoint(engine::Transform* target, engine::Vec3& point, CoverPiece*& coverPiece);
     bool GetStrafeOutPoint(engine::Transform* target, engine::Vec3& point);
 
+    // A body that woke off its walkable mesh is put on the nearest point of it within `radius`
+    // units: a big body's mesh keeps well clear of walls, and a spawn marker near one can miss it
+    // by more than the wake-up's own search (its agent would never move).
+    void SettleOnMesh(float radius);
+    static constexpr float kSettleRadius = 12; // units the bosses look for their mesh at wake-up
+
     // Whether this device controls the body (always, offline).
     bool IsMine();
 

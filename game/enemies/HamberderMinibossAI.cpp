@@ -43,6 +43,7 @@ int CeilCount(float v) {
 
 void HamberderMinibossAI::OnStart() {
     HamberderAI::OnStart();
+    SettleOnMesh(kSettleRadius);
     SetAnimTrigger("BossIntro Init");
     BossFightLog::Joined(ViewId(*this), enemyType, {"line", "triangle", "chase", "hop"});
 }

@@ -78,6 +78,7 @@ void HeavyDroneMinibossAI::OnStart() {
     static const bool registered = (RegisterRemoteCalls(), true);
     (void)registered;
     GeneralAI::OnStart();
+    SettleOnMesh(kSettleRadius);
     raycastHitsSorted.reserve(raycastHitsArray.size());
     HideWarning();
     SetRack(false);

@@ -82,6 +82,7 @@ void TankBossAI::OnStart() {
     static const bool registered = (RegisterRemoteCalls(), true);
     (void)registered;
     GeneralAI::OnStart();
+    SettleOnMesh(kSettleRadius);
     raycastHitsSorted.reserve(raycastHitsArray.size());
     minions.reserve(static_cast<size_t>(std::max(0, maxMinions)));
     currentAttack.reserve(16);

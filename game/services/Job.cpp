@@ -1,5 +1,7 @@
 #include "services/Job.h"
 
+#include <vector>
+
 #include "core/Log.h"
 #include "services/CoroutineManager.h"
 #include "services/RecyclingAllocator.h"
@@ -11,6 +13,13 @@ std::shared_ptr<Job> Job::Make(engine::Sequence sequence, bool start) {
     auto job = std::allocate_shared<Job>(RecyclingAllocator<Job>(), Private{}, std::move(sequence));
     if (start) job->Start();
     return job;
+}
+
+void Job::Reserve(size_t count) {
+    std::vector<std::shared_ptr<Job>> made;
+    made.reserve(count);
+    for (size_t i = 0; i < count; ++i) made.push_back(Make(engine::Sequence(), false));
+    // Dropping them puts their blocks on the free list.
 }
 
 void Job::Start() {

@@ -14,6 +14,9 @@ class Job : public std::enable_shared_from_this<Job> {
 public:
     // Wraps `sequence`; with `start`, starts it at once.
     static std::shared_ptr<Job> Make(engine::Sequence sequence, bool start = true);
+    // Sets aside the storage of `count` jobs at once (while a level is made), so that jobs started
+    // in its fights take recycled blocks rather than the heap.
+    static void Reserve(size_t count);
 
     // Starts the job: it waits one frame, then advances the sequence until it ends or is killed.
     // A job runs once; starting it again does nothing.

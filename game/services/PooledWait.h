@@ -2,6 +2,7 @@
 // A wait object a timed sequence can `co_await`. Pooled waits share one wait between every holder, so
 // a pool may drop its entry while callers still keep theirs; unpooled waits carry their own.
 #include <memory>
+#include <memory_resource>
 
 #include "core/Sequence.h"
 
@@ -11,6 +12,8 @@ public:
     static PooledWait Unpooled(engine::Wait wait);
     // A wait that every copy of the returned object shares.
     static PooledWait Shared(engine::Wait wait);
+    // The same, its storage taken from `memory`, which must outlive every copy.
+    static PooledWait Shared(engine::Wait wait, std::pmr::memory_resource* memory);
 
     const engine::Wait& wait() const { return shared_ ? *shared_ : own_; }
     engine::WaitKind kind() const { return wait().kind; }

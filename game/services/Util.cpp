@@ -27,7 +27,8 @@ void Util::LogError(std::string_view str) {
 // ---- Waits
 
 WaitPool& Util::Waits() {
-    static WaitPool pool;
+    // Never destroyed: a sequence still holding one of its waits at exit must not outlive it.
+    static WaitPool& pool = *new WaitPool;
     return pool;
 }
 

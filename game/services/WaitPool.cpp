@@ -4,8 +4,12 @@
 
 #include "math/MathUtil.h"
 
-WaitPool::WaitPool() {
-    timeInterval_.reserve(100);
+WaitPool::WaitPool()
+    : setAside_(64 * 1024), memory_(&setAside_), timeInterval_(&memory_), intervalUses_(&memory_) {
+    timeInterval_.reserve(256);
+    intervalUses_.reserve(512);
+    firstRequested_.reserve(512);
+    pruneOrder_.reserve(512);
 }
 
 float WaitPool::Key(float seconds, float round) {
@@ -23,7 +27,7 @@ PooledWait WaitPool::WaitForSeconds(float seconds, float round) {
     const float key = Key(seconds, round);
     auto it = timeInterval_.find(key);
     if (it == timeInterval_.end())
-        it = timeInterval_.emplace(key, PooledWait::Shared(engine::Wait::Seconds(key))).first;
+        it = timeInterval_.emplace(key, PooledWait::Shared(engine::Wait::Seconds(key), &memory_)).first;
     auto [uses, fresh] = intervalUses_.try_emplace(key, 0);
     if (fresh) firstRequested_.push_back(key);
     ++uses->second;

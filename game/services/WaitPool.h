@@ -2,6 +2,7 @@
 // Second waits cached by their rounded duration, so that sequences asking for the same wait over and
 // over share one object. The cache is pruned of its least requested durations now and then.
 #include <cstdint>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -15,6 +16,8 @@ public:
     static constexpr size_t kPruneMaxRemoved = 60; // and removes at most this many
 
     WaitPool();
+    WaitPool(const WaitPool&) = delete;
+    WaitPool& operator=(const WaitPool&) = delete;
 
     // A wait of `seconds` rounded to a multiple of `round` (halves to the even multiple). A wait
     // shorter than `round` is exact and not pooled.
@@ -31,8 +34,13 @@ public:
 private:
     void Prune();
 
-    std::unordered_map<float, PooledWait> timeInterval_;
-    std::unordered_map<float, int64_t> intervalUses_;
+    // The entries and the shared waits come from storage set aside once (and recycled as the prune
+    // frees them), so that a duration first asked for in the middle of a fight allocates nothing.
+    // Waits handed out must not outlive the pool (the game's pool lives until the process ends).
+    std::pmr::monotonic_buffer_resource setAside_;
+    std::pmr::unsynchronized_pool_resource memory_;
+    std::pmr::unordered_map<float, PooledWait> timeInterval_;
+    std::pmr::unordered_map<float, int64_t> intervalUses_;
     std::vector<float> firstRequested_; // the durations of intervalUses_, in the order first asked for
     std::vector<float> pruneOrder_;     // scratch for Prune
     int64_t wfsCount_ = 0;

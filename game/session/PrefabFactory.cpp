@@ -14,6 +14,7 @@
 #include "math/Random.h"
 #include "math/Rotation.h"
 #include "net/Network.h"
+#include "services/Job.h"
 #include "services/Util.h"
 #include "session/EnemyTypeNames.h"
 
@@ -130,6 +131,8 @@ E_ENEMY_TYPE PrefabFactory::GetHighestDifficultyEnemy(const EnemyDifficulties& t
 void PrefabFactory::PrepareEnemies(const std::vector<E_ENEMY_TYPE>& kinds) {
     engine::TemplateLibrary* library = engine::TemplateLibrary::Current();
     if (!library) return;
+    // Their state machines start jobs at every change of state: the blocks for them, ahead of time.
+    Job::Reserve(kinds.size() * 8 + 64);
     for (EnemyEntry& entry : enemies) {
         IEnemy* proto = EntryEnemy(entry);
         if (!proto || entry.path.empty()) continue;

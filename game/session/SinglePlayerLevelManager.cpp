@@ -394,7 +394,7 @@ engine::Sequence SinglePlayerLevelManager::DoRoomTransition(engine::Handle<Level
     engine::Log::Info("DoRoomTransition");
     // Before anything of the new room is drawn, so that a resumed run enters it the same way.
     // (An arena is no run to come back to.)
-    if (!InArena()) SuspendRecord::Write(SuspendRecord::Capture(roomNumber));
+    if (!InArena()) SuspendRecord::Save(roomNumber);
     doingRoomTransition = true;
     FollowPlayer::transitioning = true;
     if (SinglePlayerNetworkedPlayer* me = SinglePlayerNetworkedPlayer::myPlayer()) me->movementLocked = true;

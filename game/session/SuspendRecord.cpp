@@ -1,9 +1,12 @@
 #include "session/SuspendRecord.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <iterator>
 #include <system_error>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "core/JsonText.h"
@@ -19,21 +22,122 @@
 #include "session/SinglePlayerLevelManager.h"
 #include "store/DurableFile.h"
 #include "store/FileSystem.h"
+#include "store/LatestFileWriter.h"
+
+namespace {
+
+// The writer of the records and the storage a save reuses, so that saving in play allocates nothing.
+struct Saver {
+    engine::LatestFileWriter writer;
+    SuspendRecord record;
+    std::string text;
+    std::filesystem::path openedFor; // the folder the writer was opened for
+    bool failed = false; // a failure was reported and no write went through since
+};
+Saver& TheSaver() {
+    static Saver saver;
+    return saver;
+}
+
+// What the writer reported since the last look, as error lines on this thread.
+bool ReportWriterErrors(Saver& s) {
+    const std::string errors = s.writer.TakeErrors();
+    if (errors.empty()) return !s.failed;
+    for (size_t at = 0; at < errors.size();) {
+        const size_t end = errors.find('\n', at);
+        engine::Log::ErrorF("suspended run: {}; the run goes on, but cannot be resumed from here",
+                            std::string_view(errors).substr(at, end - at));
+        at = end == std::string::npos ? errors.size() : end + 1;
+    }
+    s.failed = true;
+    return false;
+}
+
+void AppendQuoted(std::string& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (const char c : text) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                out += "\\u00";
+                out += kHex[(c >> 4) & 0xf];
+                out += kHex[c & 0xf];
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+}
+
+template <typename T> void AppendInteger(std::string& out, T value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
+// As the JSON library writes a number it holds as a double: the shortest text that reads back the
+// same, with ".0" on a whole number.
+void AppendNumber(std::string& out, double value) {
+    char digits[32];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const std::string_view text(digits, static_cast<size_t>(end - digits));
+    out += text;
+    if (text.find_first_of(".eEn") == std::string_view::npos) out += ".0";
+}
+
+} // namespace
 
 std::string SuspendRecord::ToJson() const {
-    nlohmann::json perkNames = nlohmann::json::array();
-    for (E_PERK p : perks) perkNames.push_back(std::string(PerkName(p)));
-    const nlohmann::json j = {
-        {"format", kFormatVersion},
-        {"gameVersion", gameVersion},
-        {"nodeId", nodeId},
-        {"sessionName", sessionName},
-        {"room", room},
-        {"player", {{"health", health}, {"shields", shields}, {"ammo", ammo}, {"dualAmmo", dualAmmo}, {"perks", perkNames}}},
-        {"experience", {{"perkXP", perkXP}, {"curLevelIdx", curLevelIdx}}},
-        {"random", random},
-    };
-    return j.dump(2) + "\n";
+    std::string out;
+    AppendJson(out);
+    return out;
+}
+
+void SuspendRecord::AppendJson(std::string& out) const {
+    // Keys in order, two spaces a level, as the record has always been laid out.
+    out += "{\n  \"experience\": {\n    \"curLevelIdx\": ";
+    AppendInteger(out, curLevelIdx);
+    out += ",\n    \"perkXP\": ";
+    AppendInteger(out, perkXP);
+    out += "\n  },\n  \"format\": ";
+    AppendInteger(out, kFormatVersion);
+    out += ",\n  \"gameVersion\": ";
+    AppendQuoted(out, gameVersion);
+    out += ",\n  \"nodeId\": ";
+    AppendInteger(out, nodeId);
+    out += ",\n  \"player\": {\n    \"ammo\": ";
+    AppendInteger(out, ammo);
+    out += ",\n    \"dualAmmo\": ";
+    AppendInteger(out, dualAmmo);
+    out += ",\n    \"health\": ";
+    AppendInteger(out, health);
+    out += ",\n    \"perks\": [";
+    for (size_t i = 0; i < perks.size(); ++i) {
+        out += i == 0 ? "\n      " : ",\n      ";
+        AppendQuoted(out, PerkName(perks[i]));
+    }
+    out += perks.empty() ? "]" : "\n    ]";
+    out += ",\n    \"shields\": ";
+    AppendNumber(out, static_cast<double>(shields));
+    out += "\n  },\n  \"random\": [";
+    for (size_t i = 0; i < random.size(); ++i) {
+        out += i == 0 ? "\n    " : ",\n    ";
+        AppendInteger(out, random[i]);
+    }
+    out += "\n  ],\n  \"room\": ";
+    AppendInteger(out, room);
+    out += ",\n  \"sessionName\": ";
+    AppendQuoted(out, sessionName);
+    out += "\n}\n";
 }
 
 bool SuspendRecord::FromJson(std::string_view text, SuspendRecord& out, std::string& why) {
@@ -122,9 +226,23 @@ bool SuspendRecord::FromJson(std::string_view text, SuspendRecord& out, std::str
 
 SuspendRecord SuspendRecord::Capture(int32_t room) {
     SuspendRecord r;
+    CaptureInto(r, room);
+    return r;
+}
+
+void SuspendRecord::CaptureInto(SuspendRecord& r, int32_t room) {
+    // Field by field, so that the strings and the perk list keep their storage.
+    r.gameVersion = BREACHLINE_VERSION;
     r.nodeId = SinglePlayerLevelManager::nodeId;
     r.sessionName = SinglePlayerLevelManager::sessionName;
     r.room = room;
+    r.health = 0;
+    r.shields = 0;
+    r.ammo = 0;
+    r.dualAmmo = -1;
+    r.perks.clear();
+    r.perkXP = 0;
+    r.curLevelIdx = -1;
     if (const SinglePlayerNetworkedPlayer* me = SinglePlayerNetworkedPlayer::myPlayer()) {
         r.health = me->health;
         r.shields = me->shields;
@@ -132,13 +250,12 @@ SuspendRecord SuspendRecord::Capture(int32_t room) {
         if (const Weapon* w = me->dualWeapon.Get()) r.dualAmmo = w->ammo;
     }
     if (const PerkManager* perks = PerkManager::Instance()) {
-        r.perks = perks->chosenInOrder;
+        r.perks.assign(perks->chosenInOrder.begin(), perks->chosenInOrder.end());
         r.perkXP = perks->perkXP;
         r.curLevelIdx = perks->curLevelIdx;
     }
     const engine::RandomState s = engine::Random::Shared().State();
     r.random = {s.x, s.y, s.z, s.w};
-    return r;
 }
 
 void SuspendRecord::Apply() const {
@@ -171,34 +288,100 @@ void SuspendRecord::Apply() const {
     engine::Random::Shared().SetState({random[0], random[1], random[2], random[3]});
 }
 
-bool SuspendRecord::Write(const SuspendRecord& record) {
-    const std::filesystem::path path = Path();
-    if (path.empty()) return true;
-    const engine::DurableWriteResult result = engine::DurableFile::Write(path, record.ToJson());
-    if (!result) {
-        engine::Log::Error("suspended run: " + result.error + "; the run goes on, but cannot be resumed from here");
-        return false;
+void SuspendRecord::SetDirectory(const std::filesystem::path& dir) {
+    Saver& s = TheSaver();
+    if (s.writer.isOpen()) {
+        s.writer.Stop();
+        ReportWriterErrors(s);
     }
-    return true;
+    directory = dir;
+    s.openedFor = dir;
+    s.failed = false;
+    if (dir.empty()) return;
+    // Room for a record with every perk taken many times over, in each of the buffers it passes.
+    constexpr size_t kRoom = 8192;
+    s.writer.Open(Path(), kRoom);
+    s.text.reserve(kRoom);
+    s.record.perks.reserve(256);
+}
+
+bool SuspendRecord::Write(const SuspendRecord& record) {
+    if (directory.empty()) return true;
+    Saver& s = TheSaver();
+    // A folder set directly (tests do) gets its writer here.
+    if (!s.writer.isOpen() || s.openedFor.native() != directory.native()) SetDirectory(directory);
+    const bool fine = ReportWriterErrors(s);
+    s.text.clear();
+    record.AppendJson(s.text);
+    s.writer.Write(s.text);
+    return fine;
+}
+
+bool SuspendRecord::Save(int32_t room) {
+    if (directory.empty()) return true;
+    Saver& s = TheSaver();
+    CaptureInto(s.record, room);
+    return Write(s.record);
 }
 
 void SuspendRecord::Remove() {
     const std::filesystem::path path = Path();
     if (path.empty()) return;
+    // After the writes handed over before it, so that none of them brings the record back.
+    Flush();
     engine::FileSystem& fs = engine::FileSystem::Current();
-    if (fs.Remove(path) == 0) fs.FlushDirectory(directory);
+    const int r = fs.Remove(path);
+    if (r == 0) fs.FlushDirectory(directory);
+    else if (r != -ENOENT)
+        engine::Log::WarningF("suspended run: cannot remove '{}': {}", path.string(),
+                              std::make_error_code(static_cast<std::errc>(-r)).message());
 }
 
-std::optional<SuspendRecord> SuspendRecord::Load() {
+bool SuspendRecord::Flush() {
+    Saver& s = TheSaver();
+    const bool newestWentThrough = s.writer.Flush();
+    ReportWriterErrors(s);
+    if (newestWentThrough) s.failed = false;
+    return newestWentThrough;
+}
+
+std::filesystem::path SuspendRecord::SetAside(std::string& why) {
+    const std::filesystem::path path = Path();
+    if (path.empty()) {
+        why = "no data folder";
+        return {};
+    }
+    Flush();
+    return engine::DurableFile::SetAsideDamaged(path, why);
+}
+
+std::optional<SuspendRecord> SuspendRecord::Load(std::string* problem) {
     const std::filesystem::path path = Path();
     if (path.empty()) return std::nullopt;
+    Flush(); // what this process handed over is what is on disk
     std::string why;
     const std::optional<std::string> text = engine::ReadTextFile(path, &why);
     if (!text && engine::IsMissingFileReason(why)) return std::nullopt;
     SuspendRecord record;
     if (!text) why = "it " + why;
     else if (FromJson(*text, record, why)) return record;
-    engine::Log::WarningF("suspended run: '{}' cannot be resumed ({}); removed it", path.string(), why);
-    Remove();
+    // Not lost: kept beside the store where someone can look at it.
+    std::string moveWhy;
+    const std::filesystem::path aside = SetAside(moveWhy);
+    if (aside.empty()) {
+        engine::Log::WarningF("suspended run: '{}' cannot be resumed ({}); it could not be moved aside ({}), so it "
+                              "was removed",
+                              path.string(), why, moveWhy);
+        Remove();
+    } else {
+        engine::Log::WarningF("suspended run: '{}' cannot be resumed ({}); kept it as '{}'", path.string(), why,
+                              aside.string());
+    }
+    if (problem)
+        *problem = fmt::format("The run you left in a level could not be read back, so it cannot be resumed ({}). {} "
+                               "The map is as you left it.",
+                               why,
+                               aside.empty() ? std::string("It was removed.")
+                                             : fmt::format("It was kept as {}.", aside.filename().string()));
     return std::nullopt;
 }

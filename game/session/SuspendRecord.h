@@ -2,7 +2,9 @@
 // What it takes to pick a level run up again after the app was killed: the level and session (the
 // room chain is regenerated from the session name), the room being entered, the player's vitals,
 // ammunition, perks and experience, and the shared generator's state at that moment. Written at
-// every room transition through the durable writer; removed when the level ends or the player dies.
+// every room transition by a background writer (durable and atomic; the newest record wins) so that
+// the transition's frame neither waits for the disk nor allocates; removed when the level ends or
+// the player dies.
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -33,21 +35,39 @@ struct SuspendRecord {
     std::array<uint32_t, 4> random{};
 
     std::string ToJson() const;
+    // The same text, appended to `out` (which allocates nothing once it has room for it).
+    void AppendJson(std::string& out) const;
     // False (with the reason) for text that is not a record of this build.
     static bool FromJson(std::string_view text, SuspendRecord& out, std::string& why);
 
     // Takes the record of the run as it enters room `room` of the chain.
     static SuspendRecord Capture(int32_t room);
+    // The same into `out`, reusing its storage.
+    static void CaptureInto(SuspendRecord& out, int32_t room);
     // Puts the player, perks, experience and generator back as recorded (the player exists).
     void Apply() const;
 
-    // Where records are kept; empty: nowhere (no data directory, or another process owns it).
+    // Where records are kept; empty: nowhere (no data directory, or another process owns it). Set
+    // through SetDirectory, which starts the background writer (and, with an empty path, writes what
+    // is pending and stops it).
     static inline std::filesystem::path directory;
+    static void SetDirectory(const std::filesystem::path& dir);
     static std::filesystem::path Path() { return directory.empty() ? directory : directory / kFileName; }
-    // Durable; false after one error line.
+    // Hands the record to the background writer; a failure is logged (one error line) by a later
+    // Write, Save, Remove or Flush on this thread. False if an earlier write is known to have failed.
     static bool Write(const SuspendRecord& record);
+    // Captures the run as it enters room `room` and writes it, in storage kept from one call to the
+    // next: no allocation once warm.
+    static bool Save(int32_t room);
+    // Removes the record durably, after what the writer still has pending (a failure is one warning
+    // line).
     static void Remove();
-    // The record on disk: none when there is none; a damaged one, or one of another version, is
-    // removed with one warning line.
-    static std::optional<SuspendRecord> Load();
+    // Waits for the writer; false (after one error line) if the newest request failed.
+    static bool Flush();
+    // Moves the record aside as "suspend.json.damaged-<date>" (DurableFile::SetAsideDamaged): its
+    // new path, or empty with the reason.
+    static std::filesystem::path SetAside(std::string& why);
+    // The record on disk: none when there is none. A damaged or unreadable one, or one of another
+    // version, is set aside with one warning line; `problem` then gets a sentence for the player.
+    static std::optional<SuspendRecord> Load(std::string* problem = nullptr);
 };

@@ -21,7 +21,7 @@ void MenuButton::Act() {
     SoundManager* sound = SoundManager::Instance();
     const auto options = [menus] { return menus ? dynamic_cast<MenuOptions*>(menus->GetMenu(MenuType::OPTIONS)) : nullptr; };
     const bool back = action == MenuAction::BACK || action == MenuAction::RESUME || action == MenuAction::FEEDBACK_CLOSE ||
-                      action == MenuAction::CONTROLS_BACK;
+                      action == MenuAction::CONTROLS_BACK || action == MenuAction::TOUCH_TEST_BACK;
     if (sound && action != MenuAction::RELOAD) sound->PlayMenuSound(!back);
     switch (action) {
     case MenuAction::OPTIONS:
@@ -68,6 +68,10 @@ void MenuButton::Act() {
     case MenuAction::CONTROLS_BACK:
         // The options menu this button sits in.
         if (auto* o = gameObject().GetComponentInParent<MenuOptions>(true)) o->ShowControls(action == MenuAction::CONTROLS);
+        break;
+    case MenuAction::TOUCH_TEST:
+    case MenuAction::TOUCH_TEST_BACK:
+        if (auto* o = gameObject().GetComponentInParent<MenuOptions>(true)) o->ShowTouchTest(action == MenuAction::TOUCH_TEST);
         break;
     }
 }

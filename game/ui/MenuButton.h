@@ -21,7 +21,9 @@ enum class MenuAction : uint8_t {
     FEEDBACK_CLOSE, // back to the map from the feedback menu
     FEEDBACK,       // open the feedback menu (support mail and the game's pages)
     CONTROLS,       // the options menu's comfort and access choices
-    CONTROLS_BACK   // from them back to the options menu's main panel
+    CONTROLS_BACK,  // from them back to the options menu's main panel
+    TOUCH_TEST,     // the options menu's touch test
+    TOUCH_TEST_BACK // from it back to the options menu's main panel
 };
 
 class MenuButton : public engine::Component {

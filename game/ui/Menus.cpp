@@ -99,6 +99,7 @@ void MenuCurrency::OpenMenu() {
 
 void MenuOptions::OpenMenu() {
     transitionTime = 0.35f;
+    ShowTouchTest(false);
     ShowControls(false);
     UpdateUI();
     Menu::OpenMenu();
@@ -148,4 +149,16 @@ void MenuOptions::ShowControls(bool show) {
 bool MenuOptions::ControlsShown() const {
     const engine::GameObject* controls = controlsPanel.Get();
     return controls && controls->activeSelf();
+}
+
+void MenuOptions::ShowTouchTest(bool show) {
+    engine::GameObject* test = touchPanel.Get();
+    if (!test) return;
+    if (engine::GameObject* main = mainPanel.Get()) main->SetActive(!show);
+    test->SetActive(show);
+}
+
+bool MenuOptions::TouchTestShown() const {
+    const engine::GameObject* test = touchPanel.Get();
+    return test && test->activeSelf();
 }

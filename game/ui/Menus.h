@@ -94,6 +94,7 @@ public:
         t.Field("effectsVolumeText", &MenuOptions::effectsVolumeText);
         t.Field("mainPanel", &MenuOptions::mainPanel);
         t.Field("controlsPanel", &MenuOptions::controlsPanel);
+        t.Field("touchPanel", &MenuOptions::touchPanel);
     }
     std::string_view TypeName() const override { return "MenuOptions"; }
     static constexpr float kVolumeStep = 0.1f;
@@ -103,6 +104,8 @@ public:
     // The comfort and access choices (a GameOptionsPanel) take the menu's place while shown; the
     // menu opens on its main panel.
     engine::Handle<engine::GameObject> mainPanel, controlsPanel;
+    // The touch test (a TouchDiagnostics) takes the menu's place the same way.
+    engine::Handle<engine::GameObject> touchPanel;
 
     void OpenMenu() override;
     void CloseMenu() override;
@@ -114,4 +117,6 @@ public:
     void ChangeEffectsVolume(float delta);
     void ShowControls(bool show);
     bool ControlsShown() const;
+    void ShowTouchTest(bool show);
+    bool TouchTestShown() const;
 };

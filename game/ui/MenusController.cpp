@@ -26,6 +26,7 @@
 #include "ui/LevelErrorPanel.h"
 #include "ui/Menu.h"
 #include "ui/Menus.h"
+#include "ui/ResumePrompt.h"
 
 void MenusController::Describe(engine::TypeBuilder<MenusController>& t) {
     DescribeSingleton(t);
@@ -204,9 +205,11 @@ void MenusController::Back() {
     case MenuType::OPTIONS:
     case MenuType::FEEDBACK:
         if (SoundManager* sound = SoundManager::Instance()) sound->PlayMenuSound(false);
-        // Out of the comfort choices first, then out of the options.
+        // Out of the comfort choices or the touch test first, then out of the options.
         if (auto* options = dynamic_cast<MenuOptions*>(GetMenu(curMenuType)); options && options->ControlsShown())
             options->ShowControls(false);
+        else if (options && options->TouchTestShown())
+            options->ShowTouchTest(false);
         else
             OpenLastMenu();
         break;
@@ -262,6 +265,8 @@ void MenusController::OnFrame() {
     // Plugging a pad in or out mid-level pauses, as losing focus does.
     if (engine::Input::padConnectionChanged() && LevelRunning() && !Paused()) PauseGame(true);
     Menu* current = curMenuType == MenuType::LENGTH ? nullptr : GetMenu(curMenuType);
+    // The question over the map (a suspended run to resume) takes the keys from the menu beneath.
+    if (const ResumePrompt* prompt = ResumePrompt::Instance(); prompt && prompt->shown()) current = nullptr;
     focus_.Update(current && current->isOpen ? current : nullptr);
 }
 

@@ -13,14 +13,17 @@
 #include "ui/Menus.h"
 #include "ui/MenusController.h"
 #include "ui/ObjectiveMessage.h"
+#include "ui/PortraitLayout.h"
 #include "ui/ProgramAnim.h"
 #include "ui/QuitOnEscapeOrBack.h"
 #include "ui/ModalPrompt.h"
+#include "ui/ResumePrompt.h"
 #include "ui/RunCodeEntry.h"
 #include "ui/SinColor.h"
 #include "ui/SineAnim.h"
 #include "ui/TextSwitcher.h"
 #include "ui/InterfaceIcons.h"
+#include "ui/TouchDiagnostics.h"
 #include "ui/TransitionFade.h"
 #include "ui/TutorialPrompts.h"
 
@@ -40,7 +43,9 @@ void RegisterMenuTypes(engine::TypeRegistry& registry) {
                                                      {"FEEDBACK_CLOSE", MenuAction::FEEDBACK_CLOSE},
                                                      {"FEEDBACK", MenuAction::FEEDBACK},
                                                      {"CONTROLS", MenuAction::CONTROLS},
-                                                     {"CONTROLS_BACK", MenuAction::CONTROLS_BACK}});
+                                                     {"CONTROLS_BACK", MenuAction::CONTROLS_BACK},
+                                                     {"TOUCH_TEST", MenuAction::TOUCH_TEST},
+                                                     {"TOUCH_TEST_BACK", MenuAction::TOUCH_TEST_BACK}});
     registry.Register<TransitionFade>("TransitionFade");
     registry.Register<LayoutSwap>("LayoutSwap");
     registry.Register<LayoutToggle>("LayoutToggle");
@@ -57,7 +62,10 @@ void RegisterMenuTypes(engine::TypeRegistry& registry) {
     registry.Register<MenuButton>("MenuButton");
     registry.Register<AnalyticsSwitch>("AnalyticsSwitch");
     registry.Register<LevelErrorPanel>("LevelErrorPanel");
+    registry.Register<ResumePrompt>("ResumePrompt");
     registry.Register<GameOptionsPanel>("GameOptionsPanel");
+    registry.Register<TouchDiagnostics>("TouchDiagnostics");
+    registry.Register<PortraitLayout>("PortraitLayout");
     registry.Register<ProgramAnim>("ProgramAnim");
     registry.Register<SinColor>("SinColor");
     registry.Register<SineAnim>("SineAnim");

@@ -105,8 +105,13 @@ std::string RunSummaryText::Recap(const nlohmann::json& recap) {
         else split = fmt::format("{} health", toHealth);
         // The killing blow reads 0.0 s before, not -0.0.
         const double before = std::max(0.0, Real(hit, "secondsBeforeDeath"));
-        out += fmt::format("\n{}{:.1f} s  {} {}  {} ({})", before >= 0.05 ? "-" : " ", before, Readable(Str(hit, "source")), Str(hit, "attack"),
-                           Whole(hit, "amount"), split);
+        const std::string line = fmt::format("{}{:.1f} s  {} {}  {}", before >= 0.05 ? "-" : " ", before,
+                                             Readable(Str(hit, "source")), Str(hit, "attack"), Whole(hit, "amount"));
+        // A long attacker's name puts the split on a line of its own, under the amount.
+        if (line.size() + split.size() + 3 > RunSummaryText::kRecapLineWidth)
+            out += fmt::format("\n{}\n        ({})", line, split);
+        else
+            out += fmt::format("\n{} ({})", line, split);
     }
     return out;
 }

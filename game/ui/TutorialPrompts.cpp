@@ -1,6 +1,7 @@
 #include "ui/TutorialPrompts.h"
 
 #include "core/GameObject.h"
+#include "ui/RectTransform.h"
 #include "core/Time.h"
 #include "input/Input.h"
 #include "player/InputManager.h"
@@ -28,21 +29,34 @@ std::string TutorialPrompts::StoreKey(Step step) { return "tutorial." + std::str
 bool TutorialPrompts::IsDone(Step step) { return engine::PreferenceStore::Current().GetInt(StoreKey(step), 0) != 0; }
 
 std::string TutorialPrompts::Text(Step step, bool leftHanded, bool pad) {
+    std::string text;
+    ComposeText(text, step, leftHanded, pad);
+    return text;
+}
+
+void TutorialPrompts::ComposeText(std::string& out, Step step, bool leftHanded, bool pad) {
     const char* moveSide = leftHanded ? "right" : "left";
     const char* aimSide = leftHanded ? "left" : "right";
+    out.clear();
     switch (step) {
-    case Step::Move: return pad ? "Left stick: move" : std::string("Drag on the ") + moveSide + " to move";
-    case Step::Aim: return pad ? "Right stick: aim and fire" : std::string("Drag on the ") + aimSide + " to aim and fire";
-    case Step::Reload: return pad ? "West button (X): reload" : "Tap RELOAD (or press R) to reload";
-    case Step::Collect: return "Walk over the orbs to collect them";
-    case Step::Exit: return "The door is open: walk through it";
-    case Step::Perk: return pad ? "Pick a perk: d-pad, then A" : "Pick a perk: tap a card";
+    case Step::Move:
+        if (pad) out.append("Left stick: move");
+        else out.append("Drag on the ").append(moveSide).append(" to move");
+        break;
+    case Step::Aim:
+        if (pad) out.append("Right stick: aim and fire");
+        else out.append("Drag on the ").append(aimSide).append(" to aim and fire");
+        break;
+    case Step::Reload: out.append(pad ? "West button (X): reload" : "Tap RELOAD (or press R) to reload"); break;
+    case Step::Collect: out.append("Walk over the orbs to collect them"); break;
+    case Step::Exit: out.append("The door is open: walk through it"); break;
+    case Step::Perk: out.append(pad ? "Pick a perk: d-pad, then A" : "Pick a perk: tap a card"); break;
     case Step::Count: break;
     }
-    return {};
 }
 
 void TutorialPrompts::OnStart() {
+    text_.reserve(64); // the longest prompt, composed again each time it comes back
     for (size_t i = 0; i < done_.size(); ++i) done_[i] = IsDone(static_cast<Step>(i));
     // A save that has played before the prompts existed is no new save: its player knows the way.
     bool anyStep = false;
@@ -147,7 +161,28 @@ void TutorialPrompts::OnFrame() {
         hiddenAt_ = now;
     }
     if (now - hiddenAt_ < kRepeatDelay) return;
-    m->SetText(Text(shown_, GameOptions::Current().leftHanded, engine::Input::padConnected()));
+    Place(shown, shown_ == Step::Perk);
+    ComposeText(text_, shown_, GameOptions::Current().leftHanded, engine::Input::padConnected());
+    m->SetText(text_);
     shown.SetActive(true); // it hides itself after its time
     waiting_ = false;
+}
+
+void TutorialPrompts::Place(engine::GameObject& prompt, bool underCards) {
+    // The perk panel's title and cards fill the top and middle of the screen: its prompt goes to
+    // the bottom edge, the others stay where the prefab put them.
+    auto* rect = prompt.GetComponent<engine::RectTransform>();
+    if (!rect) return;
+    if (!placed_) {
+        placed_ = true;
+        top_ = {rect->anchorMin, rect->anchorMax, rect->offsetMin, rect->offsetMax};
+    }
+    const float width = 0.5f * (top_[3].x - top_[2].x);
+    const std::array<engine::Vec2, 4> bottom = {engine::Vec2(0.5f, 0.0f), engine::Vec2(0.5f, 0.0f),
+                                                engine::Vec2(-width, 24.0f), engine::Vec2(width, 70.0f)};
+    const std::array<engine::Vec2, 4>& to = underCards ? bottom : top_;
+    rect->anchorMin = to[0];
+    rect->anchorMax = to[1];
+    rect->offsetMin = to[2];
+    rect->offsetMax = to[3];
 }

@@ -15,6 +15,7 @@
 #include "content/TypeBuilder.h"
 #include "core/Component.h"
 #include "core/Handle.h"
+#include "math/Types.h"
 #include "ui/ObjectiveMessage.h"
 
 class TutorialPrompts : public engine::Component {
@@ -33,6 +34,8 @@ public:
     static bool IsDone(Step step);
     // The words of a step's prompt for the layout and devices in use.
     static std::string Text(Step step, bool leftHanded, bool pad);
+    // The same into `out` (cleared first; no allocation once it has room).
+    static void ComposeText(std::string& out, Step step, bool leftHanded, bool pad);
     // The step being taught now, or Count for none.
     Step current() const { return shown_; }
     // Whether this run still teaches (false once the first rooms of the first run are behind).
@@ -64,6 +67,9 @@ protected:
 private:
     void MarkDone(Step step);
     void Finish();
+    void Place(engine::GameObject& prompt, bool underCards);
+    bool placed_ = false;
+    std::array<engine::Vec2, 4> top_{}; // the prompt's own anchors and offsets (min, max)
     Done done_{};
     Step shown_ = Step::Count;
     double hiddenAt_ = 0.0; // game time the prompt went out of sight
@@ -73,4 +79,5 @@ private:
     int touchesAtStart_ = 0;
     int roomAtStart_ = 0;
     size_t perksAtStart_ = 0;
+    std::string text_;
 };

@@ -1,6 +1,7 @@
 // --arena runs of the executable, one kind at a time: a player who stands still at the entry is
 // hurt by that kind within 20 s, and the pilot clears three of them. Frames are 1/30 s to keep the
-// runs short under the sanitizers; the report books every hit to the attacker's kind.
+// runs short under the sanitizers; the report books every hit to the attacker's kind, and its summary
+// and recap (what the end screen shows) tell the run as it went.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,6 +71,46 @@ TEST_P(ArenaRunTest, ThePilotClearsThreeAndTheRunEndsWithFullProgress) {
     EXPECT_EQ(r.report["progress"], 1.0) << r.report.dump();
     EXPECT_EQ(r.report["kills"][kind], 3);
     EXPECT_EQ(r.report["enemiesSpawned"], 3);
+    // The end screen's summary of the same run: its one room, its three kills, no killer, no recap.
+    const nlohmann::json& summary = r.report["summary"];
+    EXPECT_EQ(summary["kills"], nlohmann::json({{kind, 3}})) << summary;
+    EXPECT_EQ(summary["roomsCleared"], 1) << summary;
+    EXPECT_TRUE(summary["killedBy"].is_null()) << summary;
+    EXPECT_EQ(summary["damageTakenByKind"], r.report["player"]["damageTakenByKind"]);
+    EXPECT_GT(summary["accuracy"].get<double>(), 0.0);
+    EXPECT_LE(summary["accuracy"].get<double>(), 1.0);
+    EXPECT_NEAR(summary["seconds"].get<double>(), r.report["simSeconds"].get<double>(), 0.5);
+    EXPECT_EQ(r.report["recap"], nlohmann::json::array()) << "the player lived";
+}
+
+// Six soldiers and a player who never moves: the run ends at the death, the summary names the
+// killer, and the recap holds the hits of the last five seconds, oldest first, the last one the
+// killing blow.
+TEST(ArenaRunSummary, ADeathIsSummedUpWithItsKillerAndTheLastFiveSeconds) {
+    const ArenaRun r = RunArena("death", "--arena ELITE:6 --session-name AB3C --frames 1800");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_TRUE(r.report.is_object());
+    EXPECT_EQ(r.report["progress"], 0.0) << r.report.dump();
+    const nlohmann::json& summary = r.report["summary"];
+    EXPECT_EQ(summary["killedBy"], "ELITE") << summary;
+    EXPECT_EQ(summary["kills"], nlohmann::json::object());
+    EXPECT_EQ(summary["roomsCleared"], 0);
+    EXPECT_EQ(summary["accuracy"], 0.0) << "it never fired";
+    const nlohmann::json& recap = r.report["recap"];
+    ASSERT_FALSE(recap.empty());
+    double last = 1e9;
+    int lost = 0;
+    for (const nlohmann::json& hit : recap) {
+        EXPECT_EQ(hit["source"], "ELITE");
+        EXPECT_LE(hit["secondsBeforeDeath"].get<double>(), 5.0);
+        EXPECT_LE(hit["secondsBeforeDeath"].get<double>(), last) << "oldest first";
+        last = hit["secondsBeforeDeath"].get<double>();
+        EXPECT_LE(hit["toShields"].get<int>() + hit["toHealth"].get<int>(), hit["amount"].get<int>()) << hit;
+        lost += hit["toHealth"].get<int>();
+    }
+    EXPECT_EQ(recap.back()["secondsBeforeDeath"], 0.0) << "the killing blow closes it";
+    EXPECT_GT(lost, 0);
+    EXPECT_LE(lost, summary["damageTakenByKind"]["ELITE"].get<int>());
 }
 
 // A boss alone in its boss room: its introduction plays first, then a player who never moves is

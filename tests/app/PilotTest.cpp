@@ -193,7 +193,13 @@ TEST(PilotBrain, KeepsItsTargetUntilAnotherIsMuchNearerOrItTakesNoHarm) {
         const bool firstNearer = Dot(c.first, c.first) < Dot(c.second, c.second);
         AddEnemy(v, firstNearer ? c.first : c.second, firstNearer ? c.firstVisible : true);
         AddEnemy(v, firstNearer ? c.second : c.first, firstNearer ? true : c.firstVisible);
-        const PilotIntent intent = brain.Decide(v);
+        PilotIntent intent = brain.Decide(v);
+        if (!c.aimsAtFirst) {
+            // A switch lifts the aim finger for a frame (the aim assist lets go), then aims anew.
+            EXPECT_EQ(intent.aim, Vec3(0.0f)) << c.name;
+            v.time += 1.0 / 60;
+            intent = brain.Decide(v);
+        }
         const Vec3 at = c.aimsAtFirst ? c.first : c.second;
         EXPECT_NEAR(Dot(intent.aim, at / std::sqrt(Dot(at, at))), 1.0f, 1e-4f) << c.name;
     }

@@ -191,6 +191,54 @@ TEST_F(SavedRun, DamagedOrUnwantedRecordsAreDroppedAndTheLevelStartsAfresh) {
         EXPECT_EQ(r.report["roomsEntered"], 1);
         EXPECT_FALSE(fs::exists(Data() / "suspend.json"));
     }
+    // The unreadable ones were kept aside, not lost; the unwanted ones are gone.
+    int aside = 0;
+    for (const auto& e : fs::directory_iterator(Data()))
+        aside += e.path().filename().string().rfind("suspend.json.damaged-", 0) == 0;
+    EXPECT_EQ(aside, 2);
+}
+
+std::string RecordText(int room) {
+    return R"({"format": 1, "gameVersion": ")" BREACHLINE_VERSION R"(", "nodeId": 0, "sessionName": "AB2C", "room": )" +
+           std::to_string(room) + R"(, "player": {"health": 100, "shields": 0, "ammo": 3, "dualAmmo": -1,
+           "perks": ["DAMAGE"]}, "experience": {"perkXP": 4, "curLevelIdx": 0}, "random": [1, 2, 3, 4]})";
+}
+
+// Started on the map, a record is asked about first: nothing resumes by itself and the record
+// stays until answered; the pilot answers resume and plays the run on from its room; a record that
+// cannot be read is set aside and the map opens as usual.
+TEST_F(SavedRun, OnTheMapARecordIsAskedAboutFirst) {
+    std::ofstream(Data() / "suspend.json") << RecordText(8);
+    const GameRun waiting = Play("waiting", "--deterministic --frames 120");
+    ASSERT_EQ(waiting.exitCode, 0) << waiting.err;
+    EXPECT_EQ(waiting.report["menus"], nlohmann::json({"WORLD_MAP"}));
+    EXPECT_EQ(waiting.report["roomsEntered"], 0);
+    EXPECT_TRUE(fs::exists(Data() / "suspend.json"));
+    EXPECT_NE(Slurp(Data() / "breachline.log").find("Asking whether to resume the suspended run of level 0"),
+              std::string::npos);
+
+    const GameRun resumed = Play("resumed", "--deterministic --autoplay --fixed-dt 0.033333333 --frames 20000");
+    ASSERT_EQ(resumed.exitCode, 0) << resumed.err;
+    EXPECT_NE(resumed.out.find("resuming the suspended run: level 0 from room 9 (session AB2C)"), std::string::npos)
+        << resumed.out;
+    EXPECT_NE(Slurp(Data() / "breachline.log").find("Resuming level 0 (session AB2C) at room 8"), std::string::npos);
+    EXPECT_EQ(resumed.report["sessionName"], "AB2C");
+    EXPECT_EQ(resumed.report["progress"], 1.0) << resumed.out;
+    EXPECT_EQ(resumed.report["menus"], nlohmann::json({"WORLD_MAP", "LOADING", "DEATH", "WORLD_MAP"}));
+    EXPECT_EQ(resumed.report["save"]["levelReached"], 1) << "passed on the map after the run";
+    EXPECT_EQ(resumed.report["errors"], 0) << resumed.err;
+    EXPECT_FALSE(fs::exists(Data() / "suspend.json"));
+
+    std::ofstream(Data() / "suspend.json") << "{\"format\": 1";
+    const GameRun damaged = Play("damaged", "--deterministic --frames 60");
+    ASSERT_EQ(damaged.exitCode, 0) << damaged.err;
+    EXPECT_NE(damaged.err.find("cannot be resumed (it is malformed JSON"), std::string::npos) << damaged.err;
+    EXPECT_EQ(damaged.report["menus"], nlohmann::json({"WORLD_MAP"}));
+    EXPECT_FALSE(fs::exists(Data() / "suspend.json"));
+    int aside = 0;
+    for (const auto& e : fs::directory_iterator(Data()))
+        aside += e.path().filename().string().rfind("suspend.json.damaged-", 0) == 0;
+    EXPECT_EQ(aside, 1);
 }
 
 } // namespace

@@ -83,6 +83,34 @@ TEST_F(MixerTest, ClipsAtAnotherRateKeepTheirLength) {
     EXPECT_EQ(audio.mixer().activeVoiceCount(), 0);
 }
 
+// Headless runs skip the mixing: the voices must still end on the same frame as when mixed.
+TEST(SilentDevice, VoicesEndWhereMixedOnesWould) {
+    AudioMixer mixed, skipped;
+    mixed.SetOutputRate(48000);
+    skipped.SetOutputRate(48000);
+    auto silent = NullAudioDevice::Silent();
+    NullAudioDevice mixing;
+    mixing.Open(mixed);
+    silent->Open(skipped);
+    const std::shared_ptr<const AudioClip> clips[] = {Flat(0.5f, 24000, 22050), Flat(0.5f, 1001, 44100),
+                                                      Flat(0.5f, 480), Flat(0.5f, 7, 11025)};
+    std::vector<VoiceId> a, b;
+    for (const auto& clip : clips) {
+        a.push_back(mixed.Play(clip, 1.0f, false));
+        b.push_back(skipped.Play(clip, 1.0f, false));
+    }
+    a.push_back(mixed.Play(clips[1], 1.0f, true));
+    b.push_back(skipped.Play(clips[1], 1.0f, true));
+    for (int frame = 0; frame < 200; ++frame) {
+        mixing.Advance(1.0 / 60.0);
+        silent->Advance(1.0 / 60.0);
+        for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(mixed.IsPlaying(a[i]), skipped.IsPlaying(b[i])) << frame << " " << i;
+    }
+    EXPECT_EQ(silent->samples().size(), 0u);
+    EXPECT_EQ(silent->framesRendered(), mixing.framesRendered());
+    EXPECT_EQ(skipped.activeVoiceCount(), 1) << "the loop plays on";
+}
+
 TEST_F(MixerTest, SourceLoopsMusicFollowsVolumeAndStopsWhenDisabled) {
     testing_support::HeadlessWorld world(0.02f);
     world.runtime().AddSystem(&audio);

@@ -578,6 +578,26 @@ TEST(HeavyDroneMinibossTest, PhasesShowAndDeathMidAttackStopsIt) {
     EXPECT_FALSE(g.body->warningLine.Get()->activeSelf());
 }
 
+// ---- All three.
+
+TEST(BossTest, ABossThatWakesOffItsMeshIsPutOnTheNearestPointOfIt) {
+    // A spawn marker 6 units beyond the walkable floor: the wake-up's own 3-unit search misses it.
+    for (const char* kind : {"TankBoss", "HamberderMiniboss", "HeavyDroneMiniboss"}) {
+        SCOPED_TRACE(kind);
+        EnemyTestWorld t;
+        t.BuildFloor(10);
+        engine::GameObject* obj = t.library.Instantiate(std::string("Prefabs/SinglePlayer/Enemies/") + kind,
+                                                        {16, 0, 0}, engine::Rotation::Identity());
+        ASSERT_NE(obj, nullptr);
+        t.world.Step();
+        auto* body = obj->GetComponent<GeneralAI>();
+        ASSERT_NE(body, nullptr);
+        const engine::Vec3 at = body->transform().position();
+        EXPECT_LE(at.x, 10.0f);
+        EXPECT_TRUE(EnemyWorld::SamplePosition(at, 0.5f, body->navGroup, false).has_value());
+    }
+}
+
 // ---- The report's "bosses".
 
 TEST(BossFightLogTest, HitsAreBookedToTheAttackBegunLastAndTheFightIsTimedFromTheIntroductionsEnd) {

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "core/Time.h"
@@ -57,6 +60,34 @@ TEST(PlayerVitals, DeathAtZeroIsSentOnceAndLaterHitsAreIgnored) {
     RunReport::Compose(); // what the report is written with
     EXPECT_EQ(RunReport::Data()["player"]["died"], true);
     EXPECT_EQ(RunReport::Data()["player"]["health"], 0);
+}
+
+TEST(PlayerVitals, ADeathTopplesTheModelWhereTheCharacterFellAndItStaysDown) {
+    PlayerWorld w;
+    SinglePlayerNetworkedPlayer* p = w.MakePlayer();
+    Body* body = p->body.Get();
+    ASSERT_NE(body, nullptr);
+    const engine::Vec3 at = p->transform().position();
+    const engine::Vec3 up = body->transform().up();
+    p->HitCheck(100, {}, kDir, 0);
+    ASSERT_TRUE(p->isDead);
+    // Tilt of the model from upright, degrees.
+    const auto tilt = [&] {
+        const float c = std::clamp(glm::dot(body->transform().up(), up), -1.0f, 1.0f);
+        return std::acos(c) * 57.2957795f;
+    };
+    w.world.Advance(0.2); // about half the fall
+    const float halfway = tilt();
+    EXPECT_GT(halfway, 5.0f) << "falling";
+    EXPECT_LT(halfway, 60.0f) << "not down at once";
+    w.world.Advance(1.0);
+    EXPECT_NEAR(tilt(), 82.0f, 3.0f) << "lying on the floor";
+    EXPECT_TRUE(p->gameObject().activeInHierarchy()) << "the body holds a beat before it goes";
+    w.world.Advance(1.0);
+    EXPECT_NEAR(tilt(), 82.0f, 3.0f) << "stays down";
+    const engine::Vec3 now = p->transform().position();
+    EXPECT_NEAR(now.x, at.x, 1e-3f);
+    EXPECT_NEAR(now.z, at.z, 1e-3f);
 }
 
 TEST(PlayerVitals, HurtSoundAtMostOncePerHalfSecond) {

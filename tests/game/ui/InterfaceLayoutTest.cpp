@@ -27,11 +27,18 @@
 #include "store/PreferenceStore.h"
 #include "support/HeadlessWorld.h"
 #include "ui/AnalyticsSwitch.h"
+#include "ui/Menus.h"
+#include "ui/PortraitLayout.h"
+#include "ui/RectTransform.h"
+#include "ui/RunSummaryText.h"
+#include "ui/TouchDiagnostics.h"
 #include "ui/Menu.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
 #include "ui/Image.h"
 #include "ui/Text.h"
+#include "ui/ObjectiveMessage.h"
+#include "ui/TutorialPrompts.h"
 #include "ui/UiLayout.h"
 #include "ui/UiSystem.h"
 #include "enemies/BossUI.h"
@@ -140,6 +147,29 @@ TEST(InterfaceLayout, HudTextsFitAndKeepApartAtEveryShape) {
     }
 }
 
+TEST(InterfaceLayout, TheFirstRoomPromptClearsTheHudAndItsStageBoxAtEveryShape) {
+    InterfaceWorld w;
+    ASSERT_NE(w.library.Instantiate("Prefabs/SinglePlayer/ScreenHud"), nullptr);
+    ASSERT_NE(w.library.Instantiate("Prefabs/SinglePlayer/UI/XpBar"), nullptr);
+    ASSERT_NE(w.library.Instantiate("Prefabs/SinglePlayer/SinglePlayerGameplay"), nullptr);
+    engine::GameObject* controls = w.library.Instantiate("Prefabs/SinglePlayer/Controls");
+    ASSERT_NE(controls, nullptr);
+    // The prompts' own timing stays out of it: the longest prompt is shown by hand.
+    if (auto* prompts = controls->GetComponent<TutorialPrompts>()) prompts->SetEnabled(false);
+    engine::GameObject* prompt = controls->Find("Prompt");
+    ASSERT_NE(prompt, nullptr);
+    w.world.Step();
+    StageNumText::Instance()->UpdateRoomNumText(8, 8);
+    prompt->SetActive(true);
+    prompt->GetComponent<ObjectiveMessage>()->SetText(TutorialPrompts::Text(TutorialPrompts::Step::Reload, false, false));
+    for (const Shape& s : kShapes) {
+        SCOPED_TRACE(testing::Message() << s.screen.x << "x" << s.screen.y);
+        w.SetShape(s);
+        w.world.Step();
+        ExpectReadable(w, s);
+    }
+}
+
 TEST(InterfaceLayout, StageBoxShowsOnlyWithItsCounter) {
     InterfaceWorld w;
     ASSERT_NE(w.library.Instantiate("Prefabs/SinglePlayer/SinglePlayerGameplay"), nullptr);
@@ -239,6 +269,111 @@ TEST(InterfaceLayout, OptionsFeedbackAndMapMenusFitAtEveryShape) {
     IGameData::Install(nullptr);
     AnalyticsManager::SetOutbox(nullptr, nullptr);
     engine::PreferenceStore::SetCurrent(nullptr);
+}
+
+// The touch test full: ten fingers down at the far corners of the widest screen, the pad plugged in.
+// The rings under the fingers are drawn over everything on purpose, so they are left out here.
+TEST(InterfaceLayout, TheTouchTestFitsTenFingersAtEveryShape) {
+    InterfaceWorld w;
+    MemoryGameData data;
+    IGameData::Install(&data);
+    engine::GameObject* root = w.library.Instantiate("Prefabs/SinglePlayer/UI/Menus/OptionsMenu");
+    ASSERT_NE(root, nullptr);
+    auto* menu = root->GetComponent<MenuOptions>();
+    menu->OpenMenu();
+    menu->ShowTouchTest(true);
+    w.world.Advance(1);
+    root->Find("TouchTest/Markers")->SetActive(false);
+    w.input.SetPadConnected(true);
+    w.input.SetPadAxis(engine::PadAxis::LeftX, -1.0f);
+    w.input.SetPadAxis(engine::PadAxis::RightY, -1.0f);
+    for (const Shape& s : kShapes) {
+        SCOPED_TRACE(testing::Message() << s.screen.x << "x" << s.screen.y);
+        w.SetShape(s);
+        // Landing, dragging far, then holding still: the longest phase name on every line.
+        for (int step = 0; step < 3; ++step) {
+            w.input.BeginFrame();
+            for (int32_t i = 0; i < 10; ++i) {
+                const Vec2 at(i < 5 ? 1.0f + i : s.screen.x - 1.0f - i, s.screen.y - 1.0f - i);
+                if (step == 0) w.input.fingers().Down(10 + i, at);
+                if (step == 1) w.input.fingers().Move(10 + i, at - Vec2(i < 5 ? -0.4f : 0.4f, 0.3f) * s.screen.y);
+            }
+            w.input.EndFrame();
+            w.world.Step();
+        }
+        const std::string fingers = root->Find("TouchTest/Fingers")->GetComponent<engine::Text>()->text;
+        ASSERT_NE(fingers.find("FINGERS  10 down"), std::string::npos) << fingers;
+        ASSERT_NE(fingers.find("STATIONARY  MOVE"), std::string::npos) << fingers;
+        ExpectReadable(w, s);
+        w.input.BeginFrame();
+        for (int32_t i = 0; i < 10; ++i) w.input.fingers().Cancel(10 + i);
+        w.input.EndFrame();
+        w.world.Advance(2);
+    }
+    IGameData::Install(nullptr);
+}
+
+// The end-of-level screen with a long summary and a full recap: readable at every shape (upright
+// phones get their own arrangement, and turning back restores the wide one), and the HUD's stage
+// box, still up behind it, never draws over it.
+TEST(InterfaceLayout, TheEndScreenFitsAtEveryShapeAndTheHudStaysBeneathIt) {
+    InterfaceWorld w;
+    MemoryGameData data;
+    IGameData::Install(&data);
+    engine::GameObject* hud = w.library.Instantiate("Prefabs/SinglePlayer/SinglePlayerGameplay");
+    ASSERT_NE(hud, nullptr);
+    engine::GameObject* root = w.library.Instantiate("Prefabs/SinglePlayer/UI/Menus/DeathMenu");
+    ASSERT_NE(root, nullptr);
+    w.world.Step();
+    StageNumText::Instance()->UpdateRoomNumText(12, 20);
+    auto* menu = root->GetComponent<MenuDeath>();
+    menu->OpenMenu();
+    w.world.Advance(1);
+    const nlohmann::json summary = nlohmann::json::parse(R"({"seconds": 731.5, "roomsCleared": 19,
+        "kills": {"EYEBOT": 11, "GRUNT": 32, "HAMBERDER_MINIBOSS": 1, "ROCKET_ROBOT": 6, "HEAVY_DRONE": 4, "ELITE": 9,
+                  "ROLLER": 7, "TURRET": 5, "WASP": 8},
+        "damageTakenByKind": {"EYEBOT": 132, "GRUNT": 224, "ROCKET_ROBOT": 96, "HEAVY_DRONE_MINIBOSS": 150, "WASP": 40},
+        "accuracy": 0.459, "crits": 55,
+        "perks": ["FIRE_RATE", "DUAL_WIELD", "FIRE_RATE", "HEALTH_CAPACITY", "SHIELD_CAPACITY", "ENEMY_CHAINING",
+                  "CRIT_PROBABILITY", "BULLET_RICOCHET"], "killedBy": "HEAVY_DRONE_MINIBOSS"})");
+    nlohmann::json recap = nlohmann::json::array();
+    for (int i = 0; i < 12; ++i)
+        recap.push_back({{"secondsBeforeDeath", 4.9 - 0.4 * i}, {"source", "HEAVY_DRONE_MINIBOSS"}, {"attack", "shot"},
+                         {"amount", 120}, {"toShields", 60}, {"toHealth", 60}});
+    menu->summary->SetText(RunSummaryText::Summary(summary));
+    menu->recap->SetText(RunSummaryText::Recap(recap));
+    menu->code->SetText("Run code ZX9K");
+    menu->assist->SetText(MenuDeath::AssistLine(40));
+    auto* layout = root->GetComponent<PortraitLayout>();
+    ASSERT_NE(layout, nullptr);
+    auto* panel = root->Find("Panel")->GetComponent<engine::RectTransform>();
+    const Vec2 wideMin = panel->offsetMin, wideMax = panel->offsetMax;
+    for (const Shape& s : kShapes) {
+        SCOPED_TRACE(testing::Message() << s.screen.x << "x" << s.screen.y);
+        w.SetShape(s);
+        w.world.Step();
+        EXPECT_EQ(layout->portrait(), s.screen.y > s.screen.x);
+        if (!layout->portrait()) {
+            EXPECT_EQ(panel->offsetMin, wideMin);
+            EXPECT_EQ(panel->offsetMax, wideMax);
+        }
+        // The screen's own texts (the HUD beneath is only dimmed, not laid out with them).
+        hud->SetActive(false);
+        ExpectReadable(w, s);
+        hud->SetActive(true);
+        // Drawn later is drawn over: the stage counter comes before the end screen's panel.
+        const engine::UiDrawList& list = w.ui.BuildDrawList();
+        int stage = -1, end = -1;
+        for (size_t i = 0; i < list.Commands().size(); ++i) {
+            const UiDrawCommand& c = list.Commands()[i];
+            if (c.kind == UiDrawCommand::Kind::Text && list.Text(c) == "Stage 12/20") stage = static_cast<int>(i);
+            if (c.kind == UiDrawCommand::Kind::Text && list.Text(c) == "Run code ZX9K" && end < 0) end = static_cast<int>(i);
+        }
+        ASSERT_GE(stage, 0);
+        ASSERT_GE(end, 0);
+        EXPECT_LT(stage, end) << "the stage box draws over the end screen";
+    }
+    IGameData::Install(nullptr);
 }
 
 TEST(InterfaceLayout, SticksStayOnScreenAndApartWhereverFingersLand) {

@@ -149,6 +149,27 @@ TEST(MenusController, TheMapsFeedbackControlOpensTheFeedbackMenuAndBackReturnsTo
     EXPECT_EQ(mw.menus->curMenuType, MenuType::WORLD_MAP);
 }
 
+// The back key (Esc, the pad's east button) leaves the options' touch test for the options, and
+// only the next press leaves the options.
+TEST(MenusController, BackLeavesTheTouchTestForTheOptionsFirst) {
+    MenuWorld mw;
+    mw.w.Advance(1);
+    auto* options = static_cast<MenuOptions*>(mw.Get(MenuType::OPTIONS));
+    options->mainPanel = engine::Handle<engine::GameObject>(mw.w.Create("Main", &options->gameObject()));
+    engine::GameObject* test = mw.w.Create("TouchTest", &options->gameObject());
+    options->touchPanel = engine::Handle<engine::GameObject>(test);
+    mw.menus->OpenOptionsMenu();
+    mw.w.Advance(1);
+    options->ShowTouchTest(true);
+    mw.menus->Back();
+    EXPECT_EQ(mw.menus->curMenuType, MenuType::OPTIONS);
+    EXPECT_FALSE(test->activeSelf());
+    EXPECT_TRUE(options->mainPanel->activeSelf());
+    mw.w.Advance(1);
+    mw.menus->Back();
+    EXPECT_EQ(mw.menus->curMenuType, MenuType::WORLD_MAP);
+}
+
 // Content the pressed level needs failing to load (here a template that is not there) takes the
 // game back to the map with the reason on the panel, recording no result. Failures before the press
 // or after the return are not the level's.

@@ -44,6 +44,15 @@ TEST(RunSummaryText, RecapShowsTheLatestHitsWithTheirSplit) {
     EXPECT_NE(text.find("\n-3.5 s  GRUNT shot  8 (8 health)\n"), std::string::npos) << text;
     EXPECT_EQ(text.substr(text.rfind('\n') + 1), " 0.0 s  SPIDER melee  30 (12 shields, 18 health)");
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1 + 1 + static_cast<long>(RunSummaryText::kRecapLines) - 1);
+
+    // The longest names keep within the column: the split goes under the hit.
+    const nlohmann::json boss = nlohmann::json::array(
+        {{{"secondsBeforeDeath", 1.25}, {"source", "HEAVY_DRONE_MINIBOSS"}, {"attack", "melee"}, {"amount", 120},
+          {"toShields", 60}, {"toHealth", 60}}});
+    EXPECT_EQ(RunSummaryText::Recap(boss),
+              "The last seconds:\n-1.2 s  HEAVY DRONE MINIBOSS melee  120\n        (60 shields, 60 health)");
+    std::istringstream lines(RunSummaryText::Recap(boss));
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), RunSummaryText::kRecapLineWidth) << line;
 }
 
 } // namespace
