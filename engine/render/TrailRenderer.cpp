@@ -19,7 +19,7 @@ const TrailRenderer::Point& TrailRenderer::At(size_t age) const {
     return Ring()[(head_ + ringSize_ - 1 - age) % ringSize_];
 }
 
-void TrailRenderer::OnLateFrame() {
+void TrailRenderer::Size() {
     const auto capacity = static_cast<size_t>(std::clamp(maxPoints, 2, 1024));
     if (ringSize_ != capacity) {
         if (capacity <= kInlinePoints)
@@ -29,6 +29,10 @@ void TrailRenderer::OnLateFrame() {
         ringSize_ = capacity;
         Clear();
     }
+}
+
+void TrailRenderer::OnLateFrame() {
+    Size();
     const double now = Time::time();
     while (count_ > 0 && now - At(count_ - 1).time > time) --count_;
     if (!emitting) return;

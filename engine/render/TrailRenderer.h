@@ -35,7 +35,11 @@ public:
 
 protected:
     void OnLateFrame() override;
-    void OnRenderEnable() override { Clear(); }
+    // Sized when enabled, so that an object made ahead of need has its storage before it moves.
+    void OnRenderEnable() override {
+        Size();
+        Clear();
+    }
 
 private:
     struct Point {
@@ -43,6 +47,7 @@ private:
         double time = 0.0;
     };
     const Point& At(size_t age) const; // 0 is the newest
+    void Size();                       // the ring at maxPoints
 
     // The points, in the inline buffer while they fit (a bullet's trail starting mid-fight then
     // allocates nothing), on the heap for longer trails.

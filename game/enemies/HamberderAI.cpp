@@ -20,21 +20,18 @@ const engine::Vec3 kUp(0, 1, 0);
 engine::Vec3 Flat(engine::Vec3 v) {
     return {v.x, 0, v.z};
 }
-// Made at start-up with room for an effect's systems, so that the first shot allocates nothing.
-std::vector<engine::ParticleSystem*> g_found = [] {
-    std::vector<engine::ParticleSystem*> v;
-    v.reserve(32);
-    return v;
-}();
-
+// Every particle system of an active tree, walked in place: jumps start often and the walk must not
+// allocate (a shared list grew whenever a bigger effect first played).
+void PlayTree(engine::GameObject& o) {
+    if (!o.activeInHierarchy()) return;
+    for (size_t i = 0; i < o.componentCount(); ++i)
+        if (engine::Component* c = o.component(i); c && c->IsAlive())
+            if (auto* p = dynamic_cast<engine::ParticleSystem*>(c)) p->Play();
+    for (size_t i = 0; i < o.childCount(); ++i)
+        if (engine::GameObject* child = o.child(i); child && child->IsAlive()) PlayTree(*child);
+}
 void Play(engine::ParticleSystem* effect) {
-    if (!effect) return;
-    std::vector<engine::ParticleSystem*>& found = g_found; // shared scratch, emptied before each use
-    found.clear();
-    effect->gameObject().GetComponentsInChildren<engine::ParticleSystem>(found, false);
-    for (engine::ParticleSystem* p : found)
-        p->Play();
-    found.clear();
+    if (effect) PlayTree(effect->gameObject());
 }
 } // namespace
 
