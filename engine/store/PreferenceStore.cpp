@@ -305,6 +305,12 @@ void PreferenceStore::Poll() {
 
 void PreferenceStore::StartWriter() {
     writer_ = std::make_unique<Writer>();
+    // The three buffers a save cycles through, sized for the store as it is and then some, so that
+    // a save in play (a tutorial step done) does not grow them.
+    const size_t room = 4096 + 2 * saveBuffer_.size();
+    saveBuffer_.reserve(room);
+    writer_->pending.reserve(room);
+    writer_->bytes.reserve(room);
     writer_->file = file_;
     writer_->paths = DurablePaths::For(file_);
     writer_->thread = std::thread(WriterLoop, std::ref(*writer_));

@@ -20,11 +20,13 @@
 #include "store/PreferenceStore.h"
 
 namespace {
-constexpr std::array<std::string_view, 6> kNames{"move", "aim", "reload", "collect", "exit", "perk"};
 size_t Index(TutorialPrompts::Step step) { return static_cast<size_t>(step); }
+// The store's keys, whole, so that marking a step done in play composes no text.
+constexpr std::array<std::string_view, 6> kKeys{"tutorial.move",    "tutorial.aim",  "tutorial.reload",
+                                                 "tutorial.collect", "tutorial.exit", "tutorial.perk"};
 } // namespace
 
-std::string TutorialPrompts::StoreKey(Step step) { return "tutorial." + std::string(kNames[Index(step)]); }
+std::string_view TutorialPrompts::StoreKey(Step step) { return kKeys[Index(step)]; }
 
 bool TutorialPrompts::IsDone(Step step) { return engine::PreferenceStore::Current().GetInt(StoreKey(step), 0) != 0; }
 

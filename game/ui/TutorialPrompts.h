@@ -30,7 +30,7 @@ public:
 
     engine::Handle<ObjectiveMessage> message;
 
-    static std::string StoreKey(Step step); // "tutorial.move", "tutorial.aim", ...
+    static std::string_view StoreKey(Step step); // "tutorial.move", "tutorial.aim", ...
     static bool IsDone(Step step);
     // The words of a step's prompt for the layout and devices in use.
     static std::string Text(Step step, bool leftHanded, bool pad);
