@@ -137,6 +137,12 @@ bool PreferenceStore::Open(const std::filesystem::path& dataDirectory) {
         DurableFile::RemoveStaleTemporaries(DurableFile::BackupPath(file_));
     }
     LoadFile();
+    // The writer starts with the store, so that the first save (often a tutorial step, in play)
+    // finds its thread and buffers ready.
+    if (canSave_ && !writer_) {
+        SerializeInto(values_, saveBuffer_);
+        StartWriter();
+    }
     return canSave_;
 }
 
