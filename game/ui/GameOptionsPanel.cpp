@@ -103,6 +103,6 @@ void GameOptionsPanel::Cycle(size_t row) {
     }
     // Applied at once: the sticks restyle, the window takes the new cap.
     if (InputManager* input = InputManager::Instance()) input->ApplyOptions();
-    if (engine::Runtime* runtime = engine::Runtime::Current()) runtime->targetFrameRate = GameOptions::Current().fpsCap;
+    GameOptions::ApplyFrameRateCap();
     Refresh();
 }

@@ -6,6 +6,7 @@
 #include "ProgressionWorld.h"
 #include "progression/MemoryGameData.h"
 #include "services/GameOptions.h"
+#include "session/SinglePlayerGameController.h"
 #include "store/PreferenceStore.h"
 #include "ui/Button.h"
 #include "ui/GameOptionsPanel.h"
@@ -82,6 +83,30 @@ TEST_F(OptionsMenu, ControlsListsEveryOptionAndAPressStepsSavesAndWraps) {
     Press(MenuAction::CONTROLS_BACK);
     EXPECT_FALSE(menu->ControlsShown());
     EXPECT_TRUE(menu->mainPanel->activeSelf());
+}
+
+// The cap chosen applies to the running game at once, and the game controller's start (the map's
+// scene loading, each start of the game) keeps the player's cap rather than a fixed 60.
+TEST_F(OptionsMenu, TheFrameRateCapAppliesAtOnceAndTheControllerKeepsIt) {
+    ASSERT_NE(panel, nullptr);
+    menu->OpenMenu();
+    Press(MenuAction::CONTROLS);
+    size_t row = 0;
+    while (row < GameOptions::Table().size() && GameOptions::Table()[row].name != std::string("fpsCap")) ++row;
+    ASSERT_NE(panel->rowButton(row), nullptr);
+    GameOptions::ApplyFrameRateCap();
+    EXPECT_EQ(world.runtime().targetFrameRate, 60);
+    panel->rowButton(row)->Click();
+    EXPECT_EQ(world.runtime().targetFrameRate, 30) << "no wait for the next start";
+
+    world.runtime().BeginBuild();
+    engine::GameObject* controller = world.Create("Controller");
+    controller->AddComponent<SinglePlayerGameController>();
+    world.runtime().EndBuild(controller);
+    world.Step();
+    EXPECT_EQ(world.runtime().targetFrameRate, 30);
+    panel->rowButton(row)->Click();
+    EXPECT_EQ(world.runtime().targetFrameRate, 60);
 }
 
 } // namespace
