@@ -435,7 +435,8 @@ void GlRenderer::Impl::DrawMeshPasses(const DrawList& list) {
         const float radius = PrimitiveBoundingRadius(m.mesh) * scale;
         if (frustum.Outside(centre, radius)) return;
         const float depth = glm::dot(centre - eye, forward);
-        const size_t slot = MeshSlot(m.mesh, detailAt(centre, radius));
+        // Shapes without detail keep one slot, so that they are drawn together whatever their size.
+        const size_t slot = MeshSlot(m.mesh, IsRoundPrimitive(m.mesh) ? detailAt(centre, radius) : MeshDetail::High);
         const auto key = static_cast<uint16_t>((static_cast<unsigned>(m.material) << 8) | slot);
         (IsBlended(m) ? blended : opaque).push_back(DrawItem{&m, depth, key});
     };
