@@ -175,6 +175,7 @@ int GameApp::Run() {
     shellOptions.offscreen = headless && (!options_.screenshot.empty() || options_.screenshotEvery > 0 ||
                                           !options_.roomScreenshotDir.empty());
     shellOptions.finishEachFrame = options_.stats;
+    if (onShellOptions) onShellOptions(shellOptions);
     std::unique_ptr<engine::AppShell> shell = engine::AppShell::Create(shellOptions);
     if (!shell) return 1;
 

@@ -8,6 +8,7 @@
 
 namespace engine {
 class Runtime;
+struct AppOptions;
 }
 
 class GameApp {
@@ -21,6 +22,9 @@ public:
     // Called once the runtime and its systems are in place, just before scene 0 loads (a benchmark
     // adds its own systems there, and removes them when Run returns); null: nothing.
     static inline void (*onRuntimeReady)(engine::Runtime& runtime) = nullptr;
+    // Called with the shell's options just before the shell starts (a benchmark renders offscreen
+    // and times every frame); null: nothing.
+    static inline void (*onShellOptions)(engine::AppOptions& options) = nullptr;
 
 private:
     LaunchOptions options_;

@@ -15,6 +15,11 @@
 // the draw list, submitting it and waiting for the rasteriser to finish) and draw_calls; then the
 // growth from 1x to 4x per object, which stays at or under 1 while the cost grows no worse than
 // linearly.
+//
+// Last the world map, booted from the content as a first start shows it (WorldMapScene.h):
+// world_map_render_ms_median, world_map_render_ms_p99 and world_map_draw_calls at 1280 x 720, then
+// the same at two phone screens, world_map_<W>x<H>_render_ms_median and _p99.
+// `bench-render --world-map` runs only that.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -22,6 +27,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/GameObject.h"
@@ -44,6 +50,7 @@
 #include "ui/Text.h"
 #include "ui/UiRenderBridge.h"
 #include "ui/UiSystem.h"
+#include "WorldMapScene.h"
 
 using namespace engine;
 
@@ -320,7 +327,32 @@ Result RunScene(GlRenderer& renderer, int scale) {
 
 } // namespace
 
-int main() {
+// The world map at the benchmark's size and at two phone screens; false when a run failed.
+bool WorldMapScenes() {
+    WorldMapFigures map;
+    if (!RunWorldMapScene(kWidth, kHeight, map)) return false;
+    std::printf("world_map_render_ms_median=%.3f\n", map.median);
+    std::printf("world_map_render_ms_p99=%.3f\n", map.p99);
+    std::printf("world_map_draw_calls=%u\n", map.drawCalls);
+    std::fflush(stdout);
+    for (const auto& [w, h] : {std::pair{2400, 1080}, std::pair{1080, 2400}}) {
+        if (!RunWorldMapScene(w, h, map)) return false;
+        std::printf("world_map_%dx%d_render_ms_median=%.3f\n", w, h, map.median);
+        std::printf("world_map_%dx%d_render_ms_p99=%.3f\n", w, h, map.p99);
+        std::fflush(stdout);
+    }
+    return true;
+}
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--world-map") {
+        std::printf("resolution=%dx%d\n", kWidth, kHeight);
+        return WorldMapScenes() ? 0 : 1;
+    }
+    if (argc > 1) {
+        std::fprintf(stderr, "usage: bench-render [--world-map]\n");
+        return 2;
+    }
     std::string error;
     auto context = OffscreenContext::Create(&error);
     if (!context) {
@@ -357,6 +389,8 @@ int main() {
     }
     // Cost per object at 4x over cost per object at 1x; at most 1 is linear or better.
     std::printf("growth_4x_per_object=%.3f\n", first > 0 ? last / (4.0f * first) : 0.0f);
+    // The game makes its own offscreen context for the map: this one goes first.
     renderer.reset();
-    return 0;
+    context.reset();
+    return WorldMapScenes() ? 0 : 1;
 }

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "audio/AudioSource.h"
 #include "core/GameObject.h"
@@ -132,3 +139,55 @@ TEST(SoundManager, TheBossIntroductionPlaysItsStingFlat) {
 
 } // namespace
 } // namespace sound_test
+
+namespace clip_users {
+
+namespace fs = std::filesystem;
+
+// Every string of a JSON document, keys left out.
+void Strings(const nlohmann::json& j, std::set<std::string>& out) {
+    if (j.is_string()) out.insert(j.get<std::string>());
+    else if (j.is_array())
+        for (const auto& v : j) Strings(v, out);
+    else if (j.is_object())
+        for (const auto& [key, v] : j.items()) Strings(v, out);
+}
+
+// Every double-quoted literal of a source file (clips the code names itself, such as the doors'
+// sounds of rooms built from tile maps).
+void Literals(const fs::path& file, std::set<std::string>& out) {
+    std::ifstream in(file);
+    const std::string code((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (size_t open = code.find('"'); open != std::string::npos;) {
+        const size_t close = code.find('"', open + 1);
+        if (close == std::string::npos) break;
+        out.insert(code.substr(open + 1, close - open - 1));
+        open = code.find('"', close + 1);
+    }
+}
+
+// A clip that no content and no code names is a sound the player never hears: every one shipped
+// has its user.
+TEST(SoundClips, EveryShippedClipIsNamedByContentOrCode) {
+    const fs::path root = BREACHLINE_SOURCE_DIR;
+    const fs::path sounds = root / "content" / "sounds";
+    std::set<std::string> named;
+    for (const auto& e : fs::recursive_directory_iterator(root / "content")) {
+        if (!e.is_regular_file() || e.path().extension() != ".json" || e.path().parent_path() == sounds) continue;
+        std::ifstream in(e.path());
+        Strings(nlohmann::json::parse(in, nullptr, false), named);
+    }
+    for (const char* dir : {"game", "app"})
+        for (const auto& e : fs::recursive_directory_iterator(root / dir))
+            if (e.is_regular_file() && (e.path().extension() == ".cpp" || e.path().extension() == ".h"))
+                Literals(e.path(), named);
+    int clips = 0;
+    for (const auto& e : fs::directory_iterator(sounds)) {
+        ++clips;
+        const std::string clip = e.path().stem().string();
+        EXPECT_TRUE(named.count(clip)) << clip << " is shipped but nothing plays it";
+    }
+    EXPECT_GT(clips, 60);
+}
+
+} // namespace clip_users
