@@ -159,10 +159,12 @@ PilotIntent PilotBrain::Decide(const PilotView& view) {
     if (view.enemyCount == 0 && view.time < sidestepUntil_ && intent.move != Vec3(0.0f))
         intent.move = Vec3(-intent.move.z, 0.0f, intent.move.x) * strafeSign_;
     // Out of the way of what is coming; a wall on that side turns the step the other way.
-    const Vec3 dodge = Dodge(view);
-    if (dodge != Vec3(0.0f)) intent.move = blocked_ ? -dodge : dodge;
+    if (const Vec3 dodge = Dodge(view); dodge != Vec3(0.0f)) {
+        intent.move = blocked_ ? -dodge : dodge;
+        intent.dodge = true;
+    }
     // A volley's shots all leave one point along headings known ahead: stand between two of them.
-    intent.move = AvoidVolleys(view, intent.move, dodge != Vec3(0.0f));
+    AvoidVolleys(view, intent);
     TrackProgress(view, intent.move != Vec3(0.0f));
     return intent;
 }
@@ -203,7 +205,7 @@ Vec3 PilotBrain::Dodge(const PilotView& view) const {
     return Unit(lateral);
 }
 
-Vec3 PilotBrain::AvoidVolleys(const PilotView& view, Vec3 move, bool dodging) const {
+void PilotBrain::AvoidVolleys(const PilotView& view, PilotIntent& intent) const {
     constexpr float kPi = 3.14159265f;
     constexpr float kTurn = 2.0f * kPi;
     const auto wrap = [](float a) { return std::remainder(a, kTurn); };
@@ -219,7 +221,9 @@ Vec3 PilotBrain::AvoidVolleys(const PilotView& view, Vec3 move, bool dodging) co
         if (d < 0.3f) {
             // Right at the centre: out between the first two headings.
             const float a = line[0] + kPi / static_cast<float>(v.count);
-            return Vec3(std::sin(a), 0.0f, std::cos(a));
+            intent.move = Vec3(std::sin(a), 0.0f, std::cos(a));
+            intent.dodge = true;
+            return;
         }
         // The character's bearing from the centre, and how far off a shot's heading still hits it.
         const float b = std::atan2(rel.x, rel.z);
@@ -242,17 +246,18 @@ Vec3 PilotBrain::AvoidVolleys(const PilotView& view, Vec3 move, bool dodging) co
             const float turn = wrap(h0 + std::clamp(past(b - h0), w, gap - w) - b);
             if (std::abs(turn) < std::abs(best)) best = turn;
         }
-        // No gap wide enough this near: back away, where the gaps widen.
-        if (best > 1e8f) return radial;
-        // Across, the way the bearing grows or shrinks; a wall there turns the step the other way.
+        // No gap wide enough this near: back away, where the gaps widen. Else across, the way the
+        // bearing grows or shrinks; a wall there turns the step the other way.
         const Vec3 across = Vec3(radial.z, 0.0f, -radial.x) * (best >= 0 ? 1.0f : -1.0f);
-        return blocked_ ? -across : across;
+        intent.move = best > 1e8f ? radial : blocked_ ? -across : across;
+        intent.dodge = true;
+        return;
     }
     // Clear of the shots to come: walk only toward or away from the centre, so as not to walk into
     // one of them (unless a shot already on its way is being dodged).
-    if (!near || dodging) return move;
+    if (!near || intent.dodge) return;
     const Vec3 radial = Unit(view.position - near->centre);
-    return radial * Dot(move, radial);
+    intent.move = radial * Dot(intent.move, radial);
 }
 
 void PilotBrain::Fight(const PilotView& view, const PilotView::Enemy& target, PilotIntent& intent) {

@@ -80,7 +80,7 @@ public:
 private:
     engine::Vec3 Toward(const PilotView& view, engine::Vec3 goal);
     engine::Vec3 Dodge(const PilotView& view) const;
-    engine::Vec3 AvoidVolleys(const PilotView& view, engine::Vec3 move, bool dodging) const;
+    void AvoidVolleys(const PilotView& view, PilotIntent& intent) const;
     void Fight(const PilotView& view, const PilotView::Enemy& target, PilotIntent& intent);
     engine::Vec3 TrimmedAim(const PilotView& view, const PilotView::Enemy& target, bool sameTarget);
     void TrackProgress(const PilotView& view, bool wantsToMove);
