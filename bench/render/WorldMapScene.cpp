@@ -3,15 +3,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "AppOptions.h"
 #include "GameApp.h"
+#include "core/GameObject.h"
 #include "core/Runtime.h"
 #include "core/RuntimeSystem.h"
 #include "platform/AppShell.h"
@@ -24,9 +27,25 @@
 namespace {
 
 constexpr int kWarmFrames = 30;
-// Four seconds at 1/60 s of game time: the highest node's first bar animation, its end and the
-// still map after it, as a player who has just started the game sees it.
+// Drawn frames; at the menus' 30 a second, eight seconds of game time: the highest node's first
+// bar animation, its end and the still map after it, as a player who has just started sees it.
 constexpr int kFrames = 240;
+
+// Deactivates the map's parts whose names, digits left off, are in the comma list `names`.
+void Hide(engine::Runtime& runtime, std::string_view names) {
+    engine::GameObject* map = runtime.Find("WorldMap");
+    for (size_t i = 0; map && i < map->childCount(); ++i) {
+        engine::GameObject* part = map->child(i);
+        std::string_view name = part->name();
+        name = name.substr(0, name.find_first_of("0123456789"));
+        if (name == "Camera") continue;
+        for (size_t at = 0; at < names.size();) {
+            const size_t end = std::min(names.find(',', at), names.size());
+            if (names.substr(at, end - at) == name) part->SetActive(false);
+            at = end + 1;
+        }
+    }
+}
 
 // Once the map has opened, draws every frame and keeps the time each one took.
 class MapSampler : public engine::RuntimeSystem {
@@ -41,9 +60,12 @@ public:
         if (!drawing_) {
             if (menus->curMenuType != MenuType::WORLD_MAP || !map || !map->isOpen) return;
             render->SetDrawing(true); // headless runs draw only their pictures otherwise
+            if (const char* hide = std::getenv("BENCH_MAP_HIDE")) Hide(runtime, hide);
             drawing_ = true;
             return;
         }
+        // Menus draw at most 30 frames a second: the frames in between are not drawn at all.
+        if (!render->drewLastFrame()) return;
         if (++frames_ > kWarmFrames) samples_.push_back(render->lastRenderMs());
         drawCalls_ = render->renderer().Stats().drawCalls;
         if (done()) runtime.RequestQuit();

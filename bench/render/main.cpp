@@ -19,7 +19,8 @@
 // Last the world map, booted from the content as a first start shows it (WorldMapScene.h):
 // world_map_render_ms_median, world_map_render_ms_p99 and world_map_draw_calls at 1280 x 720, then
 // the same at two phone screens, world_map_<W>x<H>_render_ms_median and _p99.
-// `bench-render --world-map` runs only that.
+// `bench-render --world-map` runs only that; BENCH_MAP_HIDE=Tree,Ground,Clearing,Path,Node,Boss,
+// Character hides the map's parts whose names start so (to see what costs).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
