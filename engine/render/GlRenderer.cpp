@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
-#include <limits>
 #include <vector>
 
 #include <epoxy/gl.h>
@@ -62,7 +61,7 @@ struct GpuStaticBatch {
     Vec3 centre{0.0f}; // bounding sphere of the opaque geometry, world units
     float radius = 0.0f;
     std::vector<StaticGeometry::Range> ranges;
-    std::vector<float> rangeTops; // per range, the highest world y of its vertices
+    std::vector<StaticGeometry::Round> rounds;
     std::vector<MeshInstance> blended;
     uint32_t triangles = 0;
     bool live = false;
@@ -79,12 +78,9 @@ struct DrawItem {
     uint16_t key = 0;   // material then GPU mesh, for grouping
 };
 
-// Round shapes smaller than this on screen (bounding diameter, pixels) draw with the low detail mesh.
-constexpr float kLowDetailPixels = 56.0f;
-
-// GPU meshes: two per primitive shape, high detail at 2k and low at 2k + 1.
+// GPU meshes: one per primitive shape and detail, shape k's at kMeshDetailCount * k + detail.
 constexpr size_t MeshSlot(PrimitiveMesh mesh, MeshDetail detail) {
-    return 2 * static_cast<size_t>(mesh) + (detail == MeshDetail::Low ? 1 : 0);
+    return kMeshDetailCount * static_cast<size_t>(mesh) + static_cast<size_t>(detail);
 }
 
 // The six planes of the view volume (inward normals in xyz, offset in w) from a view-projection
@@ -162,7 +158,7 @@ struct GlRenderer::Impl {
     };
     std::array<SpriteProgram, 2> spritePrograms; // untextured batches, textured ones
 
-    std::array<GpuMesh, 2 * kPrimitiveMeshCount> meshes;
+    std::array<GpuMesh, kMeshDetailCount * kPrimitiveMeshCount> meshes;
     GLuint instanceVbo = 0;
     size_t instanceCapacity = 0; // bytes
     GLuint spriteVao = 0, spriteVbo = 0;
@@ -184,6 +180,8 @@ struct GlRenderer::Impl {
     std::vector<SpriteVertex> sprites;
     std::vector<SpriteBatch> spriteBatches;
     std::vector<std::pair<float, uint32_t>> particleOrder;
+    std::vector<GLsizei> runCounts; // a static range's round shapes, drawn in runs of indices
+    std::vector<const void*> runOffsets;
 
     RenderStats stats;
     Camera camera;
@@ -287,8 +285,8 @@ bool GlRenderer::Impl::Init(std::string& error) {
 
     glGenBuffers(1, &instanceVbo);
     for (size_t k = 0; k < meshes.size(); ++k) {
-        const MeshData& data =
-            SharedPrimitiveMesh(static_cast<PrimitiveMesh>(k / 2), k % 2 ? MeshDetail::Low : MeshDetail::High);
+        const MeshData& data = SharedPrimitiveMesh(static_cast<PrimitiveMesh>(k / kMeshDetailCount),
+                                                   static_cast<MeshDetail>(k % kMeshDetailCount));
         GpuMesh& m = meshes[k];
         glGenVertexArrays(1, &m.vao);
         glGenBuffers(1, &m.vbo);
@@ -421,6 +419,12 @@ void GlRenderer::Impl::DrawMeshPasses(const DrawList& list) {
     // Pixels covered by one world unit at a distance of one unit along the view.
     const float pixelsPerUnit =
         camera.viewportSize.y / (2.0f * std::tan(0.5f * camera.fieldOfView * kDegToRad));
+    // The detail of a round shape from the size of its bounding sphere on screen; High when the
+    // camera is within it.
+    const auto detailAt = [&](Vec3 centre, float radius) {
+        const float depth = glm::dot(centre - eye, forward);
+        return depth > radius ? DetailForScreenSize(2.0f * radius * pixelsPerUnit / depth) : MeshDetail::High;
+    };
     const auto classify = [&](const MeshInstance& m) {
         const Vec3 centre(m.world[3]);
         const float scale = std::sqrt(std::max({glm::dot(Vec3(m.world[0]), Vec3(m.world[0])),
@@ -429,8 +433,7 @@ void GlRenderer::Impl::DrawMeshPasses(const DrawList& list) {
         const float radius = PrimitiveBoundingRadius(m.mesh) * scale;
         if (frustum.Outside(centre, radius)) return;
         const float depth = glm::dot(centre - eye, forward);
-        const bool small = depth > radius && 2.0f * radius * pixelsPerUnit < kLowDetailPixels * depth;
-        const size_t slot = MeshSlot(m.mesh, small ? MeshDetail::Low : MeshDetail::High);
+        const size_t slot = MeshSlot(m.mesh, detailAt(centre, radius));
         const auto key = static_cast<uint16_t>((static_cast<unsigned>(m.material) << 8) | slot);
         (IsBlended(m) ? blended : opaque).push_back(DrawItem{&m, depth, key});
     };
@@ -473,10 +476,29 @@ void GlRenderer::Impl::DrawMeshPasses(const DrawList& list) {
             if (id < 1 || id > batches.size() || !batches[id - 1].live) continue;
             const GpuStaticBatch& b = batches[id - 1];
             if (frustum.Outside(b.centre, b.radius)) continue;
-            for (size_t k = 0; k < b.ranges.size(); ++k) {
-                const StaticGeometry::Range& r = b.ranges[k];
+            for (const StaticGeometry::Range& r : b.ranges) {
                 if (r.material != material) continue;
-                UseMeshProgram(material, list.environment, cutawayOn && b.rangeTops[k] > kCutawayMinHeight);
+                // Round shapes on screen, each at its detail; neighbours in one run of indices.
+                runCounts.clear();
+                runOffsets.clear();
+                GLsizei roundTriangles = 0;
+                uint32_t runEnd = 0; // the index after the last run
+                for (uint32_t k = r.firstRound; k < r.firstRound + r.roundCount; ++k) {
+                    const StaticGeometry::Round& round = b.rounds[k];
+                    if (frustum.Outside(round.centre, round.radius)) continue;
+                    const auto d = static_cast<size_t>(detailAt(round.centre, round.radius));
+                    const uint32_t first = round.firstIndex[d], count = round.indexCount[d];
+                    roundTriangles += static_cast<GLsizei>(count / 3);
+                    if (!runCounts.empty() && runEnd == first) {
+                        runCounts.back() += static_cast<GLsizei>(count);
+                    } else {
+                        runCounts.push_back(static_cast<GLsizei>(count));
+                        runOffsets.push_back(reinterpret_cast<const void*>(static_cast<size_t>(first) * sizeof(uint32_t)));
+                    }
+                    runEnd = first + count;
+                }
+                if (r.indexCount == 0 && runCounts.empty()) continue;
+                UseMeshProgram(material, list.environment, cutawayOn && r.top > kCutawayMinHeight);
                 if (!staticBound) {
                     // Static vertices are in world space already: the world attributes read the
                     // identity while their arrays are off.
@@ -487,10 +509,18 @@ void GlRenderer::Impl::DrawMeshPasses(const DrawList& list) {
                     staticBound = true;
                 }
                 glBindVertexArray(b.vao);
-                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.indexCount), GL_UNSIGNED_INT,
-                               reinterpret_cast<const void*>(static_cast<size_t>(r.firstIndex) * sizeof(uint32_t)));
-                ++stats.drawCalls;
-                stats.triangles += r.indexCount / 3;
+                if (r.indexCount > 0) {
+                    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.indexCount), GL_UNSIGNED_INT,
+                                   reinterpret_cast<const void*>(static_cast<size_t>(r.firstIndex) * sizeof(uint32_t)));
+                    ++stats.drawCalls;
+                    stats.triangles += r.indexCount / 3;
+                }
+                if (!runCounts.empty()) {
+                    glMultiDrawElements(GL_TRIANGLES, runCounts.data(), GL_UNSIGNED_INT, runOffsets.data(),
+                                        static_cast<GLsizei>(runCounts.size()));
+                    ++stats.drawCalls;
+                    stats.triangles += static_cast<uint32_t>(roundTriangles);
+                }
             }
         }
         while (next < opaque.size() && opaque[next].instance->material == material) {
@@ -823,12 +853,7 @@ StaticBatchId GlRenderer::CreateStaticBatch(std::span<const MeshInstance> instan
     GpuStaticBatch b;
     b.live = true;
     b.ranges = geometry.ranges;
-    for (const StaticGeometry::Range& r : geometry.ranges) {
-        float top = -std::numeric_limits<float>::infinity();
-        for (uint32_t i = r.firstIndex; i < r.firstIndex + r.indexCount; ++i)
-            top = std::max(top, geometry.vertices[geometry.indices[i]].position.y);
-        b.rangeTops.push_back(top);
-    }
+    b.rounds = geometry.rounds;
     b.blended = geometry.blended;
     b.triangles = static_cast<uint32_t>(geometry.indices.size() / 3);
     if (!geometry.vertices.empty()) {

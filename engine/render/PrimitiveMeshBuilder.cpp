@@ -12,7 +12,8 @@ constexpr float kPi = 3.14159265358979323846f;
 class Builder {
 public:
     Builder(MeshData& mesh, MeshDetail detail)
-        : mesh_(mesh), kSlices(detail == MeshDetail::High ? 24 : 10), kRings(detail == MeshDetail::High ? 8 : 3) {}
+        : mesh_(mesh), kSlices(detail == MeshDetail::High ? 24 : detail == MeshDetail::Medium ? 16 : 10),
+          kRings(detail == MeshDetail::High ? 8 : detail == MeshDetail::Medium ? 5 : 3) {}
 
     uint32_t Vertex(Vec3 position, Vec3 normal) {
         mesh_.vertices.push_back({position, normal});
@@ -128,15 +129,27 @@ MeshData BuildPrimitiveMesh(PrimitiveMesh kind, MeshDetail detail) {
 }
 
 const MeshData& SharedPrimitiveMesh(PrimitiveMesh kind, MeshDetail detail) {
-    static const std::array<MeshData, 2 * kPrimitiveMeshCount> meshes = [] {
-        std::array<MeshData, 2 * kPrimitiveMeshCount> all;
-        for (int i = 0; i < kPrimitiveMeshCount; ++i) {
-            all[2 * i] = BuildPrimitiveMesh(static_cast<PrimitiveMesh>(i), MeshDetail::High);
-            all[2 * i + 1] = BuildPrimitiveMesh(static_cast<PrimitiveMesh>(i), MeshDetail::Low);
-        }
+    static const std::array<MeshData, kMeshDetailCount * kPrimitiveMeshCount> meshes = [] {
+        std::array<MeshData, kMeshDetailCount * kPrimitiveMeshCount> all;
+        for (int i = 0; i < kPrimitiveMeshCount; ++i)
+            for (int d = 0; d < kMeshDetailCount; ++d)
+                all[static_cast<size_t>(kMeshDetailCount * i + d)] =
+                    BuildPrimitiveMesh(static_cast<PrimitiveMesh>(i), static_cast<MeshDetail>(d));
         return all;
     }();
-    return meshes[2 * static_cast<size_t>(kind) + (detail == MeshDetail::Low ? 1 : 0)];
+    return meshes[kMeshDetailCount * static_cast<size_t>(kind) + static_cast<size_t>(detail)];
+}
+
+bool IsRoundPrimitive(PrimitiveMesh kind) {
+    return kind == PrimitiveMesh::Sphere || kind == PrimitiveMesh::Cylinder || kind == PrimitiveMesh::Capsule;
+}
+
+MeshDetail DetailForScreenSize(float pixels) {
+    // Where the outline of the coarser ring of slices strays about 1.4 pixels from the circle:
+    // Low's 10 slices at 56 pixels across, Medium's 16 at 150.
+    if (pixels < 56.0f) return MeshDetail::Low;
+    if (pixels < 150.0f) return MeshDetail::Medium;
+    return MeshDetail::High;
 }
 
 float PrimitiveBoundingRadius(PrimitiveMesh kind) {

@@ -19,10 +19,19 @@ struct MeshData {
     std::vector<uint32_t> indices; // three per triangle
 };
 
-// Round shapes come in two tessellations: High for shapes seen large, Low (about a sixth of the
-// triangles) for the many small ones a top-down view shows, where the difference is a pixel or so.
-// Boxes, planes and quads are the same in both.
-enum class MeshDetail : uint8_t { High, Low };
+// Round shapes come in three tessellations: High for shapes seen large, Medium (about two fifths of
+// the triangles) for those a hundred pixels or so across, such as the trees round a room, and Low
+// (about a sixth) for the many small ones a top-down view shows. Each is used while its outline
+// strays from the true shape by a pixel or so. Boxes, planes and quads are the same in all three.
+enum class MeshDetail : uint8_t { High, Medium, Low };
+inline constexpr int kMeshDetailCount = 3;
+
+// Whether a shape's tessellation depends on the detail (spheres, cylinders, capsules).
+bool IsRoundPrimitive(PrimitiveMesh kind);
+
+// The coarsest detail that looks the same as High for a round shape whose bounding sphere is
+// `pixels` across on screen.
+MeshDetail DetailForScreenSize(float pixels);
 
 // Builds the shape described in PrimitiveMesh.h. Done once per shape at start.
 MeshData BuildPrimitiveMesh(PrimitiveMesh kind, MeshDetail detail = MeshDetail::High);

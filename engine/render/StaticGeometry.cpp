@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include <glm/geometric.hpp>
 #include <glm/matrix.hpp>
@@ -82,40 +83,69 @@ std::vector<bool> HiddenBoxFaces(std::span<const MeshInstance> instances) {
 StaticGeometry MergeStaticMeshes(std::span<const MeshInstance> instances) {
     StaticGeometry out;
     const std::vector<bool> hidden = HiddenBoxFaces(instances);
+    // Bakes one instance's shape at one detail into the buffers.
+    const auto append = [&](size_t n, MeshDetail detail) {
+        const MeshInstance& inst = instances[n];
+        const MeshData& mesh = SharedPrimitiveMesh(inst.mesh, detail);
+        const bool box = inst.mesh == PrimitiveMesh::Box && IsBoxMesh(mesh);
+        const auto base = static_cast<uint32_t>(out.vertices.size());
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(inst.world)));
+        for (const MeshVertex& v : mesh.vertices) {
+            StaticVertex sv;
+            sv.position = Vec3(inst.world * Vec4(v.position, 1.0f));
+            sv.normal = glm::normalize(normalMatrix * v.normal);
+            sv.color = inst.color;
+            sv.unlit = inst.unlit ? 1.0f : 0.0f;
+            out.vertices.push_back(sv);
+        }
+        // A mirroring transform turns the triangles inside out; wind them back so that culling
+        // keeps the outside.
+        const bool mirrored = glm::determinant(glm::mat3(inst.world)) < 0.0f;
+        for (size_t i = 0; i < mesh.indices.size(); i += 3) {
+            if (box && hidden[n * 6 + i / 6]) continue; // six indices per box face
+            out.indices.push_back(base + mesh.indices[i]);
+            out.indices.push_back(base + mesh.indices[i + (mirrored ? 2 : 1)]);
+            out.indices.push_back(base + mesh.indices[i + (mirrored ? 1 : 2)]);
+        }
+    };
+    std::vector<size_t> round;
     for (int m = 0; m < kMaterialCount; ++m) {
         const auto material = static_cast<MaterialId>(m);
-        const auto firstIndex = static_cast<uint32_t>(out.indices.size());
+        StaticGeometry::Range range;
+        range.material = material;
+        range.firstIndex = static_cast<uint32_t>(out.indices.size());
+        range.firstRound = static_cast<uint32_t>(out.rounds.size());
+        const auto firstVertex = static_cast<uint32_t>(out.vertices.size());
+        round.clear();
         for (size_t n = 0; n < instances.size(); ++n) {
             const MeshInstance& inst = instances[n];
             if (inst.material != material) continue;
-            if (IsBlended(inst)) {
-                out.blended.push_back(inst);
-                continue;
-            }
-            const MeshData& mesh = SharedPrimitiveMesh(inst.mesh);
-            const bool box = inst.mesh == PrimitiveMesh::Box && IsBoxMesh(mesh);
-            const auto base = static_cast<uint32_t>(out.vertices.size());
-            const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(inst.world)));
-            for (const MeshVertex& v : mesh.vertices) {
-                StaticVertex sv;
-                sv.position = Vec3(inst.world * Vec4(v.position, 1.0f));
-                sv.normal = glm::normalize(normalMatrix * v.normal);
-                sv.color = inst.color;
-                sv.unlit = inst.unlit ? 1.0f : 0.0f;
-                out.vertices.push_back(sv);
-            }
-            // A mirroring transform turns the triangles inside out; wind them back so that culling
-            // keeps the outside.
-            const bool mirrored = glm::determinant(glm::mat3(inst.world)) < 0.0f;
-            for (size_t i = 0; i < mesh.indices.size(); i += 3) {
-                if (box && hidden[n * 6 + i / 6]) continue; // six indices per box face
-                out.indices.push_back(base + mesh.indices[i]);
-                out.indices.push_back(base + mesh.indices[i + (mirrored ? 2 : 1)]);
-                out.indices.push_back(base + mesh.indices[i + (mirrored ? 1 : 2)]);
-            }
+            if (IsBlended(inst)) out.blended.push_back(inst);
+            else if (IsRoundPrimitive(inst.mesh)) round.push_back(n);
+            else append(n, MeshDetail::High);
         }
-        const auto count = static_cast<uint32_t>(out.indices.size()) - firstIndex;
-        if (count > 0) out.ranges.push_back({material, firstIndex, count});
+        range.indexCount = static_cast<uint32_t>(out.indices.size()) - range.firstIndex;
+        for (size_t n : round) {
+            const Mat4& world = instances[n].world;
+            const float scale = std::sqrt(std::max({glm::dot(Vec3(world[0]), Vec3(world[0])),
+                                                    glm::dot(Vec3(world[1]), Vec3(world[1])),
+                                                    glm::dot(Vec3(world[2]), Vec3(world[2]))}));
+            out.rounds.push_back({Vec3(world[3]), PrimitiveBoundingRadius(instances[n].mesh) * scale, {}, {}});
+        }
+        // Detail by detail, so that neighbours drawn at one detail make one run of indices.
+        for (int d = 0; d < kMeshDetailCount; ++d)
+            for (size_t k = 0; k < round.size(); ++k) {
+                StaticGeometry::Round& r = out.rounds[range.firstRound + k];
+                r.firstIndex[static_cast<size_t>(d)] = static_cast<uint32_t>(out.indices.size());
+                append(round[k], static_cast<MeshDetail>(d));
+                r.indexCount[static_cast<size_t>(d)] =
+                    static_cast<uint32_t>(out.indices.size()) - r.firstIndex[static_cast<size_t>(d)];
+            }
+        range.roundCount = static_cast<uint32_t>(round.size());
+        if (range.indexCount == 0 && range.roundCount == 0) continue;
+        range.top = -std::numeric_limits<float>::infinity();
+        for (size_t v = firstVertex; v < out.vertices.size(); ++v) range.top = std::max(range.top, out.vertices[v].position.y);
+        out.ranges.push_back(range);
     }
     return out;
 }

@@ -170,6 +170,45 @@ TEST_F(OffscreenScene, MeshesAreBatchedByMaterialAndStaticBatchesDraw) {
     EXPECT_TRUE(IsRed(image.At(int(centre.x), int(centre.y)))) << "the batched box is drawn";
 }
 
+// Round shapes in a static batch are drawn each at the detail its size on screen calls for, as the
+// same shapes drawn one by one are: the two pictures agree.
+TEST_F(OffscreenScene, RoundShapesOfAStaticBatchDrawAsTheyDoUnbatched) {
+    GameObject* room = world_.Create("Props");
+    const struct {
+        PrimitiveMesh mesh;
+        Vec3 at;
+        float size;
+        Color color;
+    } shapes[] = {
+        {PrimitiveMesh::Sphere, Vec3(-4, 0.5f, 2), 0.4f, Color{0.9f, 0.9f, 0.1f, 1}}, // small: low detail
+        {PrimitiveMesh::Sphere, Vec3(-1, 1, 3), 1.6f, Color{0.1f, 0.9f, 0.2f, 1}},    // middling
+        {PrimitiveMesh::Sphere, Vec3(0, 2, -2), 5.0f, Color{0.2f, 0.3f, 0.9f, 1}},    // large: high
+        {PrimitiveMesh::Cylinder, Vec3(3, 1, -1), 0.8f, Color{0.6f, 0.3f, 0.1f, 1}},
+        {PrimitiveMesh::Capsule, Vec3(-3, 1, -1), 0.7f, Color{0.8f, 0.2f, 0.8f, 1}},
+        {PrimitiveMesh::Sphere, Vec3(-60, 1, 0), 1.0f, Color{1, 1, 1, 1}}, // off screen
+    };
+    for (const auto& s : shapes) {
+        GameObject* o = world_.Create("Shape", room);
+        o->transform().SetPosition(s.at);
+        o->transform().SetLocalScale(Vec3(s.size));
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->mesh = s.mesh;
+        r->color = s.color;
+    }
+    const RgbaImage apart = Capture();
+    const uint32_t apartTriangles = renderer_->Stats().triangles;
+    ASSERT_NE(StaticBatching::Combine(*room), 0u);
+    const RgbaImage batched = Capture();
+    int differing = 0;
+    for (int y = 0; y < apart.Height(); ++y)
+        for (int x = 0; x < apart.Width(); ++x) {
+            const Rgba8 a = apart.At(x, y), b = batched.At(x, y);
+            differing += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24;
+        }
+    EXPECT_LT(differing, 40) << "of " << apart.Width() * apart.Height() << " pixels";
+    EXPECT_EQ(renderer_->Stats().triangles, apartTriangles) << "the same detail for each shape";
+}
+
 // The aim visual's material reads "_GlobalAimVisualAlpha": at 0 the cone is gone, at 1 it shows.
 TEST_F(OffscreenScene, AimVisualFollowsItsGlobalShaderValue) {
     GameObject* cone = world_.Create("AimCone");

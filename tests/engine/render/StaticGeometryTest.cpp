@@ -44,4 +44,37 @@ TEST(StaticGeometry, FacesMeetingBackToBackAreDropped) {
     }
 }
 
+// Each round shape is kept in every detail, finer ones with more triangles, and for one detail the
+// shapes of a material follow each other so that neighbours draw as one run.
+TEST(StaticGeometry, RoundShapesAreKeptInEveryDetailOneRunPerDetail) {
+    std::vector<MeshInstance> shapes = {Box(Vec3(0)), Box(Vec3(3, 0, 0)), Box(Vec3(6, 0, 0)), Box(Vec3(9, 0, 0))};
+    shapes[1].mesh = PrimitiveMesh::Sphere;
+    shapes[2].mesh = PrimitiveMesh::Cylinder;
+    shapes[3].mesh = PrimitiveMesh::Sphere;
+    shapes[3].material = MaterialId::Foliage;
+    const StaticGeometry g = MergeStaticMeshes(shapes);
+    ASSERT_EQ(g.ranges.size(), 2u);
+    const StaticGeometry::Range& standard = g.ranges[0];
+    EXPECT_EQ(standard.indexCount, 36u) << "the box alone";
+    ASSERT_EQ(standard.roundCount, 2u);
+    EXPECT_EQ(g.ranges[1].indexCount, 0u);
+    EXPECT_EQ(g.ranges[1].roundCount, 1u);
+    const StaticGeometry::Round& sphere = g.rounds[standard.firstRound];
+    const StaticGeometry::Round& cylinder = g.rounds[standard.firstRound + 1];
+    EXPECT_EQ(sphere.centre, Vec3(3, 0, 0));
+    EXPECT_FLOAT_EQ(sphere.radius, 0.5f);
+    for (size_t d = 0; d < kMeshDetailCount; ++d) {
+        EXPECT_EQ(sphere.firstIndex[d] + sphere.indexCount[d], cylinder.firstIndex[d]) << "detail " << d;
+        EXPECT_EQ(sphere.indexCount[d],
+                  SharedPrimitiveMesh(PrimitiveMesh::Sphere, static_cast<MeshDetail>(d)).indices.size());
+        if (d > 0) {
+            EXPECT_LT(sphere.indexCount[d], sphere.indexCount[d - 1]);
+        }
+    }
+    // Every index of a shape points at a vertex where the shape is.
+    for (size_t d = 0; d < kMeshDetailCount; ++d)
+        for (uint32_t i = cylinder.firstIndex[d]; i < cylinder.firstIndex[d] + cylinder.indexCount[d]; ++i)
+            EXPECT_LE(glm::length(g.vertices[g.indices[i]].position - cylinder.centre), cylinder.radius + 1e-4f);
+}
+
 } // namespace
