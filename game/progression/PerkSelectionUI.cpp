@@ -77,7 +77,8 @@ void PerkSelectionUI::BindButtons() {
 
 void PerkSelectionUI::OnStart() {
     BindButtons();
-    PerkIconSheet::Ensure();
+    // The icon sheet is painted only for a panel that has icon particles to show it.
+    if (!iconParticles.empty()) PerkIconSheet::Ensure();
     // Hidden when it first becomes active, unless an offer already came in that same frame.
     if (!shown_) Show(false);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The perk choice panel: three slots with labels, buttons, canisters, landing effects and icon
 // particles. The panel's entry animation calls PlaySelectSound, PlayLandingEffect and PlayHolograms
-// at its key frames (clip events of the same names).
+// at its key frames (clip events of the same names). The shipped panel is a screen canvas drawn over
+// the room, so it carries no particle systems of its own (they would play in the room, under the
+// dim layer and the cards): each card shows its perk's icon from the interface atlas instead.
 #include <array>
 #include <string_view>
 #include <vector>

@@ -91,6 +91,18 @@ TEST_F(Panel, ATouchOnASlotPicksItsPerkAndClosesThePanel) {
 
 TEST_F(Panel, TheEntryAnimationPlaysTheHologramsInTierColours) {
     ASSERT_NE(panel, nullptr);
+    // The shipped panel carries no particle systems; a panel given them plays them in its entry.
+    const auto system = [&](const char* name) {
+        auto* ps = world.Create(name, &panel->gameObject())->AddComponent<engine::ParticleSystem>();
+        ps->playing = false;
+        return engine::Handle<engine::ParticleSystem>(ps);
+    };
+    for (int i = 0; i < 3; ++i) panel->landingEffects.push_back(system("Landing"));
+    for (int i = 0; i < 6; ++i) {
+        panel->iconParticles.push_back(system("Icon"));
+        panel->holograms.push_back(panel->iconParticles.back());
+    }
+    for (int i = 0; i < 6; i += 2) panel->iconParticles[static_cast<size_t>(i)]->sheet = PerkIconSheet::kName;
     pm->selectedPerks[E_PERK::FIRE_RATE] = 2;
     panel->PresentPerks(E_PERK::FIRE_RATE, E_PERK::DUAL_WIELD, E_PERK::COUNT);
     int landed[3] = {0, 0, 0};
@@ -119,9 +131,10 @@ TEST_F(Panel, TheEntryAnimationPlaysTheHologramsInTierColours) {
 
 TEST_F(Panel, ThePerkIconSheetHoldsEachPerksIconInItsCell) {
     ASSERT_NE(panel, nullptr);
+    PerkIconSheet::Ensure();
     const engine::ParticleSheets& sheets = engine::ParticleSheets::Shared();
     const engine::ParticleSheets::Sheet* sheet = sheets.Get(sheets.Find(PerkIconSheet::kName));
-    ASSERT_NE(sheet, nullptr) << "made when the panel starts";
+    ASSERT_NE(sheet, nullptr);
     ASSERT_EQ(sheet->frames(), PerkSelectionUI::kIconCells);
     // Covered pixels per cell: every perk (and the empty slot) has an icon, cells past them none.
     const auto covered = [&](int frame) {

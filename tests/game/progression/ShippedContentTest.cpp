@@ -1,10 +1,12 @@
 #include <algorithm>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "ProgressionWorld.h"
 #include "progression/PerkSelectionUI.h"
 #include "progression/XpBar.h"
+#include "render/ParticleSystem.h"
 #include "ui/StyleManager.h"
 
 namespace progression_test {
@@ -20,8 +22,11 @@ TEST(ShippedProgression, TheBundleBringsEverySingletonAndAFullPerkTable) {
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->buttons.size(), 3u);
     EXPECT_EQ(panel->texts.size(), 3u);
-    EXPECT_EQ(panel->landingEffects.size(), 3u);
-    EXPECT_EQ(panel->iconParticles.size(), 6u);
+    EXPECT_EQ(panel->icons.size(), 3u) << "each card shows its perk's icon";
+    // Particle systems would play in the room behind the dim layer and the cards, unseen.
+    std::vector<engine::ParticleSystem*> particles;
+    panel->gameObject().GetComponentsInChildren<engine::ParticleSystem>(particles, true);
+    EXPECT_TRUE(particles.empty());
     PerkManager* pm = PerkManager::Instance();
     ASSERT_NE(pm, nullptr);
     EXPECT_EQ(pm->NextLevelXP(), 10);

@@ -212,6 +212,38 @@ TEST(InterfaceLayout, MenusDrawPanelsAndButtonsFromTheAtlas) {
     }
 }
 
+// Buttons standing side by side in one row (one parent, the same height band) print their labels
+// at one size: a smaller label beside its neighbours reads as a different kind of control.
+TEST(InterfaceLayout, ButtonsOfOneRowShareTheirLabelSize) {
+    InterfaceWorld w;
+    for (const char* menu : {"OptionsMenu", "FeedbackMenu", "WorldMapMenu"}) {
+        SCOPED_TRACE(menu);
+        engine::GameObject* root = w.library.Instantiate(std::string("Prefabs/SinglePlayer/UI/Menus/") + menu);
+        ASSERT_NE(root, nullptr);
+        std::vector<engine::Button*> buttons;
+        root->GetComponentsInChildren<engine::Button>(buttons, true);
+        const auto label = [](const engine::Button* b) { return b->gameObject().GetComponentInChildren<engine::Text>(true); };
+        const auto row = [](const engine::Button* b) {
+            const auto* r = b->gameObject().GetComponent<engine::RectTransform>();
+            return r ? engine::Vec4(r->anchorMin.y, r->anchorMax.y, r->offsetMin.y, r->offsetMax.y) : engine::Vec4(-1.0f);
+        };
+        int rows = 0;
+        for (size_t i = 0; i < buttons.size(); ++i)
+            for (size_t j = i + 1; j < buttons.size(); ++j) {
+                const engine::Text* a = label(buttons[i]);
+                const engine::Text* b = label(buttons[j]);
+                if (!a || !b || buttons[i]->gameObject().parent() != buttons[j]->gameObject().parent() ||
+                    row(buttons[i]) != row(buttons[j]))
+                    continue;
+                ++rows;
+                EXPECT_EQ(a->fontSize, b->fontSize) << "\"" << a->text << "\" beside \"" << b->text << "\"";
+            }
+        EXPECT_GT(rows, 0) << "a row of buttons to compare";
+        engine::Runtime::Destroy(root);
+        w.world.Step();
+    }
+}
+
 TEST(InterfaceLayout, PerkCardsFitTheLongestNamesAtEveryShape) {
     InterfaceWorld w;
     ASSERT_NE(w.library.Instantiate("Prefabs/SinglePlayer/UI/PerkSelection"), nullptr);

@@ -21,6 +21,7 @@ struct CodeWorld {
     RunCodeEntry* entry = nullptr;
     engine::Text* message = nullptr;
     engine::Text* level = nullptr;
+    engine::GameObject* title = nullptr; // a part of the map under the panel
     explicit CodeWorld(int playable) {
         m.data.levelReached = playable - 1;
         for (int id = 3; id >= 0; --id) {
@@ -30,6 +31,8 @@ struct CodeWorld {
         engine::GameObject* holder = m.w.Create("PlayCode");
         entry = holder->AddComponent<RunCodeEntry>();
         entry->panel = engine::Handle<engine::GameObject>(m.w.Create("Panel", holder));
+        title = m.w.Create("Title");
+        entry->coveredWhileOpen.emplace_back(title);
         message = m.w.Create("Message", holder)->AddComponent<engine::Text>();
         level = m.w.Create("Level", holder)->AddComponent<engine::Text>();
         entry->messageText = engine::Handle<engine::Text>(message);
@@ -47,6 +50,7 @@ TEST(RunCodeEntry, CharactersStepThroughLettersAndDigitsFromBlank) {
     EXPECT_FALSE(c.entry->IsOpen());
     c.entry->Open();
     EXPECT_TRUE(c.entry->IsOpen());
+    EXPECT_FALSE(c.title->activeSelf()) << "the map's title is not left peeking over the panel";
     EXPECT_EQ(c.entry->Code(), "    ");
     c.entry->Step(0, 1);   // blank -> A
     c.entry->Step(1, -1);  // blank -> 9
@@ -61,6 +65,8 @@ TEST(RunCodeEntry, CharactersStepThroughLettersAndDigitsFromBlank) {
     EXPECT_EQ(c.entry->slotTexts[2].Get()->text, "_");
     c.entry->Step(0, 1); // Z -> 0
     EXPECT_EQ(c.entry->Code(), "09  ");
+    c.entry->Close();
+    EXPECT_TRUE(c.title->activeSelf());
 }
 
 TEST(RunCodeEntry, AnIncompleteCodeIsRefusedWithTheReasonAndStartsNothing) {
