@@ -145,7 +145,10 @@ PilotIntent PilotBrain::Decide(const PilotView& view) {
     if (view.enemyCount == 0 && view.time < sidestepUntil_ && intent.move != Vec3(0.0f))
         intent.move = Vec3(-intent.move.z, 0.0f, intent.move.x) * strafeSign_;
     // Out of the way of what is coming; a wall on that side turns the step the other way.
-    if (const Vec3 dodge = Dodge(view); dodge != Vec3(0.0f)) intent.move = blocked_ ? -dodge : dodge;
+    if (const Vec3 dodge = Dodge(view); dodge != Vec3(0.0f)) {
+        intent.move = blocked_ ? -dodge : dodge;
+        intent.dodge = true;
+    }
     TrackProgress(view, intent.move != Vec3(0.0f));
     return intent;
 }

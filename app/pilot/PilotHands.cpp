@@ -8,6 +8,7 @@
 #include "enemies/IEnemy.h"
 #include "player/SinglePlayerNetworkedPlayer.h"
 #include "player/Weapon.h"
+#include "core/Time.h"
 #include "core/Transform.h"
 #include "services/GameOptions.h"
 #include "render/CameraComponent.h"
@@ -65,21 +66,23 @@ void PilotHands::Act(const PilotIntent& intent, engine::Vec2 screen, engine::Scr
     // The left-handed layout trades the halves; the bases mirror with them.
     const engine::Vec2 moveBase = options.leftHanded ? engine::Vec2(1 - kMoveBase.x, kMoveBase.y) : kMoveBase;
     const engine::Vec2 aimBase = options.leftHanded ? engine::Vec2(1 - kAimBase.x, kAimBase.y) : kAimBase;
-    // With auto-fire the pilot plays one-thumbed: it never touches the aim stick and stands still
-    // whenever it wants to shoot, which is what makes the character fire.
-    // It keeps walking while auto-fire has nothing to shoot at, and closes in on a far target first
-    // (shots at the end of the range mostly miss a moving enemy).
+    // With auto-fire the pilot plays one-thumbed: it never touches the aim stick, and it fires by
+    // standing still in short stands between steps (OneThumbRhythm). It keeps walking while
+    // auto-fire has nothing to shoot at, and closes in on a target at the very end of the range.
     const bool oneThumb = options.autoFire;
-    bool shoot = false;
-    if (SinglePlayerNetworkedPlayer* me = SinglePlayerNetworkedPlayer::myPlayer();
-        oneThumb && me && intent.aim != engine::Vec3(0.0f))
-        if (IEnemy* target = me->AssistPick()) {
-            const Weapon* gun = me->weapon.Get();
-            const float range = gun ? const_cast<Weapon*>(gun)->Range() : 0.0f;
-            const engine::Vec3 d = target->GetTransform()->position() - me->transform().position();
-            shoot = std::sqrt(d.x * d.x + d.z * d.z) < kOneThumbReach * range;
-        }
-    const engine::Vec3 move = shoot ? engine::Vec3(0.0f) : intent.move;
+    engine::Vec3 move = intent.move;
+    if (oneThumb) {
+        bool inReach = false, onTarget = false;
+        if (SinglePlayerNetworkedPlayer* me = SinglePlayerNetworkedPlayer::myPlayer(); me && intent.aim != engine::Vec3(0.0f))
+            if (IEnemy* target = me->AssistPick()) {
+                const Weapon* gun = me->weapon.Get();
+                const float range = gun ? const_cast<Weapon*>(gun)->Range() : 0.0f;
+                const engine::Vec3 d = target->GetTransform()->position() - me->transform().position();
+                inReach = std::sqrt(d.x * d.x + d.z * d.z) < kOneThumbReach * range;
+                onTarget = me->AutoFireFacing();
+            }
+        move = rhythm_.Move(engine::Time::time(), intent.move, inReach, intent.dodge, onTarget);
+    }
     Work(move_, moveBase * screen, move, drag, source);
     Work(aim_, aimBase * screen, oneThumb ? engine::Vec3(0.0f) : intent.aim, drag, source);
     if (tapDown_) {

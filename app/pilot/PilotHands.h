@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "math/Types.h"
+#include "pilot/OneThumbRhythm.h"
 #include "pilot/PilotIntent.h"
 
 namespace engine {
@@ -19,8 +20,9 @@ public:
     static constexpr int32_t kAimFinger = 102;
     static constexpr int32_t kTapFinger = 103;
     static constexpr float kDrag = 0.1f; // drag length, fraction of the screen height
-    // With auto-fire: the pilot stops to shoot targets nearer than this share of the weapon's range.
-    static constexpr float kOneThumbReach = 0.6f;
+    // With auto-fire: the pilot stands to shoot targets nearer than this share of the weapon's range
+    // (the brain fights from about 0.6 of it; a reach at that distance would flip every other step).
+    static constexpr float kOneThumbReach = 0.9f;
 
     static constexpr engine::Vec2 kMoveBase{0.2f, 0.3f}; // fractions of the screen
     static constexpr engine::Vec2 kAimBase{0.8f, 0.3f};
@@ -45,6 +47,7 @@ private:
 
     Stick move_{kMoveFinger};
     Stick aim_{kAimFinger};
+    OneThumbRhythm rhythm_;
     bool tapDown_ = false;
     engine::Vec2 tapAt_{0.0f};
 };

@@ -827,16 +827,23 @@ void SinglePlayerNetworkedPlayer::InputMovement() {
         const Quat q = Rotation::AngleAxis(w ? w->aimYawCorrection : 0.0f, kUp);
         aimInputRot = Rotation::LookRotation(Vec3(attack.x, 0.0f, attack.y), kUp);
         // Auto-fire turns first and pulls the trigger once the gun faces the target.
-        const bool ready = !autoFiring || !upper ||
-                           MathUtil::Angle(Horizontal(upper->forward()), Vec3(attack.x, 0.0f, attack.y)) < kAutoFireFacing;
+        const bool ready = !autoFiring || AutoFireFacing();
         if (FireEffect* fire = fireEffect.Get(); fire && ready && fire->CanStart()) {
             if (engine::NetworkView* view = GetNetworkView()) view->RPC("StartFireEffect", engine::RpcTarget::All);
             else StartFireEffect();
+        } else if (fire && !ready && fire->IsPlaying()) {
+            // A target that slips out from in front of the gun stops the shots until it faces it again.
+            if (engine::NetworkView* view = GetNetworkView()) view->RPC("StopFireEffect", engine::RpcTarget::All);
+            else StopFireEffect();
         }
         if (upper) {
             AimAssist(attack, q);
             if (aimSpeed != 15) aimSpeed = MathUtil::Lerp(aimSpeed, 15, 15 * dt);
-            const Quat aim = LiveAimTarget() ? aimAdjustedRot : q * aimInputRot;
+            Quat aim = LiveAimTarget() ? aimAdjustedRot : q * aimInputRot;
+            // Auto-fire has no thumb to correct the aim by what the shots do, so it steers by the
+            // muzzle: the body turns by the angle between the muzzle's heading and the target.
+            if (autoFiring)
+                if (IEnemy* t = assistPicker_.target()) aim = Rotation::AngleAxis(MuzzleError(*t), kUp) * upper->rotation();
             upper->SetRotation(Rotation::Slerp(upper->rotation(), aim, aimSpeed * dt));
         }
         lastAim = now;
@@ -853,6 +860,29 @@ void SinglePlayerNetworkedPlayer::InputMovement() {
     if (upper) upper->SetRotation(Rotation::Slerp(upper->rotation(), blend, 7 * dt));
     moveVelocity = dt > 0 ? v / dt : Vec3(0.0f);
     moveVelocitySmooth = MathUtil::Lerp(moveVelocitySmooth, moveVelocity, 3 * dt);
+}
+
+float SinglePlayerNetworkedPlayer::MuzzleError(IEnemy& target) {
+    // The muzzle of the next volley (the fire controller alternates them), else the upper body.
+    const Body* b = body.Get();
+    const engine::Transform* muzzle = b ? b->BodyPivot() : nullptr;
+    if (const FireEffect* fire = fireEffect.Get(); fire && !fire->attackOrigins.empty()) {
+        const size_t next = static_cast<size_t>(
+            std::clamp<int32_t>(fire->attackOriginIndex, 0, static_cast<int32_t>(fire->attackOrigins.size()) - 1));
+        if (const engine::GameObject* o = fire->attackOrigins[next].Get()) muzzle = &o->transform();
+    }
+    if (!muzzle) return 0.0f;
+    const Vec3 heading = Horizontal(muzzle->forward());
+    const Vec3 from = muzzle == (b ? b->BodyPivot() : nullptr) ? transform().position() : muzzle->position();
+    const Vec3 to = Horizontal(target.GetTransform()->position() - from);
+    // Too near to tell a heading (or the gun raised straight up at a wall): no error to correct.
+    if (MathUtil::Magnitude(heading) < 1e-3f || MathUtil::Magnitude(to) < 0.5f) return 0.0f;
+    return MathUtil::SignedAngle(heading, to, kUp);
+}
+
+bool SinglePlayerNetworkedPlayer::AutoFireFacing() {
+    IEnemy* target = assistPicker_.target();
+    return target && std::fabs(MuzzleError(*target)) < kAutoFireFacing;
 }
 
 IEnemy* SinglePlayerNetworkedPlayer::LiveAimTarget() {

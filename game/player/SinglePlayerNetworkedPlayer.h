@@ -215,6 +215,10 @@ public:
     bool IsAlive() const { return hasSpawned && !isDead; }
     // The target of the ring's rule (aim ring or auto-fire on), or null.
     IEnemy* AssistPick() { return assistPicker_.target(); }
+    // Whether the gun faces the assist's pick closely enough for auto-fire to shoot it.
+    bool AutoFireFacing();
+    // Degrees about the vertical from the next volley's muzzle heading to the target (0 too near).
+    float MuzzleError(IEnemy& target);
     void ForceReload();
     void TryReload();
     void ForceShieldRefill() { shields = maxShields; }

@@ -31,4 +31,6 @@ struct DropFlight {
     // otherwise, so without this an orb falling against the enemy that dropped it, a wall or another
     // orb would be collected on the spot.
     static bool TouchCollects(const engine::Collider& other);
+    // Drops collected by walking over them, since the process began (the first-room prompts watch it).
+    static inline int touchCollections = 0;
 };

@@ -49,5 +49,7 @@ void HealthObject::OnFrame() {
 }
 
 void HealthObject::OnTriggerEnter(engine::Collider& other) {
-    if (!collected_ && DropFlight::TouchCollects(other)) End();
+    if (collected_ || !DropFlight::TouchCollects(other)) return;
+    ++DropFlight::touchCollections;
+    End();
 }

@@ -83,5 +83,7 @@ void XpObject::OnFrame() {
 }
 
 void XpObject::OnTriggerEnter(engine::Collider& other) {
-    if (!collected_ && DropFlight::TouchCollects(other)) End();
+    if (collected_ || !DropFlight::TouchCollects(other)) return;
+    ++DropFlight::touchCollections;
+    End();
 }

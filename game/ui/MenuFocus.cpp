@@ -6,6 +6,7 @@
 #include "ui/Menu.h"
 #include "ui/MenuNavigation.h"
 #include "ui/MenuWorldMap.h"
+#include "ui/ModalPrompt.h"
 
 namespace {
 bool Usable(const engine::Button* b) { return b && b->interactable && b->isActiveAndEnabled(); }
@@ -26,29 +27,33 @@ void MenuFocus::FocusOn(const Item& item) {
     if (LevelNode* n = node_.Get()) n->focused = true;
 }
 
-void MenuFocus::Gather(Menu& menu) {
+void MenuFocus::Gather(engine::GameObject& scope, Menu* menu) {
     items_.clear();
-    if (auto* map = dynamic_cast<MenuWorldMap*>(&menu))
+    if (auto* map = dynamic_cast<MenuWorldMap*>(menu))
         for (const auto& n : map->levelNodes)
             if (LevelNode* node = n.Get(); node && node->IsPlayable()) items_.push_back({{}, n});
     found_.clear();
-    menu.gameObject().GetComponentsInChildren<engine::Button>(found_);
+    scope.GetComponentsInChildren<engine::Button>(found_);
     for (engine::Button* b : found_)
         if (Usable(b)) items_.push_back({engine::Handle<engine::Button>(b), {}});
 }
 
 void MenuFocus::Update(Menu* menu) {
-    if (!menu || !menu->isOpen || menu != menu_.Get()) {
+    ModalPrompt* question = ModalPrompt::Top();
+    if (!question && !(menu && menu->isOpen)) menu = nullptr;
+    engine::GameObject* scope = question ? &question->gameObject() : menu ? &menu->gameObject() : nullptr;
+    if (scope != scope_.Get() || (!question && menu != menu_.Get())) {
         Clear();
-        menu_ = engine::Handle<Menu>(menu && menu->isOpen ? menu : nullptr);
-        if (!menu_) return;
+        scope_ = engine::Handle<engine::GameObject>(scope);
+        menu_ = engine::Handle<Menu>(question ? nullptr : menu);
     }
+    if (!scope) return;
     // A control that went away (hidden, switched off) takes the focus with it.
     if (button_ && !Usable(button_.Get())) Clear();
     if (node_ && !node_->IsPlayable()) Clear();
 
     if (const int step = MenuNavigation::Step(); step != 0) {
-        Gather(*menu);
+        Gather(*scope, menu_.Get());
         if (items_.empty()) return;
         int at = -1;
         for (size_t i = 0; i < items_.size(); ++i)

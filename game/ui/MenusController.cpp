@@ -1,4 +1,5 @@
 #include "ui/MenusController.h"
+#include "ui/ModalPrompt.h"
 #include "ui/MenuNavigation.h"
 
 #include <fmt/format.h>
@@ -254,8 +255,12 @@ void MenusController::OnFrame() {
     const bool padStart = inLevel && engine::Input::GetPadButtonDown(engine::PadButton::Start);
     if (engine::Input::GetKeyDown(engine::KeyCode::Escape) || padStart ||
         (curMenuType != MenuType::LENGTH && engine::Input::GetPadButtonDown(engine::PadButton::East))) {
-        if (curMenuType != MenuType::WORLD_MAP) backTakenFrame_ = engine::Time::frameCount();
-        Back();
+        // A question on the screen waits for its answer: nothing beneath it backs out or quits.
+        if (ModalPrompt::Top()) backTakenFrame_ = engine::Time::frameCount();
+        else {
+            if (curMenuType != MenuType::WORLD_MAP) backTakenFrame_ = engine::Time::frameCount();
+            Back();
+        }
     }
     // Plugging a pad in or out mid-level pauses, as losing focus does.
     if (engine::Input::padConnectionChanged() && LevelRunning() && !Paused()) PauseGame(true);

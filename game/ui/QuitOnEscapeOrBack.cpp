@@ -6,9 +6,10 @@
 #include "progression/IGameData.h"
 #include "services/Util.h"
 #include "ui/MenusController.h"
+#include "ui/ModalPrompt.h"
 
 void QuitOnEscapeOrBack::OnFrame() {
-    if (!engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
+    if (!engine::Input::GetKeyDown(engine::KeyCode::Escape) || ModalPrompt::Top()) return;
     // Back on a menu over the map (options, feedback) returns to the map; only the map itself quits.
     if (const MenusController* menus = MenusController::Instance();
         menus && (menus->curMenuType != MenuType::WORLD_MAP || menus->BackTakenThisFrame()))

@@ -16,6 +16,7 @@
 #include "ui/PortraitLayout.h"
 #include "ui/ProgramAnim.h"
 #include "ui/QuitOnEscapeOrBack.h"
+#include "ui/ModalPrompt.h"
 #include "ui/ResumePrompt.h"
 #include "ui/RunCodeEntry.h"
 #include "ui/SinColor.h"
@@ -74,5 +75,6 @@ void RegisterMenuTypes(engine::TypeRegistry& registry) {
     registry.Register<LayerSwitch>("LayerSwitch");
     registry.Register<GraphicIgnoreRaycast>("GraphicIgnoreRaycast");
     registry.Register<QuitOnEscapeOrBack>("QuitOnEscapeOrBack");
+    registry.Register<ModalPrompt>("ModalPrompt");
     InterfaceIcons::Register();
 }

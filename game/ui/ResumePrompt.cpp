@@ -12,7 +12,6 @@
 #include "session/SinglePlayerGameController.h"
 #include "session/SinglePlayerLevelManager.h"
 #include "ui/LevelErrorPanel.h"
-#include "ui/MenuNavigation.h"
 #include "ui/MenusController.h"
 
 namespace {
@@ -124,19 +123,4 @@ void ResumePrompt::Discard() {
     SuspendRecord::Remove();
     if (SoundManager* sound = SoundManager::Instance()) sound->PlayMenuSound(false);
     Hide();
-}
-
-void ResumePrompt::OnFrame() {
-    if (!shown()) return;
-    // The keys and the pad: either step moves between the two answers, confirming picks the one
-    // focused (nothing is focused until a step, as on the menus).
-    engine::Button* resume = resumeButton.Get();
-    engine::Button* discard = discardButton.Get();
-    if (MenuNavigation::Step() != 0) {
-        Focus(resume && resume->focused ? discard : resume);
-        return;
-    }
-    if (!MenuNavigation::Confirm()) return;
-    if (resume && resume->focused) resume->Click();
-    else if (discard && discard->focused) discard->Click();
 }

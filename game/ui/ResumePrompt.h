@@ -1,7 +1,8 @@
 #pragma once
 // The question the world map asks first when the game was left in the middle of a level (a suspend
 // record on disk): resume that run at the room it was entering, or discard it and choose on the
-// map. The map takes no keys while it is asked, and its cover takes the pointer. A record that
+// map. Its panel is a modal prompt: while it is asked the keys and the pad move the menu focus over
+// its two answers only, back neither backs out nor quits, and its cover takes the pointer. A record that
 // could not be read was set aside by the start; the map then says so once, on the level error
 // panel, and opens as usual.
 #include <optional>
@@ -50,7 +51,6 @@ public:
 protected:
     void OnCreate() override;
     void OnStart() override;
-    void OnFrame() override;
     void OnDestroy() override;
 
 private:

@@ -114,6 +114,26 @@ TEST(ArenaRunSummary, ADeathIsSummedUpWithItsKillerAndTheLastFiveSeconds) {
 }
 
 // A boss alone in its boss room: its introduction plays first, then a player who never moves is
+// The one-thumb player: auto-fire on and the left-handed layout, the pilot working the movement
+// stick alone against the first level's kinds; the report carries the options in force, typed.
+TEST(OneThumbArena, TheLeftHandedAutoFirePilotClearsTheFirstLevelsKinds) {
+    const ArenaRun r = RunArena("one-thumb", "--autoplay --option autoFire=true --option leftHanded=true "
+                                             "--option assist=20 --arena GRUNT:3,EYEBOT:2 --session-name KQ7M "
+                                             "--frames 3600");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_TRUE(r.report.is_object());
+    EXPECT_EQ(r.report["progress"], 1.0) << r.report.dump();
+    EXPECT_EQ(r.report["kills"]["GRUNT"], 3);
+    EXPECT_EQ(r.report["kills"]["EYEBOT"], 2);
+    const nlohmann::json& options = r.report["options"];
+    EXPECT_EQ(options["autoFire"], true);
+    EXPECT_EQ(options["leftHanded"], true);
+    EXPECT_TRUE(options["assist"].is_number_integer());
+    EXPECT_EQ(options["assist"], 20);
+    EXPECT_EQ(options["fpsCap"], 60);
+    EXPECT_EQ(options["stickSize"], "medium");
+}
+
 // hurt within 20 s of it.
 class BossArenaRunTest : public ::testing::TestWithParam<const char*> {};
 

@@ -49,6 +49,30 @@ TEST(LevelOptions, RefusesBadValuesWithExitTwo) {
     }
 }
 
+// --option sets a game option for one run; a missing '=', an unknown name or a value the option
+// does not take exits 2 and lists what would do.
+TEST(GameOptionFlags, ReadRepeatedOptionsAndRefuseBadOnesListingTheValid) {
+    LaunchOptions o;
+    std::string err;
+    ASSERT_FALSE(Parse({"--option", "autoFire=true", "--option", "assist=40"}, o, err)) << err;
+    const std::vector<std::pair<std::string, std::string>> want = {{"autoFire", "true"}, {"assist", "40"}};
+    EXPECT_EQ(o.gameOptions, want);
+    struct Case {
+        const char* arg;
+        const char* listed; // what the message must offer instead
+    };
+    const Case cases[] = {{"autoFire", "leftHanded"}, {"turbo=true", "reducedMotion"}, {"assist=35", "60"},
+                          {"fpsCap=144", "30"}, {"stickSize=huge", "large"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arg);
+        LaunchOptions bad;
+        const auto exit = Parse({"--option", c.arg}, bad, err);
+        ASSERT_TRUE(exit);
+        EXPECT_EQ(*exit, 2);
+        EXPECT_NE(err.find(c.listed), std::string::npos) << err;
+    }
+}
+
 } // namespace
 
 namespace {

@@ -167,7 +167,8 @@ TEST(LevelRun, UnpluggingThePadPauses) {
 }
 
 // The back key (Escape) one second in: in a level it pauses as the pause button does, and the run
-// stands there; on the world map it saves and quits the game.
+// stands there; on the world map it saves and quits the game (the first start's analytics question,
+// which takes the back key while it asks, answered beforehand).
 TEST(LevelRun, TheBackKeyPausesALevelAndQuitsFromTheMapAfterSaving) {
     const LevelRun level = Play("press_back.json", 200);
     ASSERT_TRUE(Clean(level));
@@ -175,7 +176,7 @@ TEST(LevelRun, TheBackKeyPausesALevelAndQuitsFromTheMapAfterSaving) {
     EXPECT_LT(level.report["simSeconds"].get<double>(), 1.3);
     EXPECT_EQ(level.report["frames"], 200);
 
-    const LevelRun map = Play("press_back.json", 200, "");
+    const LevelRun map = Play("press_back.json", 200, "--analytics-consent no");
     ASSERT_TRUE(Clean(map));
     EXPECT_EQ(map.report["menus"], nlohmann::json({"WORLD_MAP"})) << map.err;
     EXPECT_LT(map.report["frames"].get<int>(), 40) << "quit by itself a second in";

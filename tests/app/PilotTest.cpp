@@ -8,6 +8,7 @@
 
 #include "input/InputState.h"
 #include "input/ScriptedInputSource.h"
+#include "pilot/OneThumbRhythm.h"
 #include "pilot/PilotBrain.h"
 #include "pilot/PilotHands.h"
 
@@ -335,6 +336,39 @@ TEST(PilotHands, SticksLandThenDragAndLiftWhenIdle) {
     t = frame(PilotIntent{});
     ASSERT_EQ(t.size(), 1u);
     EXPECT_EQ(t[0].phase, engine::TouchPhase::Ended) << "a tap lifts on the next frame";
+}
+
+// One-thumb play with auto-fire: short stands (which fire) between steps; a dodge moves at once; a
+// gun that stays off the target ends the stand; with nothing in reach it just walks.
+TEST(OneThumbRhythm, StandsAndStepsInTurnAndDodgesAtOnce) {
+    const Vec3 strafe(1, 0, 0);
+    const double dt = 1.0 / 60.0;
+    struct Case {
+        const char* name;
+        bool dodgeAt1s;   // a projectile comes at 1 s into the fight
+        bool gunOnTarget; // all along
+        double firstStep; // game seconds into the fight the first step starts
+    };
+    const Case cases[] = {
+        {"stand, step, stand again", false, true, OneThumbRhythm::kStand},
+        {"a dodge ends the stand", true, true, 1.0},
+        {"gun off the target after the turn", false, false, OneThumbRhythm::kTurn + OneThumbRhythm::kOffTarget},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OneThumbRhythm rhythm;
+        double stepAt = -1, standAgain = -1;
+        for (double t = 0; t < 3.0; t += dt) {
+            const bool dodge = c.dodgeAt1s && t >= 1.0 && t < 1.0 + dt;
+            const Vec3 move = rhythm.Move(t, strafe, true, dodge, c.gunOnTarget);
+            if (move != Vec3(0.0f) && stepAt < 0) stepAt = t;
+            if (move == Vec3(0.0f) && stepAt >= 0 && standAgain < 0) standAgain = t;
+        }
+        EXPECT_NEAR(stepAt, c.firstStep, 2 * dt);
+        EXPECT_NEAR(standAgain - stepAt, OneThumbRhythm::kStep, 2 * dt) << "a short step, then stand again";
+    }
+    OneThumbRhythm idle;
+    EXPECT_EQ(idle.Move(0, strafe, false, false, false), strafe) << "nothing in reach: walk on";
 }
 
 } // namespace

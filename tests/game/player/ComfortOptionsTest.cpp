@@ -7,6 +7,7 @@
 #include "game/StubEnemy.h"
 #include "math/MathUtil.h"
 #include "physics/BoxCollider.h"
+#include "player/FireEffect.h"
 #include "physics/SphereCollider.h"
 #include "player/AimRing.h"
 #include "player/AimTargetPicker.h"
@@ -162,6 +163,42 @@ TEST(AutoFire, FiresOnlyStandingStillAtATarget) {
         }
         EXPECT_EQ(p->aimAssistTarget != nullptr, c.firing);
     }
+}
+
+// The muzzle sits to the right of the body and the held gun points a little outwards: aiming the
+// body at the target (and the spec's muzzle corrections on top) would send every shot a few degrees
+// wide, and nothing corrects that with the aim stick idle.
+TEST(AutoFire, SteersTheMuzzleOntoTheTargetAndHoldsFireWhileTheGunIsOff) {
+    PlayerWorld w;
+    w.BuildFloor();
+    Option("autoFire", "true");
+    SinglePlayerNetworkedPlayer* p = w.MakePlayer({10, 0, 10});
+    w.GiveWeapon(50);
+    FireEffect* fire = w.world.Create("Fire", &p->gameObject())->AddComponent<FireEffect>();
+    engine::GameObject* muzzle = w.world.Create("Muzzle", &p->GetBody()->BodyPivot()->gameObject());
+    muzzle->transform().SetLocalPosition({0.5f, 1.2f, 0.6f});
+    muzzle->transform().SetLocalEulerAngles({0, 4, 0});
+    fire->AddAttackOrigin(muzzle);
+    p->fireEffect = engine::Handle<FireEffect>(fire);
+    Target* enemy = MakeEnemy(w, {18, 0, 10});
+    const auto muzzleError = [&] {
+        const Vec3 to = enemy->GetTransform()->position() - muzzle->transform().position();
+        const Vec3 f = muzzle->transform().forward();
+        return engine::MathUtil::Angle(Vec3(f.x, 0, f.z), Vec3(to.x, 0, to.z));
+    };
+    w.world.Step(60);
+    ASSERT_TRUE(p->autoFiring);
+    EXPECT_LT(muzzleError(), 1.0f);
+    EXPECT_TRUE(fire->IsPlaying());
+
+    // The target slips behind the character: no shots while the gun comes round, then fire again.
+    enemy->GetTransform()->SetPosition({2, 0, 10});
+    w.world.Step(2);
+    EXPECT_TRUE(p->autoFiring);
+    EXPECT_FALSE(fire->IsPlaying());
+    w.world.Step(90);
+    EXPECT_LT(muzzleError(), 1.0f);
+    EXPECT_TRUE(fire->IsPlaying());
 }
 
 TEST(Assist, TakesItsShareOffEveryHitBeforeShieldsAndHealth) {

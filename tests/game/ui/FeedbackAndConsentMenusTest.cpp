@@ -1,5 +1,6 @@
 // The shipped options and feedback menus as a player presses them: the analytics switch and its list
-// of what would be sent, and the feedback buttons reaching the mail client and the browser.
+// of what would be sent, the feedback buttons reaching the mail client and the browser, and the
+// resume question taking the keys while it asks.
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "content/TemplateLibrary.h"
 #include "content/TypeRegistry.h"
 #include "core/GameObject.h"
+#include "core/Runtime.h"
 #include "game/services/AnalyticsFixture.h"
 #include "platform/UrlOpener.h"
 #include "progression/IGameData.h"
@@ -23,6 +25,8 @@
 #include "support/HeadlessWorld.h"
 #include "ui/AnalyticsSwitch.h"
 #include "ui/Menus.h"
+#include "ui/ModalPrompt.h"
+#include "ui/ResumePrompt.h"
 #include "ui/Text.h"
 
 namespace {
@@ -180,6 +184,27 @@ TEST_F(ShippedMenus, EachFeedbackButtonOpensItsLink) {
     Emailer::operatingSystem = nullptr;
     ProductSettings::SetCurrent({});
     engine::UrlOpener::SetCurrent(nullptr);
+}
+
+// The map's resume question is modal as shipped: up, it is the prompt on top; without a run to
+// offer, or gone, it is not.
+TEST_F(ShippedMenus, TheResumeQuestionIsModalWhileItAsks) {
+    SuspendRecord offer;
+    offer.nodeId = 0;
+    offer.sessionName = "AB2C";
+    ResumePrompt::offered = offer;
+    engine::GameObject* root = library.Instantiate("Prefabs/SinglePlayer/UI/ResumePrompt");
+    ASSERT_NE(root, nullptr);
+    world.Advance(0.1);
+    ResumePrompt* prompt = root->GetComponent<ResumePrompt>();
+    ASSERT_TRUE(prompt && prompt->shown());
+    ModalPrompt* top = ModalPrompt::Top();
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(&top->gameObject(), prompt->panel.Get());
+    ResumePrompt::offered.reset();
+    engine::Runtime::Destroy(root);
+    world.Advance(0.1);
+    EXPECT_EQ(ModalPrompt::Top(), nullptr);
 }
 
 } // namespace

@@ -41,6 +41,9 @@
 #include "ui/TutorialPrompts.h"
 #include "ui/UiLayout.h"
 #include "ui/UiSystem.h"
+#include "enemies/BossUI.h"
+#include "ui/ObjectiveMessage.h"
+#include "ui/TutorialPrompts.h"
 
 namespace {
 
@@ -447,6 +450,64 @@ TEST(InterfaceLayout, SticksStayOnScreenAndApartWhereverFingersLand) {
             EXPECT_FALSE(parts[2]->activeSelf()) << "a stick goes away with its finger";
         }
     }
+}
+
+// A first-room prompt (the longest one) over the whole level interface with a boss's bar and name
+// up: it fits, keeps clear of the notch, and shares no space with any text, the boss's bar, the
+// HUD's bars or the buttons.
+TEST(InterfaceLayout, PromptsKeepClearOfTheBossBarAndTheHudAtEveryShape) {
+    InterfaceWorld w;
+    engine::PreferenceStore store;
+    engine::PreferenceStore::SetCurrent(&store);
+    ASSERT_NE(w.library.Instantiate("Prefabs/SinglePlayer/ScreenHud"), nullptr);
+    ASSERT_NE(w.library.Instantiate("Prefabs/SinglePlayer/UI/XpBar"), nullptr);
+    ASSERT_NE(w.library.Instantiate("Prefabs/SinglePlayer/SinglePlayerGameplay"), nullptr);
+    w.world.Step();
+    TutorialPrompts* prompts = w.world.runtime().FindObjectOfType<TutorialPrompts>();
+    ASSERT_NE(prompts, nullptr);
+    ObjectiveMessage* message = prompts->message.Get();
+    ASSERT_NE(message, nullptr);
+    BossUI* boss = BossUI::Instance();
+    ASSERT_NE(boss, nullptr);
+    boss->Claim("HAMBERDER KING");
+    boss->DoIntro();
+    std::string longest;
+    for (int s = 0; s < static_cast<int>(TutorialPrompts::Step::Count); ++s)
+        for (bool left : {false, true})
+            for (bool pad : {false, true}) {
+                const std::string t = TutorialPrompts::Text(static_cast<TutorialPrompts::Step>(s), left, pad);
+                if (w.font.Measure(t, 28).x > w.font.Measure(longest, 28).x) longest = t;
+            }
+    for (const Shape& s : kShapes) {
+        SCOPED_TRACE(testing::Message() << s.screen.x << "x" << s.screen.y);
+        w.SetShape(s);
+        message->gameObject().SetActive(true);
+        message->SetText(longest);
+        w.world.Step();
+        const engine::UiDrawList& list = w.ui.BuildDrawList();
+        const UiDrawCommand* prompt = nullptr;
+        for (const UiDrawCommand& c : list.Commands())
+            if (c.kind == UiDrawCommand::Kind::Text && list.Text(c) == longest) prompt = &c;
+        ASSERT_NE(prompt, nullptr);
+        EXPECT_LE(w.font.Measure(longest, prompt->fontSize).x, prompt->rect.size().x);
+        EXPECT_GE(prompt->rect.min.x, 0.0f);
+        EXPECT_LE(prompt->rect.max.x, s.screen.x);
+        EXPECT_LE(prompt->rect.max.y, s.screen.y - s.safeInsets.w) << "clear of the notch";
+        for (const UiDrawCommand& c : list.Commands())
+            if (&c != prompt && c.kind == UiDrawCommand::Kind::Text && !list.Text(c).empty() && c.color.a > 0.0f) {
+                EXPECT_FALSE(Overlap(prompt->rect, c.rect)) << "overlaps \"" << list.Text(c) << "\"";
+            }
+        // Every picture but those that cover the screen (dims, the hit flash, stick zones' halves).
+        const float screenArea = s.screen.x * s.screen.y;
+        for (const UiDrawCommand& c : list.Commands())
+            if (c.kind != UiDrawCommand::Kind::Text && c.color.a > 0.0f &&
+                c.rect.size().x * c.rect.size().y < 0.2f * screenArea) {
+                EXPECT_FALSE(Overlap(prompt->rect, c.rect))
+                    << "a picture at " << c.rect.min.x << "," << c.rect.min.y << " - " << c.rect.max.x << ","
+                    << c.rect.max.y;
+            }
+    }
+    engine::PreferenceStore::SetCurrent(nullptr);
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "input/ScriptedInputSource.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
+#include "ui/ModalPrompt.h"
+#include "ui/QuitOnEscapeOrBack.h"
 #include "game/ui/MenuWorld.h"
 
 namespace {
@@ -110,6 +112,53 @@ TEST(MenuFocus, ThePadMovesWithItsDPadOrAStickFlickAndPicksWithSouth) {
     // East backs out of the options to the menu before.
     f.Pad(PadButton::East);
     EXPECT_EQ(f.mw.menus->curMenuType, MenuType::WORLD_MAP);
+}
+
+// A question over the menus (the analytics question, the resume question) takes the keys and the
+// pad: the focus moves over its buttons only, the back button neither backs out nor quits under
+// it, and once it is answered the focus goes back to the menu.
+TEST(MenuFocus, AQuestionTakesThePadUntilItIsAnswered) {
+    FocusWorld f;
+    engine::GameObject* quitter = f.mw.w.Create("Quit", &f.mw.Get(MenuType::WORLD_MAP)->gameObject());
+    quitter->AddComponent<QuitOnEscapeOrBack>();
+    engine::GameObject* panel = f.mw.w.Create("Question");
+    panel->AddComponent<ModalPrompt>();
+    engine::Button* answers[2] = {};
+    int answered[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        engine::GameObject* o = f.mw.w.Create(i == 0 ? "Yes" : "No", panel);
+        o->AddComponent<engine::Image>();
+        answers[i] = o->AddComponent<engine::Button>();
+        answers[i]->AddListener([&answered, panel, i] {
+            ++answered[i];
+            panel->SetActive(false);
+        });
+    }
+    f.mw.w.Step();
+    f.script->PadConnected(true);
+    f.Pad(PadButton::DPadDown);
+    EXPECT_TRUE(answers[0]->focused);
+    EXPECT_EQ(f.Focused(), -1) << "nothing beneath the question";
+    f.Pad(PadButton::DPadDown);
+    EXPECT_TRUE(answers[1]->focused);
+    f.Pad(PadButton::East);
+    EXPECT_EQ(f.mw.menus->curMenuType, MenuType::OPTIONS) << "back does not leave the menu under the question";
+    EXPECT_TRUE(panel->activeSelf());
+
+    // Over the map the back key would quit the game: not while the question is up.
+    f.mw.menus->OpenWorldMapMenu();
+    f.mw.w.Advance(1);
+    f.Key(KeyCode::Escape);
+    EXPECT_FALSE(f.mw.w.runtime().quitRequested());
+    f.Pad(PadButton::DPadDown);
+    f.Pad(PadButton::South);
+    EXPECT_EQ(answered[0], 1);
+    EXPECT_FALSE(panel->activeSelf());
+
+    f.mw.menus->OpenOptionsMenu();
+    f.mw.w.Advance(1);
+    f.Pad(PadButton::DPadDown);
+    EXPECT_EQ(f.Focused(), 0) << "answered: the menu has the focus again";
 }
 
 } // namespace

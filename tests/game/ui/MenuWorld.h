@@ -50,7 +50,7 @@ struct MenuWorld {
     BuiltMenu currency;
     MenuDeath* death = nullptr;
 
-    MenuWorld() {
+    explicit MenuWorld(float frameTime = 1.0f / 60.0f) : w(frameTime) {
         IGameData::Install(&data);
         LevelNode::firstSliderGo = true;
         RunReport::Reset();

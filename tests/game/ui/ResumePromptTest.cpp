@@ -17,6 +17,8 @@
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/LevelErrorPanel.h"
+#include "ui/ModalPrompt.h"
+#include "ui/QuitOnEscapeOrBack.h"
 #include "ui/ResumePrompt.h"
 #include "game/ui/MenuWorld.h"
 
@@ -80,6 +82,8 @@ struct PromptWorld {
         engine::GameObject* root = w.Create("ResumePrompt");
         prompt = root->AddComponent<ResumePrompt>();
         engine::GameObject* ask = w.Create("Ask", root);
+        ask->AddComponent<ModalPrompt>();
+        root->AddComponent<QuitOnEscapeOrBack>(); // the map's back key quits
         prompt->panel = engine::Handle<engine::GameObject>(ask);
         prompt->message = engine::Handle<engine::Text>(w.Create("Message", ask)->AddComponent<engine::Text>());
         for (auto* b : {&prompt->resumeButton, &prompt->discardButton}) {
@@ -104,6 +108,12 @@ struct PromptWorld {
         keys->KeyDown(key);
         mw->w.Step();
         keys->KeyUp(key);
+        mw->w.Step();
+    }
+    void Pad(engine::PadButton b) {
+        keys->PadButtonDown(b);
+        mw->w.Step();
+        keys->PadButtonUp(b);
         mw->w.Step();
     }
     bool Loading() { return mw->Built(MenuType::LOADING).canvas->enabled(); }
@@ -146,6 +156,30 @@ TEST(ResumePrompt, AsksFirstAndKeepsTheMapsKeysUntilAnswered) {
     EXPECT_EQ(SinglePlayerGameController::nextSessionName, "AB2C");
     EXPECT_TRUE(p.RecordOnDisk()) << "the level start reads it; the level's end removes it";
     p.mw->w.ExpectError("No SinglePlayerGameController");
+}
+
+// The question is modal: the pad's focus moves over its two answers, and neither back key quits
+// the game beneath it (the record would stay, but the player asked for nothing).
+TEST(ResumePrompt, ThePadAnswersAndBackNeitherQuitsNorDismisses) {
+    PromptWorld p(Record());
+    ASSERT_TRUE(p.prompt->shown());
+    p.Key(KeyCode::Escape);
+    p.keys->PadConnected(true);
+    p.Pad(engine::PadButton::East);
+    EXPECT_FALSE(p.mw->w.runtime().quitRequested());
+    EXPECT_TRUE(p.prompt->shown());
+    p.Pad(engine::PadButton::DPadDown);
+    EXPECT_TRUE(p.prompt->resumeButton->focused);
+    p.Pad(engine::PadButton::DPadDown);
+    EXPECT_TRUE(p.prompt->discardButton->focused);
+    EXPECT_FALSE(p.prompt->resumeButton->focused);
+    p.Pad(engine::PadButton::South);
+    EXPECT_FALSE(p.prompt->shown());
+    EXPECT_FALSE(p.RecordOnDisk()) << "discarded";
+    EXPECT_FALSE(p.Loading());
+    // Answered, the keys work the map again: back over the map quits as before.
+    p.Key(KeyCode::Escape);
+    EXPECT_TRUE(p.mw->w.runtime().quitRequested());
 }
 
 TEST(ResumePrompt, DiscardRemovesTheRecordAndLeavesTheMap) {
