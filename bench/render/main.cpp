@@ -9,7 +9,9 @@
 // draws a fight (textured surface materials, trees round the room, ground shadows, the cut-away,
 // interface sprites and a full-screen hurt glow): plain_render_ms_median, dressed_render_ms_median,
 // dressed_render_ms_p99, dressed_finish_ms_median (of the median, the wait for the rasteriser's threads),
-// dressed_draw_calls and their ratio dressed_over_plain.
+// dressed_cpu_ms_median (processor time of a frame summed over all threads: the figure least swayed
+// by other work on the machine), dressed_draw_calls, dressed_triangles and their ratio
+// dressed_over_plain. BENCH_SCENES=dressed stops there; BENCH_FRAMES sets the frames measured.
 //
 // Then name=value lines per scale of the dressed scene: render_ms_median, render_ms_p99 (collecting
 // the draw list, submitting it and waiting for the rasteriser to finish) and draw_calls; then the
@@ -26,6 +28,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <utility>
@@ -60,7 +63,11 @@ namespace {
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr int kWarmFrames = 30;
-constexpr int kFrames = 240;
+// BENCH_FRAMES=N measures N frames in place of 240 (fewer for a profiler).
+const int kFrames = [] {
+    const char* n = std::getenv("BENCH_FRAMES");
+    return n && std::atoi(n) > 0 ? std::atoi(n) : 240;
+}();
 constexpr float kFrameTime = 1.0f / 60.0f;
 
 MeshRenderer* AddMesh(Runtime& rt, GameObject* parent, const char* name, PrimitiveMesh mesh, Vec3 position,
@@ -80,17 +87,23 @@ bool g_dressed = false;
 
 // One room: 30 x 30 floor tiles and a wall round the edge, with its centre at `origin`; dressed,
 // with textured surfaces and trees and rocks outside the walls.
+// BENCH_SKIP=floor,wall,terrain,tree leaves those parts out of the room (to see what they cost).
+bool Skip(const char* what) {
+    const char* skip = std::getenv("BENCH_SKIP");
+    return skip && std::string(skip).find(what) != std::string::npos;
+}
+
 void BuildRoom(Runtime& rt, Vec3 origin) {
     GameObject* room = rt.CreateObject("Room");
     room->transform().SetPosition(origin);
     for (int z = 0; z < 30; ++z)
-        for (int x = 0; x < 30; ++x) {
+        for (int x = 0; x < (Skip("floor") ? 0 : 30); ++x) {
             const float shade = ((x + z) % 2) ? 0.42f : 0.47f;
             AddMesh(rt, room, "Tile", PrimitiveMesh::Box, Vec3(x - 14.5f, -0.05f, z - 14.5f),
                     Vec3(1, 0.1f, 1), Color{shade, shade, shade + 0.03f, 1})
                 ->material = g_dressed ? MaterialId::Ground : MaterialId::Standard;
         }
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < (Skip("wall") ? 0 : 30); ++i) {
         const float p = i - 14.5f;
         const Color wall{0.3f, 0.32f, 0.38f, 1};
         const MaterialId rock = g_dressed ? MaterialId::Rock : MaterialId::Standard;
@@ -106,10 +119,11 @@ void BuildRoom(Runtime& rt, Vec3 origin) {
             ->material = g_dressed ? MaterialId::Wood : MaterialId::Standard;
     if (g_dressed) {
         // The ground beyond the walls and a ring of trees on it.
-        AddMesh(rt, room, "Terrain", PrimitiveMesh::Box, Vec3(0, -0.4f, 0), Vec3(200, 0.5f, 200),
-                Color{0.25f, 0.3f, 0.22f, 1})
-            ->material = MaterialId::Terrain;
-        for (int i = 0; i < 40; ++i) {
+        if (!Skip("terrain"))
+            AddMesh(rt, room, "Terrain", PrimitiveMesh::Box, Vec3(0, -0.4f, 0), Vec3(200, 0.5f, 200),
+                    Color{0.25f, 0.3f, 0.22f, 1})
+                ->material = MaterialId::Terrain;
+        for (int i = 0; i < (Skip("tree") ? 0 : 40); ++i) {
             const float a = static_cast<float>(i) * 0.157f;
             const Vec3 at(std::cos(a) * 19.0f, 0, std::sin(a) * 19.0f);
             AddMesh(rt, room, "Trunk", PrimitiveMesh::Cylinder, at + Vec3(0, 1.2f, 0), Vec3(0.35f, 1.2f, 0.35f),
@@ -206,6 +220,13 @@ void BuildHud(Runtime& rt) {
     text(Vec2(0.5f, 1), Vec2(0, -30), "12 / 30");
 }
 
+// Processor time of the whole process (every thread, the rasteriser's too), milliseconds.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 struct Bullet {
     GameObject* object;
     Vec3 start;
@@ -216,7 +237,9 @@ struct Bullet {
 struct Result {
     float median = 0, p99 = 0;
     float finishMedian = 0; // of the median, waiting for the rasteriser's threads
+    float cpuMedian = 0;    // processor time of a frame over all threads, less swayed by the machine's load
     uint32_t drawCalls = 0;
+    uint32_t triangles = 0; // of the last frame, as submitted (before culling)
 };
 
 Result RunScene(GlRenderer& renderer, int scale) {
@@ -289,9 +312,10 @@ Result RunScene(GlRenderer& renderer, int scale) {
         }
         if (want("hud")) BuildHud(runtime);
 
-        std::vector<float> samples, finish;
+        std::vector<float> samples, finish, cpu;
         samples.reserve(kFrames);
         finish.reserve(kFrames);
+        cpu.reserve(kFrames);
         for (int frame = 0; frame < kWarmFrames + kFrames; ++frame) {
             // Enemies turn and bullets fly, so each frame differs as in play.
             const float turn = 0.03f;
@@ -306,20 +330,25 @@ Result RunScene(GlRenderer& renderer, int scale) {
                 }
                 b.object->transform().SetPosition(b.start + b.direction * b.travelled);
             }
+            const double cpuBefore = ProcessCpuMs();
             runtime.Step(kFrameTime);
             if (frame >= kWarmFrames) {
                 samples.push_back(render.lastRenderMs());
                 finish.push_back(renderer.Stats().finishMs);
+                cpu.push_back(static_cast<float>(ProcessCpuMs() - cpuBefore));
             }
         }
         // BENCH_SHOT=FILE.png keeps the last frame of the 1x scene, to see what was measured.
         if (const char* shot = std::getenv("BENCH_SHOT"); shot && scale == 1) renderer.WritePng(shot);
         std::sort(samples.begin(), samples.end());
         std::sort(finish.begin(), finish.end());
+        std::sort(cpu.begin(), cpu.end());
+        result.cpuMedian = cpu[cpu.size() / 2];
         result.median = samples[samples.size() / 2];
         result.finishMedian = finish[finish.size() / 2];
         result.p99 = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
         result.drawCalls = renderer.Stats().drawCalls;
+        result.triangles = renderer.Stats().triangles;
     }
     runtime.RemoveSystem(&ui);
     Runtime::SetCurrent(nullptr);
@@ -365,18 +394,24 @@ int main(int argc, char** argv) {
     auto renderer = GlRenderer::Create(options);
     if (!renderer) return 1;
     std::printf("resolution=%dx%d\n", kWidth, kHeight);
+    // BENCH_SCENES=dressed runs the dressed fight alone (to profile it); the default runs them all.
+    const char* scenes = std::getenv("BENCH_SCENES");
+    const bool dressedOnly = scenes && std::string(scenes) == "dressed";
     // The fight scene as the game dresses it, against the same scene in flat colours in this run.
     g_dressed = false;
-    const Result plain = RunScene(*renderer, 1);
+    const Result plain = dressedOnly ? Result{} : RunScene(*renderer, 1);
     g_dressed = true;
     const Result dressed = RunScene(*renderer, 1);
-    std::printf("plain_render_ms_median=%.3f\n", plain.median);
+    if (!dressedOnly) std::printf("plain_render_ms_median=%.3f\n", plain.median);
     std::printf("dressed_render_ms_median=%.3f\n", dressed.median);
     std::printf("dressed_render_ms_p99=%.3f\n", dressed.p99);
     std::printf("dressed_finish_ms_median=%.3f\n", dressed.finishMedian);
+    std::printf("dressed_cpu_ms_median=%.3f\n", dressed.cpuMedian);
     std::printf("dressed_draw_calls=%u\n", dressed.drawCalls);
-    std::printf("dressed_over_plain=%.3f\n", plain.median > 0 ? dressed.median / plain.median : 0.0f);
+    std::printf("dressed_triangles=%u\n", dressed.triangles);
     std::fflush(stdout);
+    if (dressedOnly) return 0;
+    std::printf("dressed_over_plain=%.3f\n", plain.median > 0 ? dressed.median / plain.median : 0.0f);
     float first = 0, last = 0;
     for (int scale : {1, 2, 4}) {
         const Result r = RunScene(*renderer, scale);

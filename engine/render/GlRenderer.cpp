@@ -268,6 +268,8 @@ bool GlRenderer::Impl::Init(std::string& error) {
     }
 
     // The surface materials' textures, one layer each, mipmapped so that far floors do not shimmer.
+    // Bilinear within the nearest level: blending two levels doubles the cost of every textured
+    // pixel in the software rasteriser and does not show from the game's camera.
     {
         const SurfaceTextureSet& set = SurfaceTextures();
         glGenTextures(1, &surfaceTexture);
@@ -276,7 +278,7 @@ bool GlRenderer::Impl::Init(std::string& error) {
         glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, set.size, set.size, set.layers, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      set.rgba.data());
         glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
-        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
         glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -433,7 +435,8 @@ void GlRenderer::Impl::DrawMeshPasses(const DrawList& list) {
         const float radius = PrimitiveBoundingRadius(m.mesh) * scale;
         if (frustum.Outside(centre, radius)) return;
         const float depth = glm::dot(centre - eye, forward);
-        const size_t slot = MeshSlot(m.mesh, detailAt(centre, radius));
+        // Shapes without detail keep one slot, so that they are drawn together whatever their size.
+        const size_t slot = MeshSlot(m.mesh, IsRoundPrimitive(m.mesh) ? detailAt(centre, radius) : MeshDetail::High);
         const auto key = static_cast<uint16_t>((static_cast<unsigned>(m.material) << 8) | slot);
         (IsBlended(m) ? blended : opaque).push_back(DrawItem{&m, depth, key});
     };

@@ -8,12 +8,14 @@
 namespace engine {
 namespace {
 constexpr float kPi = 3.14159265358979323846f;
+// Per detail (see MeshDetail): segments round the round shapes, and from a pole to the equator.
+constexpr std::array<int, kMeshDetailCount> kSlicesOf{24, 16, 10, 6};
+constexpr std::array<int, kMeshDetailCount> kRingsOf{8, 5, 3, 2};
 
 class Builder {
 public:
     Builder(MeshData& mesh, MeshDetail detail)
-        : mesh_(mesh), kSlices(detail == MeshDetail::High ? 24 : detail == MeshDetail::Medium ? 16 : 10),
-          kRings(detail == MeshDetail::High ? 8 : detail == MeshDetail::Medium ? 5 : 3) {}
+        : mesh_(mesh), kSlices(kSlicesOf[static_cast<size_t>(detail)]), kRings(kRingsOf[static_cast<size_t>(detail)]) {}
 
     uint32_t Vertex(Vec3 position, Vec3 normal) {
         mesh_.vertices.push_back({position, normal});
@@ -146,7 +148,8 @@ bool IsRoundPrimitive(PrimitiveMesh kind) {
 
 MeshDetail DetailForScreenSize(float pixels) {
     // Where the outline of the coarser ring of slices strays about 1.4 pixels from the circle:
-    // Low's 10 slices at 56 pixels across, Medium's 16 at 150.
+    // Tiny's 6 slices at 21 pixels across, Low's 10 at 56, Medium's 16 at 150.
+    if (pixels < 21.0f) return MeshDetail::Tiny;
     if (pixels < 56.0f) return MeshDetail::Low;
     if (pixels < 150.0f) return MeshDetail::Medium;
     return MeshDetail::High;

@@ -19,12 +19,13 @@ struct MeshData {
     std::vector<uint32_t> indices; // three per triangle
 };
 
-// Round shapes come in three tessellations: High for shapes seen large, Medium (about two fifths of
-// the triangles) for those a hundred pixels or so across, such as the trees round a room, and Low
-// (about a sixth) for the many small ones a top-down view shows. Each is used while its outline
-// strays from the true shape by a pixel or so. Boxes, planes and quads are the same in all three.
-enum class MeshDetail : uint8_t { High, Medium, Low };
-inline constexpr int kMeshDetailCount = 3;
+// Round shapes come in four tessellations: High for shapes seen large, Medium (about two fifths of
+// the triangles) for those a hundred pixels or so across, such as the trees round a room, Low
+// (about a sixth) for the many small ones a top-down view shows, and Tiny (about a twentieth) for
+// the parts of a character: heads, limbs, eyes. Each is used while its outline strays from the true
+// shape by a pixel or so. Boxes, planes and quads are the same in all of them.
+enum class MeshDetail : uint8_t { High, Medium, Low, Tiny };
+inline constexpr int kMeshDetailCount = 4;
 
 // Whether a shape's tessellation depends on the detail (spheres, cylinders, capsules).
 bool IsRoundPrimitive(PrimitiveMesh kind);

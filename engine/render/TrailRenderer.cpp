@@ -19,12 +19,16 @@ const TrailRenderer::Point& TrailRenderer::At(size_t age) const {
     return ring_[(head_ + ring_.size() - 1 - age) % ring_.size()];
 }
 
-void TrailRenderer::OnLateFrame() {
+void TrailRenderer::Size() {
     const auto capacity = static_cast<size_t>(std::clamp(maxPoints, 2, 1024));
     if (ring_.size() != capacity) {
         ring_.assign(capacity, Point{});
         Clear();
     }
+}
+
+void TrailRenderer::OnLateFrame() {
+    Size();
     const double now = Time::time();
     while (count_ > 0 && now - At(count_ - 1).time > time) --count_;
     if (!emitting) return;

@@ -34,7 +34,11 @@ public:
 
 protected:
     void OnLateFrame() override;
-    void OnRenderEnable() override { Clear(); }
+    // Sized when enabled, so that an object made ahead of need has its storage before it moves.
+    void OnRenderEnable() override {
+        Size();
+        Clear();
+    }
 
 private:
     struct Point {
@@ -42,6 +46,7 @@ private:
         double time = 0.0;
     };
     const Point& At(size_t age) const; // 0 is the newest
+    void Size();                       // the ring at maxPoints
 
     std::vector<Point> ring_;
     size_t head_ = 0; // next slot to write

@@ -22,6 +22,10 @@ IEnemy* EnemyContactDamage::Enemy() {
     return enemy_;
 }
 
+void EnemyContactDamage::OnCreate() {
+    contactPlayers.reserve(4); // the first touch in a fight finds room
+}
+
 void EnemyContactDamage::OnStart() {
     if (damageTick > 0 && damagePerSecond > 0)
         tickDamage = static_cast<int>(std::nearbyint(static_cast<float>(damagePerSecond) / damageTick));

@@ -30,6 +30,7 @@ public:
     std::vector<engine::Handle<SinglePlayerNetworkedPlayer>> contactPlayers;
 
 protected:
+    void OnCreate() override;
     void OnStart() override;
     void OnFrame() override;
     void OnDisable() override;

@@ -81,6 +81,11 @@ void EnemyProjectile::SetVisuals(bool on) {
         if (engine::ParticleSystem* system = p.Get()) system->playing = on;
 }
 
+void EnemyProjectile::OnCreate() {
+    // The direct hit and every splash collider: a pooled shot's first splash finds room.
+    hitPlayers.reserve(splashColliders.size() + 1);
+}
+
 void EnemyProjectile::OnFrame() {
     if (!windingDown) Fly();
 }

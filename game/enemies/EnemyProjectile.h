@@ -83,6 +83,7 @@ public:
     void DestroyPooled();
 
 protected:
+    void OnCreate() override;
     void OnFrame() override;
     void OnTriggerEnter(engine::Collider& other) override;
     // One frame of flight while not winding down.

@@ -111,9 +111,8 @@ void GeneralAI::OnStart() {
     static const bool registered = (RegisterRemoteCalls(), true);
     (void)registered;
 
-    SetUpUI();
-    HitFlash::Dress(gameObject(), ShadowRadius());
-    HitFlash::Gather(gameObject());
+    Prewarm();
+    if (dead) Revive(); // a kept body woken again after its death
     health = startingHealth;
     shields = startingShields;
     if (EnemyUI* bar = enemyUI.Get()) {
@@ -135,6 +134,40 @@ void GeneralAI::OnStart() {
     if (engine::NetworkView* view = GetNetworkView()) AttackerKinds::Remember(view->viewId(), enemyType);
     Register();
     EnemyWorld::CountSpawn();
+}
+
+void GeneralAI::Prewarm() {
+    if (preparedOnce_) return;
+    preparedOnce_ = true;
+    SetUpUI();
+    HitFlash::Dress(gameObject(), ShadowRadius());
+    HitFlash::Gather(gameObject());
+    // Death switches every collider off; a revived body puts back the ones it was made with on.
+    const auto& all = colliders();
+    colliderWasEnabled_.clear();
+    colliderWasEnabled_.reserve(all.size());
+    for (const auto& c : all) {
+        const engine::Collider* collider = c.Get();
+        colliderWasEnabled_.push_back(collider && collider->enabled() ? 1 : 0);
+    }
+}
+
+void GeneralAI::Revive() {
+    if (!dead) return;
+    dead = false;
+    overrideMovement = false;
+    doingIntro = false;
+    velocity = engine::Vec3(0.0f);
+    angularVelocity = 0;
+    curShieldRegenRate = 0;
+    nextShieldRegenTime = 0;
+    nextHurtSound = 0;
+    const auto& all = colliders();
+    for (size_t i = 0; i < all.size() && i < colliderWasEnabled_.size(); ++i)
+        if (engine::Collider* collider = all[i].Get()) collider->SetEnabled(colliderWasEnabled_[i] != 0);
+    if (EnemyUI* bar = enemyUI.Get()) bar->gameObject().SetActive(true);
+    // The death clip was playing: back to the controller's first state and parameter values.
+    if (engine::AnimationController* anim = animator()) anim->SetDefinition(anim->definition());
 }
 
 void GeneralAI::SetUpUI() {
@@ -318,6 +351,11 @@ void GeneralAI::Die(const engine::NetPlayer& /*damager*/) {
 engine::Sequence GeneralAI::DestroyAfter(float seconds) {
     co_await engine::Wait::Seconds(seconds);
     if (!IsMine()) co_return;
+    if (kept) {
+        // Put to sleep where it fell, for whoever keeps it to wake again (Revive on its next start).
+        gameObject().SetActive(false);
+        co_return;
+    }
     engine::Network* network = engine::Network::Current();
     engine::NetworkView* view = GetNetworkView();
     if (network && view && view->viewId() != 0 && network->inSession())

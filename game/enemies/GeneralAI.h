@@ -6,6 +6,7 @@
 //
 // Remote calls received: "Damage" (NetPlayer damager, int damage, bool crit) and "Die" (NetPlayer).
 #include <array>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -94,6 +95,9 @@ public:
     std::array<engine::Collider*, 10> nearbyProjectileColliders{};
     bool doingIntro = false;
     float nextHurtSound = 0; // game seconds: a burst of hits makes one sound, not one per bullet
+    // Kept for reuse (a boss's called minions): at the end of its death it is deactivated instead of
+    // destroyed, and woken again by its keeper.
+    bool kept = false;
 
     // ---- Cached lookups (first use).
     engine::NavAgent* navAgent();
@@ -125,7 +129,12 @@ public:
     virtual float DamageReduction() { return 0; } // [0, 1]
     virtual bool TakesDamage() { return true; }
     virtual void SetUpUI();
-    virtual void Prewarm() {}
+    // The one-time set-up of a body (health bar, shadow, hit flash, the colliders' first states); run
+    // by its first start, or earlier by whoever makes the body ahead of need. Later calls do nothing.
+    virtual void Prewarm();
+    // Undoes a death (colliders, health bar, animation, movement state) so that a kept body can be
+    // woken again; nothing for a living body. Its next start refills health and registers it.
+    void Revive();
     // 100 while shields remain, else health as a percentage of startingHealth, [0, 100].
     virtual float HealthPercentage();
     virtual void Die(const engine::NetPlayer& damager);
@@ -194,4 +203,6 @@ private:
     engine::Handle<engine::AnimationController> animator_;
     engine::Handle<EnemyAnimatorShim> shim_; // only looked up without a controller
     bool animatorLooked_ = false;
+    bool preparedOnce_ = false;
+    std::vector<uint8_t> colliderWasEnabled_; // per entry of colliders(), at the one-time set-up
 };

@@ -20,14 +20,18 @@ const engine::Vec3 kUp(0, 1, 0);
 engine::Vec3 Flat(engine::Vec3 v) {
     return {v.x, 0, v.z};
 }
+// Every particle system of an active tree, walked in place: jumps start often and the walk must not
+// allocate (a shared list grew whenever a bigger effect first played).
+void PlayTree(engine::GameObject& o) {
+    if (!o.activeInHierarchy()) return;
+    for (size_t i = 0; i < o.componentCount(); ++i)
+        if (engine::Component* c = o.component(i); c && c->IsAlive())
+            if (auto* p = dynamic_cast<engine::ParticleSystem*>(c)) p->Play();
+    for (size_t i = 0; i < o.childCount(); ++i)
+        if (engine::GameObject* child = o.child(i); child && child->IsAlive()) PlayTree(*child);
+}
 void Play(engine::ParticleSystem* effect) {
-    if (!effect) return;
-    static std::vector<engine::ParticleSystem*> found; // shared scratch, emptied before each use
-    found.clear();
-    effect->gameObject().GetComponentsInChildren<engine::ParticleSystem>(found, false);
-    for (engine::ParticleSystem* p : found)
-        p->Play();
-    found.clear();
+    if (effect) PlayTree(effect->gameObject());
 }
 } // namespace
 

@@ -85,6 +85,9 @@ void TankBossAI::OnStart() {
     SettleOnMesh(kSettleRadius);
     raycastHitsSorted.reserve(raycastHitsArray.size());
     minions.reserve(static_cast<size_t>(std::max(0, maxMinions)));
+    // Every minion it can have alive at once is made now, asleep well below the arena: a call in
+    // the fight wakes them rather than creating them.
+    minionPool.Fill(E_ENEMY_TYPE::WASP, maxMinions, transform().position() - kUp * kMinionParkDepth);
     currentAttack.reserve(16);
     if (engine::NavAgent* agent = navAgent()) agent->updateRotation = false;
     if (const engine::Template* shell = attackPrefab.Get()) {
@@ -506,7 +509,8 @@ void TankBossAI::OnColliderEnterTrigger(engine::Collider* other) {
 // ---- Minions: up to four wasps dropped in round the player.
 
 void TankBossAI::RefreshMinionList() {
-    std::erase_if(minions, [](const engine::Handle<engine::GameObject>& m) { return !m.Get(); });
+    // A minion asleep again in the pool is gone from the fight.
+    std::erase_if(minions, [](const engine::Handle<engine::GameObject>& m) { return !m.Get() || !m.Get()->activeSelf(); });
 }
 
 void TankBossAI::DoMinionSpawn(SinglePlayerNetworkedPlayer* target) {
@@ -549,7 +553,7 @@ engine::Sequence TankBossAI::MinionCall(engine::Handle<SinglePlayerNetworkedPlay
 bool TankBossAI::TrySpawnMinion(engine::Vec3 position, engine::Quat rotation) {
     RefreshMinionList();
     if (static_cast<int>(minions.size()) >= maxMinions) return false;
-    IEnemy* enemy = EnemyWorld::CreateEnemy(E_ENEMY_TYPE::WASP, position, rotation);
+    IEnemy* enemy = minionPool.Take(position, rotation);
     if (!enemy) return false;
     minions.emplace_back(enemy->GetGameObject());
     if (auto* wasp = dynamic_cast<WaspAI*>(enemy)) wasp->TriggerMinionSpawn();

@@ -15,6 +15,7 @@
 #include "enemies/GeneralAI.h"
 #include "enemies/IEndBoss.h"
 #include "enemies/ITriggerShimHandler.h"
+#include "enemies/MinionPool.h"
 #include "math/Curve.h"
 #include "physics/RaycastHit.h"
 #include "render/ParticleSystem.h"
@@ -64,6 +65,7 @@ public:
     static constexpr float kRamReach = 50.0f;   // units looked ahead for a ram
     static constexpr float kRamMinReach = 6.0f; // units of navigable line a ram needs
     static constexpr int kCrushDamage = 1000;
+    static constexpr float kMinionParkDepth = 200; // units below the tank its sleeping minions wait
 
     // ---- Tunables.
     engine::TemplateRef attackPrefab; // the shell every shot fires
@@ -98,6 +100,7 @@ public:
     std::array<engine::RaycastHit, 10> raycastHitsArray{};
     std::vector<engine::RaycastHit> raycastHitsSorted;
     std::vector<engine::Handle<engine::GameObject>> minions;
+    MinionPool minionPool; // the wasps it calls, made at set-up and reused
     float projectileSpeed = 1;
     int bossState = 0;
     int prevBossState = 0;

@@ -1,6 +1,7 @@
 // The bosses as the shipped templates build them, each in a small headless world: how their
 // attacks escalate with health (tables of health fraction -> values), and the chains and edge cases
 // that decide a fight.
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "enemies/TankBossAI.h"
 #include "enemies/TankBossAIController.h"
 #include "enemies/VolleyProjectile.h"
+#include "enemies/WaspAI.h"
 #include "enemies/WaspAIController.h"
 #include "math/Rotation.h"
 #include "physics/BoxCollider.h"
@@ -353,6 +355,78 @@ TEST(TankBossTest, AMinionCallDropsUpToFourWaspsRoundThePlayerThroughTheirEntry)
     t.world.Advance(TankBossAI::kBasicDuration + 0.2);
     EXPECT_GT(k.body->shotsFired, shots);
     EXPECT_EQ(k.body->minions.size(), 6u);
+}
+
+int WaspObjects(EnemyTestWorld& t, bool awake) {
+    int n = 0;
+    t.world.runtime().ForEachRoot([&](const engine::GameObject& root) {
+        if (root.GetComponent<WaspAI>() && root.activeSelf() == awake) ++n;
+    });
+    return n;
+}
+
+bool InRoom(const LevelRoom& room, IEnemy* e) {
+    return std::find(room.enemies.begin(), room.enemies.end(), e) != room.enemies.end();
+}
+
+TEST(TankBossTest, ItsWaspsAreMadeAtSetUpAndADeadOneSleepsUntilACallWakesItWhole) {
+    EnemyTestWorld t;
+    t.BuildFloor(30);
+    ASSERT_TRUE(t.library.LoadFromText("Test/Factory", R"({"name": "Factory", "components": [{"type": "PrefabFactory",
+        "enemies": [{"prefab": "Prefabs/SinglePlayer/Enemies/Wasp", "path": "Prefabs/SinglePlayer/Enemies/Wasp"}]}]})"));
+    ASSERT_NE(t.Instantiate("Test/Factory"), nullptr);
+    LevelRoom* room = t.MakeLevelRoom();
+    auto* player = t.MakePlayer({0, 0, 0});
+    Tank k = MakeTank(t, {0, 0, -15});
+    ASSERT_TRUE(k.body);
+    k.controller->SetState(&k.controller->introState);
+    const int kept = k.body->maxMinions;
+    ASSERT_GE(kept, 5);
+    EXPECT_EQ(WaspObjects(t, false), kept) << "all asleep before the first call";
+    EXPECT_EQ(WaspObjects(t, true), 0);
+    EXPECT_TRUE(room->enemies.size() == 1 && InRoom(*room, k.body)) << "sleeping wasps are not in the room";
+
+    k.body->DoMinionSpawn(player);
+    t.world.Advance(3);
+    ASSERT_EQ(k.body->minions.size(), 4u);
+    EXPECT_EQ(WaspObjects(t, true) + WaspObjects(t, false), kept) << "the call made nothing new";
+    auto* fallen = k.body->minions.front()->GetComponent<WaspAI>();
+    ASSERT_TRUE(fallen && InRoom(*room, fallen));
+    const int bodyColliders = [&] {
+        int n = 0;
+        for (const auto& c : fallen->colliders()) n += c.Get() && c->enabled() && !c->isTrigger ? 1 : 0;
+        return n;
+    }();
+    ASSERT_GT(bodyColliders, 0);
+
+    fallen->Damage(kLocal, 100000, false);
+    ASSERT_TRUE(fallen->dead);
+    t.world.Advance(3.5);
+    EXPECT_FALSE(fallen->gameObject().activeSelf()) << "asleep again at the end of its death, not destroyed";
+    EXPECT_FALSE(InRoom(*room, fallen));
+    k.body->RefreshMinionList();
+    EXPECT_EQ(k.body->minions.size(), 3u);
+
+    // The next call wakes sleeping wasps, the fallen one among them, as good as new.
+    k.body->DoMinionSpawn(player);
+    t.world.Advance(3);
+    EXPECT_EQ(k.body->minions.size(), 3u + std::min(4u, static_cast<unsigned>(kept - 3)));
+    EXPECT_EQ(WaspObjects(t, true) + WaspObjects(t, false), kept);
+    ASSERT_TRUE(fallen->gameObject().activeSelf());
+    EXPECT_FALSE(fallen->dead);
+    EXPECT_EQ(fallen->health, fallen->startingHealth);
+    EXPECT_TRUE(InRoom(*room, fallen));
+    EXPECT_EQ(fallen->gameObject().GetComponent<WaspAIController>()->stateName, "minionSpawn");
+    ASSERT_TRUE(fallen->enemyUI.Get());
+    EXPECT_TRUE(fallen->enemyUI->gameObject().activeSelf());
+    int woken = 0;
+    for (const auto& c : fallen->colliders()) woken += c.Get() && c->enabled() && !c->isTrigger ? 1 : 0;
+    EXPECT_EQ(woken, bodyColliders) << "its body colliders are back on";
+    for (const auto& c : fallen->colliders()) {
+        if (c.Get() && c->enabled()) {
+            EXPECT_EQ(EnemyWorld::EnemyForCollider(c.Get()), fallen);
+        }
+    }
 }
 
 // ---- Heavy-drone mini-boss.
