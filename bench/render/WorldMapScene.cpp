@@ -1,5 +1,6 @@
 #include "WorldMapScene.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +32,13 @@ constexpr int kWarmFrames = 30;
 // bar animation, its end and the still map after it, as a player who has just started sees it.
 constexpr int kFrames = 240;
 
+// Processor time of the whole process (the rasteriser's threads included), in ms.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 // Deactivates the map's parts whose names, digits left off, are in the comma list `names`.
 void Hide(engine::Runtime& runtime, std::string_view names) {
     engine::GameObject* map = runtime.Find("WorldMap");
@@ -50,11 +58,17 @@ void Hide(engine::Runtime& runtime, std::string_view names) {
 // Once the map has opened, draws every frame and keeps the time each one took.
 class MapSampler : public engine::RuntimeSystem {
 public:
-    MapSampler() { samples_.reserve(kFrames); }
+    MapSampler() {
+        samples_.reserve(kFrames);
+        cpu_.reserve(kFrames);
+    }
 
     void OnFrameEnd(engine::Runtime& runtime) override {
         engine::RenderSystem* render = engine::RenderSystem::For(runtime);
         MenusController* menus = MenusController::Instance();
+        const double cpuNow = ProcessCpuMs();
+        const double frameCpu = cpuNow - cpuLast_;
+        cpuLast_ = cpuNow;
         if (done() || !render || !menus) return;
         const Menu* map = menus->GetMenu(MenuType::WORLD_MAP);
         if (!drawing_) {
@@ -66,17 +80,22 @@ public:
         }
         // Menus draw at most 30 frames a second: the frames in between are not drawn at all.
         if (!render->drewLastFrame()) return;
-        if (++frames_ > kWarmFrames) samples_.push_back(render->lastRenderMs());
+        if (++frames_ > kWarmFrames) {
+            samples_.push_back(render->lastRenderMs());
+            cpu_.push_back(static_cast<float>(frameCpu));
+        }
         drawCalls_ = render->renderer().Stats().drawCalls;
         if (done()) runtime.RequestQuit();
     }
 
     bool done() const { return samples_.size() >= static_cast<size_t>(kFrames); }
     std::vector<float>& samples() { return samples_; }
+    std::vector<float>& cpu() { return cpu_; }
     uint32_t drawCalls() const { return drawCalls_; }
 
 private:
-    std::vector<float> samples_;
+    std::vector<float> samples_, cpu_; // per drawn frame: its render, its whole frame's processor time
+    double cpuLast_ = 0;
     bool drawing_ = false;
     int frames_ = 0;
     uint32_t drawCalls_ = 0;
@@ -133,6 +152,9 @@ bool RunWorldMapScene(int width, int height, WorldMapFigures& out) {
     std::sort(samples.begin(), samples.end());
     out.median = samples[samples.size() / 2];
     out.p99 = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
+    std::vector<float>& cpu = sampler.cpu();
+    std::sort(cpu.begin(), cpu.end());
+    out.cpuMedian = cpu[cpu.size() / 2];
     out.drawCalls = sampler.drawCalls();
     return true;
 }
