@@ -199,7 +199,7 @@ int GameApp::Run() {
     engine::Runtime::SetCurrent(&runtime);
     // Headless runs read game time wherever the wall clock would be read, so they repeat exactly.
     runtime.SetDeterministic(headless || modes.deterministic());
-    runtime.targetFrameRate = GameOptions::Current().fpsCap;
+    GameOptions::ApplyFrameRateCap();
     modes.AttachClock(runtime);
     StopSignalWatcher stopWatcher;
     runtime.AddSystem(&stopWatcher);

@@ -35,22 +35,34 @@ float Dot(Vec3 a, Vec3 b) {
 // unless another is much nearer: swinging the aim between two at about the same distance wastes
 // the turn and most of the shots.
 // One shunned (shots at it did no harm a moment ago) is taken only when no other can be shot.
+// When the only ones in the line of fire are immune (curled spiders, for seconds on end), one that
+// can be hurt is sought out wherever it is rather than waited for.
 const PilotView::Enemy& PickTarget(const PilotView& view, Vec3 last, float stickiness, const Vec3* shunned) {
+    const auto isShunned = [&](const PilotView::Enemy& e) {
+        return shunned && Length(e.position - *shunned) < 1.0f;
+    };
     const PilotView::Enemy* nearest = nullptr;
     for (int pass = 0; pass < 2 && !nearest; ++pass) {
         for (int i = 0; i < view.enemyCount && !nearest; ++i) {
             const PilotView::Enemy& e = view.enemies[static_cast<size_t>(i)];
             // Shots at an immune one (a curled spider) are wasted while another can be hit.
-            if (e.visible && (pass == 1 || ((!shunned || Length(e.position - *shunned) >= 1.0f) && !e.immune)))
-                nearest = &e;
+            if (e.visible && (pass == 1 || (!isShunned(e) && !e.immune))) nearest = &e;
         }
     }
-    if (nearest && shunned && Length(nearest->position - *shunned) >= 1.0f) return *nearest;
+    if (nearest && nearest->immune)
+        for (int i = 0; i < view.enemyCount; ++i) {
+            const PilotView::Enemy& e = view.enemies[static_cast<size_t>(i)];
+            if (!e.immune && !isShunned(e)) {
+                nearest = &e;
+                break;
+            }
+        }
+    if (nearest && shunned && !isShunned(*nearest)) return *nearest;
     if (!nearest) return view.enemies[0];
     for (int i = 0; i < view.enemyCount; ++i) {
         const PilotView::Enemy& e = view.enemies[static_cast<size_t>(i)];
         if (e.visible && e.distance <= view.range && Length(e.position - last) < 1.0f &&
-            e.distance < nearest->distance + stickiness)
+            e.distance < nearest->distance + stickiness && (!e.immune || nearest->immune))
             return e;
     }
     return *nearest;
@@ -128,6 +140,7 @@ PilotIntent PilotBrain::Decide(const PilotView& view) {
             target = &PickTarget(view, lastTarget_, kTargetStickiness, view.time < shunUntil_ ? &shunned_ : nullptr);
             if (Length(target->position - lastTarget_) >= 1.0f) targetHeldUntil_ = view.time + kTargetHold;
         }
+        targetKind_ = target->kind;
         Fight(view, *target, intent);
         if (health) intent.move = Toward(view, health->position);
     } else if (const PilotView::Pickup* pickup = view.orbsFlying ? nullptr : NearestPickup(view, false)) {
@@ -140,6 +153,7 @@ PilotIntent PilotBrain::Decide(const PilotView& view) {
                           ? Unit(beyond - view.position)
                           : Toward(view, view.exitPosition);
     }
+    TopUp(view, intent);
     // Stuck on the way to a pickup or the exit (something the mesh does not know stands in the way):
     // step aside for a moment before heading on.
     if (view.enemyCount == 0 && view.time < sidestepUntil_ && intent.move != Vec3(0.0f))
@@ -149,6 +163,8 @@ PilotIntent PilotBrain::Decide(const PilotView& view) {
         intent.move = blocked_ ? -dodge : dodge;
         intent.dodge = true;
     }
+    // A volley's shots all leave one point along headings known ahead: stand between two of them.
+    AvoidVolleys(view, intent);
     TrackProgress(view, intent.move != Vec3(0.0f));
     return intent;
 }
@@ -187,6 +203,61 @@ Vec3 PilotBrain::Dodge(const PilotView& view) const {
     // Dead ahead: either side will do; take the current strafe side so the choice is stable.
     if (Length(lateral) < 0.05f) return Vec3(-threat->direction.z, 0.0f, threat->direction.x) * strafeSign_;
     return Unit(lateral);
+}
+
+void PilotBrain::AvoidVolleys(const PilotView& view, PilotIntent& intent) const {
+    constexpr float kPi = 3.14159265f;
+    constexpr float kTurn = 2.0f * kPi;
+    const auto wrap = [](float a) { return std::remainder(a, kTurn); };
+    const auto past = [](float a) { return std::fmod(std::fmod(a, kTurn) + kTurn, kTurn); }; // into [0, 2 pi)
+    const PilotView::Volley* near = nullptr; // the nearest one within reach, none of them in the way
+    for (int i = 0; i < view.volleyCount; ++i) {
+        const PilotView::Volley& v = view.volleys[static_cast<size_t>(i)];
+        const Vec3 rel = Flat(view.position - v.centre);
+        const float d = Length(rel);
+        // Out of reach, or the shots already past (a ring on its way out).
+        if (v.count <= 0 || d >= v.reach || d < v.passed - v.width) continue;
+        const auto line = std::span<const float>(v.headings.data(), static_cast<size_t>(v.count));
+        if (d < 0.3f) {
+            // Right at the centre: out between the first two headings.
+            const float a = line[0] + kPi / static_cast<float>(v.count);
+            intent.move = Vec3(std::sin(a), 0.0f, std::cos(a));
+            intent.dodge = true;
+            return;
+        }
+        // The character's bearing from the centre, and how far off a shot's heading still hits it.
+        const float b = std::atan2(rel.x, rel.z);
+        const float w = std::atan2(v.width, d);
+        bool danger = false;
+        for (const float h : line) danger = danger || std::abs(wrap(h - b)) < w;
+        if (!danger) {
+            if (!near || d < Length(Flat(view.position - near->centre))) near = &v;
+            continue;
+        }
+        const Vec3 radial = rel / d;
+        // The nearest bearing clear of every heading: within a gap between two neighbouring
+        // headings (the gap past the last one runs round to the first), w inside either edge.
+        float best = 1e9f;
+        for (const float h0 : line) {
+            float gap = kTurn; // to the next heading on, as an angle past h0
+            for (const float h1 : line)
+                if (const float a = past(h1 - h0); a > 1e-4f && a < gap) gap = a;
+            if (gap <= 2.0f * w) continue; // too narrow at this distance
+            const float turn = wrap(h0 + std::clamp(past(b - h0), w, gap - w) - b);
+            if (std::abs(turn) < std::abs(best)) best = turn;
+        }
+        // No gap wide enough this near: back away, where the gaps widen. Else across, the way the
+        // bearing grows or shrinks; a wall there turns the step the other way.
+        const Vec3 across = Vec3(radial.z, 0.0f, -radial.x) * (best >= 0 ? 1.0f : -1.0f);
+        intent.move = best > 1e8f ? radial : blocked_ ? -across : across;
+        intent.dodge = true;
+        return;
+    }
+    // Clear of the shots to come: walk only toward or away from the centre, so as not to walk into
+    // one of them (unless a shot already on its way is being dodged).
+    if (!near || intent.dodge) return;
+    const Vec3 radial = Unit(view.position - near->centre);
+    intent.move = radial * Dot(intent.move, radial);
 }
 
 void PilotBrain::Fight(const PilotView& view, const PilotView::Enemy& target, PilotIntent& intent) {
@@ -289,6 +360,21 @@ Vec3 PilotBrain::TrimmedAim(const PilotView& view, const PilotView::Enemy& targe
     const Vec3 base = fromMuzzle != Vec3(0.0f) ? fromMuzzle : toTarget;
     const float c = std::cos(aimTrim_), s = std::sin(aimTrim_);
     return Unit(Vec3(base.x * c + base.z * s, 0.0f, -base.x * s + base.z * c));
+}
+
+void PilotBrain::TopUp(const PilotView& view, PilotIntent& intent) {
+    // A reload empties the magazine and takes its full time whatever is left in it, so it is only
+    // worth it with nothing to shoot for a while.
+    if (!view.reloadButtonKnown || view.reloading || view.ammo >= view.capacity || intent.aim != Vec3(0.0f) ||
+        view.time < nextReloadTap_)
+        return;
+    // A curled spider is immune for seconds on end: time enough for a whole reload. (A boss may be
+    // immune for a moment only; a target out of sight or reach may be back at once.)
+    const bool lull = view.enemyCount == 0 || (why_ == Why::Immune && !IsBoss(targetKind_));
+    if (!lull) return;
+    intent.tap = true;
+    intent.tapPoint = view.reloadButton;
+    nextReloadTap_ = view.time + kTapInterval;
 }
 
 void PilotBrain::TrackProgress(const PilotView& view, bool wantsToMove) {

@@ -13,15 +13,21 @@
 //      kSightMemory ago) and the magazine is not empty (after kSettleTime of fire that does no
 //      harm, standing still so the body can settle its aim; the aim finger is lifted for a frame
 //      when the target changes, so that the aim assist lets go of the old one); an immune one (a curled spider) is not
-//      fired at, and another that can be hurt is picked before it. The stick is trimmed until the muzzle's
+//      fired at, and another that can be hurt is picked before it, sought out of sight if need be. The stick is trimmed until the muzzle's
 //      heading meets the target. After kHarmlessTime of fire that does no damage, walk a quarter
 //      turn around that target for kNewAngleTime instead. Keep between kMinFightDistance and the
 //      weapon's reach (walking the navigation mesh toward it while out of sight or too far,
 //      sidestepping when stuck on the way, backing off when too near, save one behind cover and
 //      not underfoot, which is walked around; strafing between, turning the other way when
 //      blocked); with an empty magazine back away until the reload is done;
-//   4. no enemies: walk over the resting orbs and health pickups, then through the open exit
+//   4. a lull with a short magazine (the room is clear, or the only target is a curled spider):
+//      tap the reload button, so that the reload does not fall due in the middle of the next fight;
+//   5. no enemies: walk over the resting orbs and health pickups, then through the open exit
 //      (stepping aside for kSidestepTime whenever stuck).
+// Over all of these, a volley whose shots will leave one point along headings known ahead (a
+// leaping hamberder's landing ring, and that ring on its way out): in the way of one of them, step
+// across to the nearest bearing clear of them all (back away when no gap is wide enough that near);
+// clear, walk only toward or away from its centre until the shots are past.
 // Health pickups come before enemies while health is below kLowHealth and none is close.
 // Everything depends on the view alone (and on what the pilot itself did before), so the same game
 // state gives the same decisions.
@@ -74,9 +80,11 @@ public:
 private:
     engine::Vec3 Toward(const PilotView& view, engine::Vec3 goal);
     engine::Vec3 Dodge(const PilotView& view) const;
+    void AvoidVolleys(const PilotView& view, PilotIntent& intent) const;
     void Fight(const PilotView& view, const PilotView::Enemy& target, PilotIntent& intent);
     engine::Vec3 TrimmedAim(const PilotView& view, const PilotView::Enemy& target, bool sameTarget);
     void TrackProgress(const PilotView& view, bool wantsToMove);
+    void TopUp(const PilotView& view, PilotIntent& intent);
 
     engine::NavPath path_;
     engine::Vec3 pathGoal_{0.0f};
@@ -94,6 +102,7 @@ private:
     bool firing_ = false;
     double newAngleUntil_ = -1;
     double nextTap_ = 0;
+    double nextReloadTap_ = 0;
     double sidestepUntil_ = -1;
     engine::Vec3 shunned_{0.0f}; // where the last target that took no harm stood
     double shunUntil_ = -1;
@@ -102,5 +111,6 @@ private:
     engine::Vec3 angleGoal_{0.0f}; // where the walk to a new angle leads
     float angleSign_ = 1;
     Why why_ = Why::None;
+    E_ENEMY_TYPE targetKind_ = E_ENEMY_TYPE::COUNT;
     float aimTrim_ = 0;    // radians the stick is turned off the target to bring the muzzle onto it
 };

@@ -10,6 +10,7 @@
 #include "enemies/EnemyProjectile.h"
 #include "enemies/EyeBotAI.h"
 #include "enemies/GeneralAI.h"
+#include "enemies/HamberderAI.h"
 #include "enemies/SpiderAI.h"
 #include "enemies/TurretAI.h"
 #include "enemies/WaspAI.h"
@@ -27,7 +28,9 @@
 #include "session/Door.h"
 #include "session/LevelRoom.h"
 #include "session/SinglePlayerLevelManager.h"
+#include "core/Runtime.h"
 #include "ui/Button.h"
+#include "ui/MenuButton.h"
 #include "ui/UiLayout.h"
 
 namespace {
@@ -138,6 +141,49 @@ void PilotSenses::AddAttackLine(PilotView& view, const GeneralAI& body) {
     p.width = width;
 }
 
+void PilotSenses::ReadReloadButton(PilotView& view, const engine::GameObject& near) {
+    view.reloadButtonKnown = false;
+    engine::GameObject* button = reloadButton_.Get();
+    if (!button && view.time >= nextReloadSearch_) {
+        // The controls come with the level: look once, and again a second later while not found.
+        nextReloadSearch_ = view.time + 1.0;
+        buttons_.clear();
+        near.runtime().FindObjectsOfType<MenuButton>(buttons_);
+        for (const MenuButton* b : buttons_)
+            if (b->action == MenuAction::RELOAD) {
+                reloadButton_ = &b->gameObject();
+                button = reloadButton_.Get();
+                break;
+            }
+    }
+    engine::UiRect rect;
+    if (button && button->activeInHierarchy() && engine::UiLayout::RectOf(*button, view.screen, rect)) {
+        view.reloadButton = rect.center();
+        view.reloadButtonKnown = true;
+    }
+}
+
+void PilotSenses::AddVolley(PilotView& view, const GeneralAI& body) {
+    if (view.volleyCount >= PilotView::kMaxVolleys) return;
+    PilotView::Volley& v = view.volleys[static_cast<size_t>(view.volleyCount)];
+    v.count = 0;
+    if (const auto* hopper = dynamic_cast<const HamberderAI*>(&body)) {
+        // The ring it will land with; after that, the one on its way out.
+        v.reach = kRingReach;
+        v.width = kRingWidth;
+        v.passed = 0;
+        v.centre = hopper->jumpEndPosition;
+        v.count = hopper->LandingRing(v.headings);
+        const float flown = static_cast<float>(view.time - hopper->ringTime) * kRingSpeed;
+        if (v.count == 0 && hopper->ringTime >= 0 && flown < kRingReach) {
+            v.centre = hopper->ringCentre;
+            v.count = HamberderAI::RingHeadings(hopper->ringFirst, hopper->ringShots, v.headings);
+            v.passed = flown;
+        }
+    }
+    if (v.count > 0) ++view.volleyCount;
+}
+
 bool PilotSenses::Visible(const IEnemy& enemy, engine::Vec3 arm, engine::Vec3 at) {
     Sight* slot = nullptr;
     for (Sight& s : sights_) {
@@ -160,7 +206,7 @@ void PilotSenses::Read(PilotView& view) {
     ++frame_;
     view.time = engine::Time::time();
     view.screen = engine::Input::screenSize();
-    view.enemyCount = view.projectileCount = view.pickupCount = 0;
+    view.enemyCount = view.projectileCount = view.pickupCount = view.volleyCount = 0;
     ReadPerkPanel(view);
 
     SinglePlayerNetworkedPlayer* player = SinglePlayerNetworkedPlayer::myPlayer();
@@ -177,6 +223,7 @@ void PilotSenses::Read(PilotView& view) {
         view.reloading = weapon->reloading;
         view.range = weapon->Range();
     }
+    ReadReloadButton(view, player->gameObject());
 
     const SinglePlayerLevelManager* level = SinglePlayerLevelManager::Instance();
     LevelRoom* room = level ? level->currentRoom.Get() : nullptr;
@@ -239,6 +286,7 @@ void PilotSenses::Read(PilotView& view) {
             e.health = body->health + static_cast<int>(body->shields);
             e.immune = body->DamageReduction() >= 1.0f;
             AddAttackLine(view, *body);
+            AddVolley(view, *body);
         }
     }
     std::sort(view.enemies.begin(), view.enemies.begin() + view.enemyCount,

@@ -29,6 +29,18 @@ struct PilotView {
         float reach = 0;              // units ahead of position that are in danger; 0: the brain's default
         float width = 0;              // units either side; 0: the brain's default
     };
+    // Shots that leave one point together along headings known in advance: the ring a leaping
+    // hamberder will land with, or the one it just fired.
+    static constexpr int kMaxVolleys = 8;
+    static constexpr int kMaxVolleyShots = 24;
+    struct Volley {
+        engine::Vec3 centre{0.0f};
+        std::array<float, kMaxVolleyShots> headings{}; // radians, atan2(x, z) of each shot's direction
+        int count = 0;
+        float reach = 0; // units from the centre the shots carry
+        float width = 0; // units either side of a shot's line that are hit
+        float passed = 0; // units from the centre the shots have already flown (0: not yet fired)
+    };
     struct Pickup {
         engine::Vec3 position{0.0f};
         bool health = false; // else an experience orb
@@ -46,6 +58,9 @@ struct PilotView {
     int32_t capacity = 1;
     bool reloading = false;
     float range = 10; // units the weapon reaches
+    // The controls' reload button, in pixels, when it is on screen.
+    bool reloadButtonKnown = false;
+    engine::Vec2 reloadButton{0.0f};
     // Where the next shot leaves from and the ground direction it will fly (the body turns toward
     // the aim, but lags it and is pulled toward where the legs walk).
     engine::Vec3 muzzle{0.0f};
@@ -63,6 +78,8 @@ struct PilotView {
     int enemyCount = 0;
     std::array<Projectile, kMaxProjectiles> projectiles{};
     int projectileCount = 0;
+    std::array<Volley, kMaxVolleys> volleys{};
+    int volleyCount = 0;
     std::array<Pickup, kMaxPickups> pickups{};
     int pickupCount = 0;
 

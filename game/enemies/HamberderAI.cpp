@@ -66,6 +66,8 @@ void HamberderAI::DoJump() {
 engine::Sequence HamberderAI::doJumpAsync(int nShots, bool finish) {
     overrideMovement = true;
     leaping = true;
+    airborne = false;
+    leapShots = nShots;
     engine::NavAgent* agent = navAgent();
     if (agent) agent->SetEnabled(false);
     SetAnimTrigger("Jump");
@@ -75,6 +77,7 @@ engine::Sequence HamberderAI::doJumpAsync(int nShots, bool finish) {
 
     EnemyWorld::PlaySoundAt(jumpSound, transform().position(), 1.0f);
     DoShots(nShots, false);
+    airborne = true;
     const engine::Vec3 start = transform().position();
     const engine::Vec3 toEnd = Flat(jumpEndPosition - start);
     const engine::Quat heading =
@@ -95,12 +98,29 @@ engine::Sequence HamberderAI::doJumpAsync(int nShots, bool finish) {
     transform().SetPosition(jumpEndPosition);
     bodyPos = engine::Vec3(0.0f);
     leaping = false;
+    airborne = false;
     Play(landEffect.Get());
     EnemyWorld::PlaySoundAt(landSound, jumpEndPosition, 1.0f);
     DoShots(nShots, true);
     if (!finish) co_return;
     co_await engine::Wait::Seconds(kRecovery);
     if (!dead) FinishedJump();
+}
+
+int HamberderAI::RingHeadings(float first, int count, std::span<float> out) {
+    const float step = 2.0f * glm::pi<float>() / static_cast<float>(std::max(1, count));
+    const int n = std::min(count, static_cast<int>(out.size()));
+    for (int i = 0; i < n; ++i) out[static_cast<size_t>(i)] = first + step * static_cast<float>(i);
+    return std::max(0, n);
+}
+
+int HamberderAI::LandingRing(std::span<float> out) const {
+    if (!leaping || dead || !shootsOnLanding || leapShots <= 0) return 0;
+    // The take-off counts the leap (DoShots), so before it the coming leap is the next one.
+    const int leap = airborne ? shotNum : shotNum + 1;
+    bool straight = shootsStraightOnLanding;
+    if (leap % 2 == 0 && switchShotDirections) straight = !straight;
+    return RingHeadings(straight ? 0.0f : glm::pi<float>() / static_cast<float>(std::max(1, numShots)), leapShots, out);
 }
 
 void HamberderAI::DoShots(int nShots, bool isLanding) {
@@ -118,6 +138,10 @@ void HamberderAI::DoShots(int nShots, bool isLanding) {
     const engine::Quat orientation =
         straight ? engine::Rotation::Identity()
                  : engine::Rotation::AngleAxis(180.0f / static_cast<float>(std::max(1, numShots)), kUp);
+    ringCentre = at;
+    ringTime = engine::Time::time();
+    ringFirst = straight ? 0.0f : glm::pi<float>() / static_cast<float>(std::max(1, numShots));
+    ringShots = nShots;
     engine::NetworkView* view = GetNetworkView();
     if (view && view->viewId() != 0)
         view->RPC("SyncedShots", engine::RpcTarget::All, at, orientation, static_cast<int32_t>(nShots));

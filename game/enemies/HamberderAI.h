@@ -6,6 +6,7 @@
 //
 // Remote call received: "SyncedShots" (Vec3 position, Quat orientation, int32 nShots).
 #include <array>
+#include <span>
 #include <vector>
 
 #include "content/ContentRefs.h"
@@ -73,6 +74,20 @@ public:
     bool leaping = false; // from a leap's wind-up to its landing
     engine::Vec3 jumpEndPosition{0.0f};
     int shotNum = 0; // leaps so far
+    bool airborne = false;  // from take-off to landing
+    int leapShots = 0;      // shots of each ring of the leap under way
+    // The last ring fired: where, when, its first shot's heading (radians, atan2(x, z)) and count.
+    engine::Vec3 ringCentre{0.0f};
+    double ringTime = -1;
+    float ringFirst = 0;
+    int ringShots = 0;
+
+    // The ring the leap under way fires as it lands, for whoever wants to keep out of its way: the
+    // ground heading of each shot (radians, atan2(x, z) of its direction) written to `out`; returns
+    // how many (0 when no leap is under way or it lands quietly).
+    int LandingRing(std::span<float> out) const;
+    // The headings of ring `first`/`count` (as LandingRing writes them).
+    static int RingHeadings(float first, int count, std::span<float> out);
 
     // Where the next leap lands: beside the target, never on it.
     void SetUpJump(engine::Transform* target);

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Log.h"
+#include "core/Runtime.h"
 #include "store/PreferenceStore.h"
 
 namespace {
@@ -158,3 +159,7 @@ bool GameOptions::Choose(engine::PreferenceStore& store, std::string_view name, 
 }
 
 void GameOptions::ResetAll() { g_current = g_saved = GameOptions{}; }
+
+void GameOptions::ApplyFrameRateCap() {
+    if (engine::Runtime* runtime = engine::Runtime::Current()) runtime->targetFrameRate = g_current.fpsCap;
+}

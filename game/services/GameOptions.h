@@ -79,4 +79,7 @@ public:
                        std::string& error);
     // Both records back to the defaults (a new process, or a test).
     static void ResetAll();
+    // Paces the running game to the cap in force (the window waits for each frame's slot). Called
+    // at start-up, when the game controller comes up, and whenever the player changes the cap.
+    static void ApplyFrameRateCap();
 };

@@ -12,6 +12,7 @@
 #include "progression/PerkManager.h"
 #include "progression/TavPlayerPrefs.h"
 #include "services/AnalyticsManager.h"
+#include "services/GameOptions.h"
 #include "services/Util.h"
 #include "session/SinglePlayerLevelManager.h"
 #include "session/SinglePlayerWorldManager.h"
@@ -34,7 +35,7 @@ void SinglePlayerGameController::OnSingletonCreate() {
         listening_ = true;
     }
     Connect();
-    if (engine::Runtime* rt = engine::Runtime::Current()) rt->targetFrameRate = 60;
+    GameOptions::ApplyFrameRateCap(); // the player's cap, not a fixed 60
     if (!loggedDeviceMemory) {
         engine::Log::InfoF("Graphics device memory {}", graphicsMemoryMegabytes);
         AnalyticsManager::CustomEvent("graphicsDeviceMemory", {{"Memory", graphicsMemoryMegabytes}});

@@ -12,6 +12,7 @@
 #include "services/GameOptions.h"
 #include "store/PreferenceStore.h"
 #include "ui/Button.h"
+#include "ui/MenuStyle.h"
 #include "ui/Text.h"
 
 std::string GameOptionsPanel::Label(std::string_view option) {
@@ -55,6 +56,7 @@ void GameOptionsPanel::Build() {
         runtime.EndBuild(row);
         if (!row || !row->IsAlive()) continue;
         row->SetName(std::string("Option_") + info.name);
+        MenuStyle::Apply(*row); // the menu styled itself before its rows existed
         const size_t index = rows_.size();
         row->transform().SetLocalPosition(engine::Vec3(0.0f, -rowStep * static_cast<float>(index), 0.0f));
         if (engine::GameObject* label = row->Find("Label"))
@@ -103,6 +105,6 @@ void GameOptionsPanel::Cycle(size_t row) {
     }
     // Applied at once: the sticks restyle, the window takes the new cap.
     if (InputManager* input = InputManager::Instance()) input->ApplyOptions();
-    if (engine::Runtime* runtime = engine::Runtime::Current()) runtime->targetFrameRate = GameOptions::Current().fpsCap;
+    GameOptions::ApplyFrameRateCap();
     Refresh();
 }

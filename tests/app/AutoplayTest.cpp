@@ -223,6 +223,23 @@ TEST(Outputs, ADestinationThatCannotBeWrittenStopsTheRunBeforeItStarts) {
 
 // The longest frame the option accepts still plays the level as it should be played: the pilot
 // clears it, and no frame goes wrong on the way (no error line, a finished level).
+// The one-handed layouts are playable to the end: the pilot clears the first level left-handed
+// (its fingers mirrored) and with auto-fire (it moves only, and stands still to fire).
+class OneHandedAutoplay : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(OneHandedAutoplay, ThePilotClearsTheFirstLevel) {
+    const std::string option = GetParam();
+    const RunResult r = RunGame("one_handed_" + option.substr(0, option.find('=')), kAutoplay + " --option " + option);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_TRUE(r.report.is_object()) << r.err;
+    EXPECT_EQ(r.report["progress"], 1.0) << r.out;
+    EXPECT_EQ(r.report["errors"], 0) << r.err;
+    EXPECT_EQ(r.report["options"][option.substr(0, option.find('='))], true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, OneHandedAutoplay, ::testing::Values("leftHanded=true", "autoFire=true"),
+                         [](const auto& info) { return std::string(info.param).substr(0, std::string(info.param).find('=')); });
+
 TEST(Autoplay, TheLongestAcceptedFrameTimeStillClearsTheLevel) {
     const RunResult r = RunGame("longest_frame", "--deterministic --autoplay --level 0 --session-name KQ7M --fixed-dt 0.0666");
     EXPECT_EQ(r.exitCode, 0) << r.err;

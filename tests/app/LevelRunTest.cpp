@@ -167,13 +167,16 @@ TEST(LevelRun, APadPicksThePerkOfTheFocusedCard) {
     EXPECT_EQ(r.report["roomsEntered"], 3) << r.err;
 }
 
-// Unplugging the pad mid-level pauses, as losing focus does (plugging it in at the start does not:
-// the level was still loading).
-TEST(LevelRun, UnpluggingThePadPauses) {
-    const LevelRun r = Play("pad_unplugged.json", 100);
-    ASSERT_TRUE(Clean(r));
-    EXPECT_EQ(r.report["menus"], nlohmann::json({"LOADING", "PAUSE"})) << r.err;
-    EXPECT_LT(r.report["simSeconds"].get<double>(), 1.6) << r.err;
+// Unplugging the pad mid-level pauses, as losing focus does, and so does plugging one in mid-level
+// (plugging it in at the start does not: the level was still loading).
+TEST(LevelRun, PluggingThePadInOrOutMidLevelPauses) {
+    for (const char* script : {"pad_unplugged.json", "pad_plugged_in.json"}) {
+        SCOPED_TRACE(script);
+        const LevelRun r = Play(script, 100);
+        ASSERT_TRUE(Clean(r));
+        EXPECT_EQ(r.report["menus"], nlohmann::json({"LOADING", "PAUSE"})) << r.err;
+        EXPECT_LT(r.report["simSeconds"].get<double>(), 1.6) << r.err;
+    }
 }
 
 // The back key (Escape) one second in: in a level it pauses as the pause button does, and the run

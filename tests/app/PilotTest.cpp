@@ -159,6 +159,99 @@ TEST(PilotBrain, HoldsFireAtAnImmuneTargetAndShootsAnotherFirst) {
     EXPECT_GT(intent.aim.z, 0.9f) << "the farther one that can be hurt";
 }
 
+TEST(PilotBrain, SeeksOutOneThatCanBeHurtWhileTheOnesInSightAreCurled) {
+    PilotView v = Fighting();
+    AddEnemy(v, Vec3(5, 0, 0), true);
+    v.enemies[0].immune = true;
+    AddEnemy(v, Vec3(0, 0, 8), false); // behind cover, but it can be hurt
+    const PilotIntent intent = PilotBrain().Decide(v);
+    EXPECT_EQ(intent.aim, Vec3(0.0f));
+    EXPECT_GT(intent.move.z, 0.9f) << "off toward the one that can be hurt, not waiting at the ball";
+}
+
+TEST(PilotBrain, ReloadsInALullNotInTheMiddleOfAnExchange) {
+    struct Case {
+        const char* name;
+        bool enemy;      // one enemy 6 units away, in sight
+        bool immune;     // ... curled
+        E_ENEMY_TYPE kind;
+        int ammo;
+        bool reloading;
+        bool known;      // the reload button is on screen
+        bool taps;
+    };
+    const std::vector<Case> cases = {
+        {"room clear, short magazine", false, false, E_ENEMY_TYPE::COUNT, 5, false, true, true},
+        {"room clear, magazine full", false, false, E_ENEMY_TYPE::COUNT, 12, false, true, false},
+        {"room clear, already reloading", false, false, E_ENEMY_TYPE::COUNT, 0, true, true, false},
+        {"room clear, no button", false, false, E_ENEMY_TYPE::COUNT, 5, false, false, false},
+        {"shooting", true, false, E_ENEMY_TYPE::GRUNT, 3, false, true, false},
+        {"only a curled spider", true, true, E_ENEMY_TYPE::ROLLER, 10, false, true, true},
+        {"a boss immune for a moment", true, true, E_ENEMY_TYPE::HAMBERDER_MINIBOSS, 10, false, true, false},
+    };
+    for (const Case& c : cases) {
+        PilotView v = Fighting();
+        if (c.enemy) {
+            AddEnemy(v, Vec3(6, 0, 0), true);
+            v.enemies[0].immune = c.immune;
+            v.enemies[0].kind = c.kind;
+        }
+        v.ammo = c.ammo;
+        v.reloading = c.reloading;
+        v.reloadButtonKnown = c.known;
+        v.reloadButton = engine::Vec2(1200, 400);
+        PilotBrain brain;
+        const PilotIntent intent = brain.Decide(v);
+        EXPECT_EQ(intent.tap, c.taps) << c.name;
+        if (!c.taps) continue;
+        EXPECT_EQ(intent.tapPoint, v.reloadButton) << c.name;
+        v.time += 0.1;
+        EXPECT_FALSE(brain.Decide(v).tap) << c.name << ": one tap, not one a frame";
+    }
+}
+
+TEST(PilotBrain, StandsBetweenARingsShotsAndBacksAwayWhenTooNear) {
+    constexpr float kDeg = 3.14159265f / 180.0f;
+    // A ring of eight along the axes and diagonals; the character at the origin, `distance` from its
+    // centre at `bearing` (degrees) as seen from the centre.
+    const auto withRing = [&](float bearing, float distance, float passed) {
+        PilotView v = Fighting();
+        AddEnemy(v, Vec3(-9, 0, 0), true);
+        PilotView::Volley& ring = v.volleys[0];
+        ring.centre = -Vec3(std::sin(bearing * kDeg), 0, std::cos(bearing * kDeg)) * distance;
+        ring.count = 8;
+        for (int i = 0; i < 8; ++i) ring.headings[static_cast<size_t>(i)] = static_cast<float>(i) * 45.0f * kDeg;
+        ring.reach = 13;
+        ring.width = 0.9f;
+        ring.passed = passed;
+        v.volleyCount = 1;
+        return v;
+    };
+    const auto radialOf = [&](float bearing) { return Vec3(std::sin(bearing * kDeg), 0, std::cos(bearing * kDeg)); };
+    const Vec3 calm = PilotBrain().Decide(withRing(0, 20, 0)).move; // out of reach
+    {
+        // On a shot's line, a little to the growing side: across to that side, out of the line.
+        const Vec3 m = PilotBrain().Decide(withRing(4, 5, 0)).move;
+        EXPECT_NEAR(Dot(m, radialOf(4)), 0.0f, 0.01f);
+        EXPECT_GT(m.x, 0.9f);
+        const Vec3 back = PilotBrain().Decide(withRing(-4, 5, 0)).move;
+        EXPECT_LT(back.x, -0.9f) << "and to the other side from the other side";
+    }
+    {
+        // In a gap: it fights on, but only toward or away from the centre.
+        const Vec3 m = PilotBrain().Decide(withRing(22.5f, 5, 0)).move;
+        const Vec3 across(radialOf(22.5f).z, 0, -radialOf(22.5f).x);
+        EXPECT_NEAR(Dot(m, across), 0.0f, 0.01f);
+    }
+    {
+        // Too near for any gap to hold the character: straight away from the centre.
+        const Vec3 m = PilotBrain().Decide(withRing(10, 1, 0)).move;
+        EXPECT_GT(Dot(m, radialOf(10)), 0.99f);
+    }
+    EXPECT_EQ(PilotBrain().Decide(withRing(0, 3, 6)).move, calm) << "the ring already went past";
+    EXPECT_EQ(PilotBrain().Decide(withRing(0, 14, 0)).move, calm) << "beyond its reach";
+}
+
 TEST(PilotBrain, KeepsItsTargetUntilAnotherIsMuchNearerOrItTakesNoHarm) {
     // First frame: the nearest of two in the line of fire, at +x. Second frame: as the case says.
     struct Case {

@@ -402,6 +402,39 @@ TEST(HamberderTest, LandingRingsFollowTheAxesAndEverySecondLeapTurnsWhenAsked) {
     EXPECT_EQ(ShotHeadings(t), (std::vector<int>{45, 135, 225, 315}));
 }
 
+TEST(HamberderTest, TheRingALeapLandsWithIsKnownFromItsWindUp) {
+    EnemyTestWorld t;
+    t.BuildFloor(15);
+    auto* player = t.MakePlayer({0, 0, 12});
+    Hopper h = Spawn<HamberderAI, HamberderAIController>(t, "Hamberder", {0, 0, 0});
+    ASSERT_TRUE(h.body);
+    h.body->numShots = 4;
+    h.body->shootsOnJump = false;
+    h.body->switchShotDirections = true;
+    h.body->attackRange = 0; // the leaps are this test's, none of its own
+    std::array<float, 8> ring{};
+    const auto degrees = [&](int n) {
+        std::vector<int> out;
+        for (int i = 0; i < n; ++i)
+            out.push_back((static_cast<int>(std::lround(glm::degrees(ring[static_cast<size_t>(i)]))) + 360) % 360);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(h.body->LandingRing(ring), 0) << "no leap under way";
+    for (int leap = 0; leap < 2; ++leap) {
+        h.body->SetUpJump(&player->transform());
+        h.body->DoJump();
+        t.world.Advance(HamberderAI::kWindUp / 2);
+        const std::vector<int> windingUp = degrees(h.body->LandingRing(ring));
+        t.world.Advance(HamberderAI::kWindUp / 2 + h.body->jumpDuration / 2);
+        EXPECT_EQ(degrees(h.body->LandingRing(ring)), windingUp) << "leap " << leap << ", in the air";
+        t.world.Advance(h.body->jumpDuration / 2 + 0.05);
+        EXPECT_EQ(ShotHeadings(t), windingUp) << "leap " << leap << ": the ring it landed with";
+        EXPECT_EQ(h.body->LandingRing(ring), 0) << "landed";
+        t.world.Advance(3); // the ring flies out and is gone
+    }
+}
+
 TEST(HamberderTest, ItLandsBesideNotOnThePlayerAndCannotBeHitInTheAir) {
     EnemyTestWorld t;
     t.BuildFloor(15);

@@ -6,8 +6,11 @@
 #include "ProgressionWorld.h"
 #include "progression/MemoryGameData.h"
 #include "services/GameOptions.h"
+#include "session/SinglePlayerGameController.h"
 #include "store/PreferenceStore.h"
 #include "ui/Button.h"
+#include "ui/Image.h"
+#include "ui/MenuStyle.h"
 #include "ui/GameOptionsPanel.h"
 #include "ui/MenuButton.h"
 #include "ui/Menus.h"
@@ -82,6 +85,51 @@ TEST_F(OptionsMenu, ControlsListsEveryOptionAndAPressStepsSavesAndWraps) {
     Press(MenuAction::CONTROLS_BACK);
     EXPECT_FALSE(menu->ControlsShown());
     EXPECT_TRUE(menu->mainPanel->activeSelf());
+}
+
+// The page and its rows, made after the menu took its look, wear the look of every menu: a rounded
+// panel, rounded buttons in their own colours.
+TEST_F(OptionsMenu, TheControlsPageAndItsRowsTakeTheMenusLook) {
+    ASSERT_NE(panel, nullptr);
+    menu->OpenMenu();
+    Press(MenuAction::CONTROLS);
+    ASSERT_TRUE(menu->ControlsShown());
+    auto* page = menu->controlsPanel->GetComponent<engine::Image>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->sprite.empty());
+    EXPECT_EQ(page->sliceBorder, MenuStyle::kPanelCorner);
+    ASSERT_GT(panel->rowCount(), 0u);
+    for (size_t row = 0; row < panel->rowCount(); ++row) {
+        SCOPED_TRACE(row);
+        auto* image = panel->rowButton(row)->gameObject().GetComponent<engine::Image>();
+        ASSERT_NE(image, nullptr);
+        EXPECT_FALSE(image->sprite.empty());
+        EXPECT_EQ(image->sliceBorder, MenuStyle::kButtonCorner);
+    }
+}
+
+// The cap chosen applies to the running game at once, and the game controller's start (the map's
+// scene loading, each start of the game) keeps the player's cap rather than a fixed 60.
+TEST_F(OptionsMenu, TheFrameRateCapAppliesAtOnceAndTheControllerKeepsIt) {
+    ASSERT_NE(panel, nullptr);
+    menu->OpenMenu();
+    Press(MenuAction::CONTROLS);
+    size_t row = 0;
+    while (row < GameOptions::Table().size() && GameOptions::Table()[row].name != std::string("fpsCap")) ++row;
+    ASSERT_NE(panel->rowButton(row), nullptr);
+    GameOptions::ApplyFrameRateCap();
+    EXPECT_EQ(world.runtime().targetFrameRate, 60);
+    panel->rowButton(row)->Click();
+    EXPECT_EQ(world.runtime().targetFrameRate, 30) << "no wait for the next start";
+
+    world.runtime().BeginBuild();
+    engine::GameObject* controller = world.Create("Controller");
+    controller->AddComponent<SinglePlayerGameController>();
+    world.runtime().EndBuild(controller);
+    world.Step();
+    EXPECT_EQ(world.runtime().targetFrameRate, 30);
+    panel->rowButton(row)->Click();
+    EXPECT_EQ(world.runtime().targetFrameRate, 60);
 }
 
 } // namespace

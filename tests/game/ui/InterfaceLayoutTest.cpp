@@ -1,6 +1,7 @@
 // The shipped interface laid out at the phone and tablet shapes we support: no two texts of one
 // screen share any space, every text fits its box and the screen, and the sticks stay on screen
 // and clear of each other wherever the fingers land.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,50 @@ TEST(InterfaceLayout, HudTextsFitAndKeepApartAtEveryShape) {
         w.SetShape(s);
         w.world.Step();
         ExpectReadable(w, s);
+    }
+}
+
+// A boss fight's screen: the boss's name and bar over the whole HUD (ammunition, health, the stage
+// box, the experience bar). No text shares space with another, and the bar's pictures keep off
+// every HUD text.
+TEST(InterfaceLayout, TheBossBarAndTheHudKeepApartAtEveryShape) {
+    InterfaceWorld w;
+    ASSERT_NE(w.library.Instantiate("Prefabs/SinglePlayer/ScreenHud"), nullptr);
+    ASSERT_NE(w.library.Instantiate("Prefabs/SinglePlayer/UI/XpBar"), nullptr);
+    ASSERT_NE(w.library.Instantiate("Prefabs/SinglePlayer/SinglePlayerGameplay"), nullptr);
+    w.world.Step();
+    StageNumText::Instance()->UpdateRoomNumText(8, 8);
+    BossUI* boss = BossUI::Instance();
+    ASSERT_NE(boss, nullptr);
+    boss->Claim("HAMBERDER KING");
+    boss->DoIntro();
+    w.world.Advance(2); // past the introduction's fill
+    engine::Canvas* barCanvas = boss->gameObject().GetComponent<engine::Canvas>();
+    ASSERT_NE(barCanvas, nullptr);
+    for (const Shape& s : kShapes) {
+        SCOPED_TRACE(testing::Message() << s.screen.x << "x" << s.screen.y);
+        w.SetShape(s);
+        w.world.Step();
+        ExpectReadable(w, s);
+        // The bar's pictures: what its canvas adds to the screen.
+        std::vector<UiRect> without;
+        barCanvas->SetEnabled(false);
+        for (const UiDrawCommand& c : w.ui.BuildDrawList().Commands())
+            if (c.kind == UiDrawCommand::Kind::Quad) without.push_back(c.rect);
+        barCanvas->SetEnabled(true);
+        const engine::UiDrawList& list = w.ui.BuildDrawList();
+        std::vector<UiRect> bar;
+        for (const UiDrawCommand& c : list.Commands())
+            if (c.kind == UiDrawCommand::Kind::Quad && c.color.a > 0.0f &&
+                std::none_of(without.begin(), without.end(), [&](const UiRect& r) { return r.min == c.rect.min && r.max == c.rect.max; }))
+                bar.push_back(c.rect);
+        ASSERT_FALSE(bar.empty());
+        for (const UiDrawCommand& c : list.Commands()) {
+            if (c.kind != UiDrawCommand::Kind::Text || list.Text(c).empty() || list.Text(c) == "HAMBERDER KING" ||
+                c.color.a <= 0.0f)
+                continue;
+            for (const UiRect& r : bar) EXPECT_FALSE(Overlap(r, c.rect)) << "the boss bar covers \"" << list.Text(c) << "\"";
+        }
     }
 }
 
