@@ -115,7 +115,8 @@ TEST(ArenaRunSummary, ADeathIsSummedUpWithItsKillerAndTheLastFiveSeconds) {
 
 // A boss alone in its boss room: its introduction plays first, then a player who never moves is
 // The one-thumb player: auto-fire on and the left-handed layout, the pilot working the movement
-// stick alone against the first level's kinds; the report carries the options in force, typed.
+// stick alone against the first level's kinds; the report carries the options in force, typed, and
+// what the assist took off.
 TEST(OneThumbArena, TheLeftHandedAutoFirePilotClearsTheFirstLevelsKinds) {
     const ArenaRun r = RunArena("one-thumb", "--autoplay --option autoFire=true --option leftHanded=true "
                                              "--option assist=20 --arena GRUNT:3,EYEBOT:2 --session-name KQ7M "
@@ -131,6 +132,11 @@ TEST(OneThumbArena, TheLeftHandedAutoFirePilotClearsTheFirstLevelsKinds) {
     EXPECT_TRUE(options["assist"].is_number_integer());
     EXPECT_EQ(options["assist"], 20);
     EXPECT_EQ(options["fpsCap"], 60);
+    // The assist's share of the hits is counted: a fifth of each, so well under what got through.
+    const nlohmann::json& player = r.report["player"];
+    ASSERT_TRUE(player["damageAvoidedByAssist"].is_number_integer()) << player.dump();
+    EXPECT_GT(player["damageAvoidedByAssist"].get<int>(), 0) << player.dump();
+    EXPECT_LT(player["damageAvoidedByAssist"].get<int>(), player["damageTaken"].get<int>()) << player.dump();
     EXPECT_EQ(options["stickSize"], "medium");
 }
 

@@ -120,14 +120,23 @@ struct PromptWorld {
     bool RecordOnDisk() const { return fs::exists(dir / SuspendRecord::kFileName); }
 };
 
+// No question: the keys, or the pad alone, focus a level node and play it.
 TEST(ResumePrompt, WithoutARecordTheMapOpensAsUsual) {
-    PromptWorld p(std::nullopt);
-    EXPECT_FALSE(p.prompt->shown());
-    EXPECT_FALSE(p.errors->shown());
-    p.Key(KeyCode::Tab);
-    p.Key(KeyCode::Return);
-    EXPECT_TRUE(p.Loading()) << "the keys work the map";
-    p.mw->w.ExpectError("No SinglePlayerGameController");
+    for (const bool pad : {false, true}) {
+        SCOPED_TRACE(pad ? "pad" : "keys");
+        PromptWorld p(std::nullopt);
+        EXPECT_FALSE(p.prompt->shown());
+        EXPECT_FALSE(p.errors->shown());
+        if (pad) p.keys->PadConnected(true);
+        if (pad) p.Pad(engine::PadButton::DPadDown);
+        else p.Key(KeyCode::Tab);
+        ASSERT_NE(p.mw->menus->focus().node(), nullptr);
+        EXPECT_TRUE(p.mw->menus->focus().node()->focused) << "a visible focus on the node";
+        if (pad) p.Pad(engine::PadButton::South);
+        else p.Key(KeyCode::Return);
+        EXPECT_TRUE(p.Loading()) << "the map is worked without a pointer";
+        p.mw->w.ExpectError("No SinglePlayerGameController");
+    }
 }
 
 TEST(ResumePrompt, AsksFirstAndKeepsTheMapsKeysUntilAnswered) {
