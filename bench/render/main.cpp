@@ -10,7 +10,8 @@
 // interface sprites and a full-screen hurt glow): plain_render_ms_median, dressed_render_ms_median,
 // dressed_render_ms_p99, dressed_finish_ms_median (of the median, the wait for the rasteriser's threads),
 // dressed_cpu_ms_median (processor time of a frame summed over all threads: the figure least swayed
-// by other work on the machine), dressed_draw_calls, dressed_triangles and their ratio
+// by other work on the machine), dressed_main_cpu_ms_median (of the thread that submits, which the
+// rasteriser's threads wait for), dressed_draw_calls, dressed_triangles and their ratio
 // dressed_over_plain. BENCH_SCENES=dressed stops there; BENCH_FRAMES sets the frames measured.
 //
 // Then name=value lines per scale of the dressed scene: render_ms_median, render_ms_p99 (collecting
@@ -219,10 +220,11 @@ void BuildHud(Runtime& rt) {
     text(Vec2(0.5f, 1), Vec2(0, -30), "12 / 30");
 }
 
-// Processor time of the whole process (every thread, the rasteriser's too), milliseconds.
-double ProcessCpuMs() {
+// Processor time in milliseconds: CLOCK_PROCESS_CPUTIME_ID for every thread (the rasteriser's too),
+// CLOCK_THREAD_CPUTIME_ID for the calling one.
+double CpuMs(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
@@ -237,6 +239,7 @@ struct Result {
     float median = 0, p99 = 0;
     float finishMedian = 0; // of the median, waiting for the rasteriser's threads
     float cpuMedian = 0;    // processor time of a frame over all threads, less swayed by the machine's load
+    float mainCpuMedian = 0; // of the thread that submits: the part the rasteriser's threads cannot share
     uint32_t drawCalls = 0;
     uint32_t triangles = 0; // of the last frame, as submitted (before culling)
 };
@@ -311,10 +314,11 @@ Result RunScene(GlRenderer& renderer, int scale) {
         }
         if (want("hud")) BuildHud(runtime);
 
-        std::vector<float> samples, finish, cpu;
+        std::vector<float> samples, finish, cpu, mainCpu;
         samples.reserve(kFrames);
         finish.reserve(kFrames);
         cpu.reserve(kFrames);
+        mainCpu.reserve(kFrames);
         for (int frame = 0; frame < kWarmFrames + kFrames; ++frame) {
             // Enemies turn and bullets fly, so each frame differs as in play.
             const float turn = 0.03f;
@@ -329,12 +333,14 @@ Result RunScene(GlRenderer& renderer, int scale) {
                 }
                 b.object->transform().SetPosition(b.start + b.direction * b.travelled);
             }
-            const double cpuBefore = ProcessCpuMs();
+            const double cpuBefore = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
+            const double mainBefore = CpuMs(CLOCK_THREAD_CPUTIME_ID);
             runtime.Step(kFrameTime);
             if (frame >= kWarmFrames) {
                 samples.push_back(render.lastRenderMs());
                 finish.push_back(renderer.Stats().finishMs);
-                cpu.push_back(static_cast<float>(ProcessCpuMs() - cpuBefore));
+                cpu.push_back(static_cast<float>(CpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore));
+                mainCpu.push_back(static_cast<float>(CpuMs(CLOCK_THREAD_CPUTIME_ID) - mainBefore));
             }
         }
         // BENCH_SHOT=FILE.png keeps the last frame of the 1x scene, to see what was measured.
@@ -343,6 +349,8 @@ Result RunScene(GlRenderer& renderer, int scale) {
         std::sort(finish.begin(), finish.end());
         std::sort(cpu.begin(), cpu.end());
         result.cpuMedian = cpu[cpu.size() / 2];
+        std::sort(mainCpu.begin(), mainCpu.end());
+        result.mainCpuMedian = mainCpu[mainCpu.size() / 2];
         result.median = samples[samples.size() / 2];
         result.finishMedian = finish[finish.size() / 2];
         result.p99 = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
@@ -406,6 +414,7 @@ int main(int argc, char** argv) {
     std::printf("dressed_render_ms_p99=%.3f\n", dressed.p99);
     std::printf("dressed_finish_ms_median=%.3f\n", dressed.finishMedian);
     std::printf("dressed_cpu_ms_median=%.3f\n", dressed.cpuMedian);
+    std::printf("dressed_main_cpu_ms_median=%.3f\n", dressed.mainCpuMedian);
     std::printf("dressed_draw_calls=%u\n", dressed.drawCalls);
     std::printf("dressed_triangles=%u\n", dressed.triangles);
     std::fflush(stdout);

@@ -72,6 +72,35 @@ struct GpuTexture {
     bool live = false;
 };
 
+// Index ranges drawn by one multi-draw; a range that starts where the last ended joins it.
+struct RoundRuns {
+    std::vector<GLsizei> counts;
+    std::vector<const void*> offsets; // bytes into the index buffer
+    uint32_t end = 0;                 // the index after the last run
+    uint32_t triangles = 0;
+    void Clear() {
+        counts.clear();
+        offsets.clear();
+        triangles = 0;
+    }
+    void Add(uint32_t first, uint32_t count) {
+        triangles += count / 3;
+        if (!counts.empty() && end == first) {
+            counts.back() += static_cast<GLsizei>(count);
+        } else {
+            counts.push_back(static_cast<GLsizei>(count));
+            offsets.push_back(reinterpret_cast<const void*>(static_cast<size_t>(first) * sizeof(uint32_t)));
+        }
+        end = first + count;
+    }
+};
+
+float DistanceToSegment(Vec3 p, Vec3 a, Vec3 b) {
+    const Vec3 ab = b - a;
+    const float t = std::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-12f), 0.0f, 1.0f);
+    return glm::length(p - (a + ab * t));
+}
+
 struct DrawItem {
     const MeshInstance* instance = nullptr;
     float depth = 0.0f; // along the view, for sorting blended items
@@ -180,8 +209,9 @@ struct GlRenderer::Impl {
     std::vector<SpriteVertex> sprites;
     std::vector<SpriteBatch> spriteBatches;
     std::vector<std::pair<float, uint32_t>> particleOrder;
-    std::vector<GLsizei> runCounts; // a static range's round shapes, drawn in runs of indices
-    std::vector<const void*> runOffsets;
+    // A static range's round shapes, in runs of indices: those that cannot stand in the cut-away,
+    // and those that can.
+    std::array<RoundRuns, 2> roundRuns;
 
     RenderStats stats;
     Camera camera;
@@ -481,48 +511,46 @@ void GlRenderer::Impl::DrawMeshPasses(const DrawList& list) {
             if (frustum.Outside(b.centre, b.radius)) continue;
             for (const StaticGeometry::Range& r : b.ranges) {
                 if (r.material != material) continue;
-                // Round shapes on screen, each at its detail; neighbours in one run of indices.
-                runCounts.clear();
-                runOffsets.clear();
-                GLsizei roundTriangles = 0;
-                uint32_t runEnd = 0; // the index after the last run
+                // Round shapes on screen, each at its detail, apart by whether they can stand in the
+                // cut-away (most of them cannot, and skip its cost); neighbours in one run of indices.
+                for (RoundRuns& runs : roundRuns) runs.Clear();
                 for (uint32_t k = r.firstRound; k < r.firstRound + r.roundCount; ++k) {
                     const StaticGeometry::Round& round = b.rounds[k];
                     if (frustum.Outside(round.centre, round.radius)) continue;
                     const auto d = static_cast<size_t>(detailAt(round.centre, round.radius));
-                    const uint32_t first = round.firstIndex[d], count = round.indexCount[d];
-                    roundTriangles += static_cast<GLsizei>(count / 3);
-                    if (!runCounts.empty() && runEnd == first) {
-                        runCounts.back() += static_cast<GLsizei>(count);
-                    } else {
-                        runCounts.push_back(static_cast<GLsizei>(count));
-                        runOffsets.push_back(reinterpret_cast<const void*>(static_cast<size_t>(first) * sizeof(uint32_t)));
+                    const bool cut = cutawayOn && round.centre.y + round.radius > kCutawayMinHeight &&
+                                     DistanceToSegment(round.centre, eye, Vec3(cutawayTarget)) <=
+                                         round.radius + cutawayTarget.w;
+                    roundRuns[cut ? 1 : 0].Add(round.firstIndex[d], round.indexCount[d]);
+                }
+                const bool fixedCut = cutawayOn && r.top > kCutawayMinHeight;
+                for (int cut = 0; cut < 2; ++cut) {
+                    const bool drawFixed = r.indexCount > 0 && fixedCut == (cut == 1);
+                    const RoundRuns& runs = roundRuns[static_cast<size_t>(cut)];
+                    if (!drawFixed && runs.counts.empty()) continue;
+                    UseMeshProgram(material, list.environment, cut == 1);
+                    if (!staticBound) {
+                        // Static vertices are in world space already: the world attributes read the
+                        // identity while their arrays are off.
+                        glVertexAttrib4f(glsl::kWorld + 0, 1, 0, 0, 0);
+                        glVertexAttrib4f(glsl::kWorld + 1, 0, 1, 0, 0);
+                        glVertexAttrib4f(glsl::kWorld + 2, 0, 0, 1, 0);
+                        glVertexAttrib4f(glsl::kWorld + 3, 0, 0, 0, 1);
+                        staticBound = true;
                     }
-                    runEnd = first + count;
-                }
-                if (r.indexCount == 0 && runCounts.empty()) continue;
-                UseMeshProgram(material, list.environment, cutawayOn && r.top > kCutawayMinHeight);
-                if (!staticBound) {
-                    // Static vertices are in world space already: the world attributes read the
-                    // identity while their arrays are off.
-                    glVertexAttrib4f(glsl::kWorld + 0, 1, 0, 0, 0);
-                    glVertexAttrib4f(glsl::kWorld + 1, 0, 1, 0, 0);
-                    glVertexAttrib4f(glsl::kWorld + 2, 0, 0, 1, 0);
-                    glVertexAttrib4f(glsl::kWorld + 3, 0, 0, 0, 1);
-                    staticBound = true;
-                }
-                glBindVertexArray(b.vao);
-                if (r.indexCount > 0) {
-                    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.indexCount), GL_UNSIGNED_INT,
-                                   reinterpret_cast<const void*>(static_cast<size_t>(r.firstIndex) * sizeof(uint32_t)));
-                    ++stats.drawCalls;
-                    stats.triangles += r.indexCount / 3;
-                }
-                if (!runCounts.empty()) {
-                    glMultiDrawElements(GL_TRIANGLES, runCounts.data(), GL_UNSIGNED_INT, runOffsets.data(),
-                                        static_cast<GLsizei>(runCounts.size()));
-                    ++stats.drawCalls;
-                    stats.triangles += static_cast<uint32_t>(roundTriangles);
+                    glBindVertexArray(b.vao);
+                    if (drawFixed) {
+                        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.indexCount), GL_UNSIGNED_INT,
+                                       reinterpret_cast<const void*>(static_cast<size_t>(r.firstIndex) * sizeof(uint32_t)));
+                        ++stats.drawCalls;
+                        stats.triangles += r.indexCount / 3;
+                    }
+                    if (!runs.counts.empty()) {
+                        glMultiDrawElements(GL_TRIANGLES, runs.counts.data(), GL_UNSIGNED_INT, runs.offsets.data(),
+                                            static_cast<GLsizei>(runs.counts.size()));
+                        ++stats.drawCalls;
+                        stats.triangles += runs.triangles;
+                    }
                 }
             }
         }

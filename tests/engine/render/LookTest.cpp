@@ -109,6 +109,43 @@ TEST_F(Look, AWallBetweenCameraAndTargetTurnsSeeThroughOnlyWhileTheCutawayIsOn) 
     EXPECT_GT(RedAround(Capture(), target->transform().position()), 70);
 }
 
+// Round props of a static batch cut away like walls when any part of them reaches the cut-away's
+// reach of the line of sight, though their centre lies beyond it; those far from it stay whole.
+TEST_F(Look, ARoundPropCutsAwayWherePartOfItIsInTheWay) {
+    GameObject* room = world_.Create("Room");
+    Box("Floor", room, Vec3(0, -0.25f, 0), Vec3(20, 0.5f, 20), Color{0.4f, 0.45f, 0.4f, 1}, MaterialId::Ground);
+    const Vec3 aim(0, 0.8f, 0);
+    const Vec3 eye = system_->CurrentCamera().position;
+    // Halfway along the line of sight and 3 units to its side, radius 1.5: its near side is 1.5
+    // from the line, within the cut-away's 2.2.
+    const Vec3 nearCentre = 0.5f * (eye + aim) + Vec3(3, 0, 0);
+    MeshRenderer* nearBall = Box("Crown", room, nearCentre, Vec3(3), Color{0.2f, 0.6f, 0.2f, 1}, MaterialId::Foliage);
+    nearBall->mesh = PrimitiveMesh::Sphere;
+    const Vec3 farCentre(-5, 1, 4);
+    MeshRenderer* farBall = Box("Bush", room, farCentre, Vec3(1.5f), Color{0.2f, 0.6f, 0.2f, 1}, MaterialId::Foliage);
+    farBall->mesh = PrimitiveMesh::Sphere;
+    StaticBatching::Combine(*room);
+
+    const RgbaImage whole = Capture();
+    Shader::SetGlobalVector("_CutawayTarget", Vec4(aim, 2.2f));
+    const RgbaImage cut = Capture();
+    const auto changedAround = [&](Vec3 centre, float radius) {
+        const Camera& camera = system_->CurrentCamera();
+        const Vec3 s = camera.WorldToScreenPoint(centre);
+        const float r = glm::length(Vec2(camera.WorldToScreenPoint(centre + camera.Right() * radius)) - Vec2(s));
+        int changed = 0;
+        for (int y = int(s.y - r); y <= int(s.y + r); ++y)
+            for (int x = int(s.x - r); x <= int(s.x + r); ++x)
+                if (whole.Contains(x, y)) {
+                    const Rgba8 a = whole.At(x, y), b = cut.At(x, y);
+                    changed += a.r != b.r || a.g != b.g || a.b != b.b;
+                }
+        return changed;
+    };
+    EXPECT_GT(changedAround(nearCentre, 1.5f), 10) << "the prop's side in the way is see-through";
+    EXPECT_EQ(changedAround(farCentre, 0.75f), 0) << "a prop away from the line stays whole";
+}
+
 TEST_F(Look, AFlashedModelDrawsWhiteAndSurfacesCarryDetail) {
     Box("Floor", nullptr, Vec3(0, -0.25f, 0), Vec3(20, 0.5f, 20), Color{0.4f, 0.45f, 0.4f, 1}, MaterialId::Ground);
     MeshRenderer* body = Box("Body", nullptr, Vec3(0, 0.5f, 0), Vec3(1.5f), Color{1, 0, 0, 1});
