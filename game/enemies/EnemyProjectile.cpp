@@ -81,11 +81,6 @@ void EnemyProjectile::SetVisuals(bool on) {
         if (engine::ParticleSystem* system = p.Get()) system->playing = on;
 }
 
-void EnemyProjectile::OnCreate() {
-    // The direct hit and every splash collider: a pooled shot's first splash finds room.
-    hitPlayers.reserve(splashColliders.size() + 1);
-}
-
 void EnemyProjectile::OnFrame() {
     if (!windingDown) Fly();
 }
@@ -128,23 +123,24 @@ void EnemyProjectile::SendHitCheck(SinglePlayerNetworkedPlayer* player, int amou
 void EnemyProjectile::WindDownAndDestroy() {
     if (windingDown) return;
     if (doesHit && splashRadius > 0) {
-        hitPlayers.clear();
+        hitPlayerCount = 0;
         if (SinglePlayerNetworkedPlayer* direct = EnemyWorld::ResolvePlayer(hitPlayer))
-            hitPlayers.push_back(direct);
+            hitPlayers[hitPlayerCount++] = direct;
         const engine::Vec3 centre = transform().position();
         const int found = engine::Physics::OverlapSphere(
             centre, splashRadius, splashColliders, EnemyWorld::PlayerMask(), engine::QueryTriggers::Ignore);
         for (int i = 0; i < found; ++i) {
             SinglePlayerNetworkedPlayer* player =
                 EnemyWorld::PlayerForCollider(splashColliders[static_cast<size_t>(i)]);
-            if (!player || std::find(hitPlayers.begin(), hitPlayers.end(), player) != hitPlayers.end())
+            const auto hurt = hitPlayers.begin() + static_cast<std::ptrdiff_t>(hitPlayerCount);
+            if (!player || std::find(hitPlayers.begin(), hurt, player) != hurt || hitPlayerCount == hitPlayers.size())
                 continue;
             const engine::Transform* at = EnemyWorld::PlayerTransform(player);
             const float d = at ? glm::distance(centre, at->position()) : 0.0f;
             const float c = engine::MathUtil::Clamp01(
                 splashFalloffCurve.Evaluate(engine::MathUtil::Clamp01(d / splashRadius)));
             SendHitCheck(player, static_cast<int>(std::ceil(static_cast<float>(damage) * c)));
-            hitPlayers.push_back(player);
+            hitPlayers[hitPlayerCount++] = player;
         }
         splashColliders.fill(nullptr);
     }

@@ -64,7 +64,10 @@ public:
     engine::Handle<SinglePlayerNetworkedPlayer> hitPlayer;
     bool windingDown = false;
     std::array<engine::Collider*, 4> splashColliders{};
-    std::vector<SinglePlayerNetworkedPlayer*> hitPlayers;
+    // The players one impact has hurt: the direct hit and each splash collider at most. A fixed
+    // list, so that a pooled shot's first splash allocates nothing (pooled shots first wake in play).
+    std::array<SinglePlayerNetworkedPlayer*, 5> hitPlayers{};
+    size_t hitPlayerCount = 0;
 
     // The shooter while it lives; nullptr once it is gone.
     IAttacker* attacker();
@@ -83,7 +86,6 @@ public:
     void DestroyPooled();
 
 protected:
-    void OnCreate() override;
     void OnFrame() override;
     void OnTriggerEnter(engine::Collider& other) override;
     // One frame of flight while not winding down.
