@@ -132,8 +132,9 @@ void EnemyProjectile::WindDownAndDestroy() {
         for (int i = 0; i < found; ++i) {
             SinglePlayerNetworkedPlayer* player =
                 EnemyWorld::PlayerForCollider(splashColliders[static_cast<size_t>(i)]);
-            const auto hit = hitPlayers.begin() + static_cast<std::ptrdiff_t>(hitPlayerCount);
-            if (!player || std::find(hitPlayers.begin(), hit, player) != hit) continue;
+            const auto hurt = hitPlayers.begin() + static_cast<std::ptrdiff_t>(hitPlayerCount);
+            if (!player || std::find(hitPlayers.begin(), hurt, player) != hurt || hitPlayerCount == hitPlayers.size())
+                continue;
             const engine::Transform* at = EnemyWorld::PlayerTransform(player);
             const float d = at ? glm::distance(centre, at->position()) : 0.0f;
             const float c = engine::MathUtil::Clamp01(

@@ -64,7 +64,8 @@ public:
     engine::Handle<SinglePlayerNetworkedPlayer> hitPlayer;
     bool windingDown = false;
     std::array<engine::Collider*, 4> splashColliders{};
-    // The players a splash has reached: the one hit directly and those the sphere found.
+    // The players one impact has hurt: the direct hit and each splash collider at most. A fixed
+    // list, so that a pooled shot's first splash allocates nothing (pooled shots first wake in play).
     std::array<SinglePlayerNetworkedPlayer*, 5> hitPlayers{};
     size_t hitPlayerCount = 0;
 
