@@ -18,6 +18,7 @@
 #include "net/NetworkView.h"
 #include "net/RpcRegistry.h"
 #include "player/IProjectile.h"
+#include "render/Camera.h"
 #include "services/Util.h"
 
 namespace {
@@ -217,7 +218,7 @@ void HeavyDroneMinibossAI::Idle() {
 
 // ---- Shots.
 
-void HeavyDroneMinibossAI::FireNextMuzzle(int damage) {
+void HeavyDroneMinibossAI::FireNextMuzzle(int damage, float convergence) {
     engine::GameObject* muzzle = nullptr;
     if (!muzzles.empty()) {
         muzzle = muzzles[static_cast<size_t>(muzzleIndex) % muzzles.size()].Get();
@@ -225,7 +226,14 @@ void HeavyDroneMinibossAI::FireNextMuzzle(int damage) {
     }
     const engine::Transform& from = muzzle ? muzzle->transform() : transform();
     const engine::Vec3 position = from.position();
-    const engine::Quat orientation = from.rotation();
+    // Level, whatever the pose: the nose-down lean that shows a sweep coming pitched the guns enough
+    // to put every bolt into the floor a few units out, short of a player standing in the rake.
+    engine::Vec3 heading = Flat(from.forward());
+    // Converged on the body's line at `convergence` units: the pods sit well out to each side, and
+    // bolts parallel to the body's line straddled whatever stood on it.
+    if (convergence > 0) heading = Flat(transform().position() + Flat(transform().forward()) * convergence - position);
+    const engine::Quat orientation =
+        glm::length(heading) > 1e-4f ? engine::Rotation::LookRotation(heading) : from.rotation();
     engine::NetworkView* view = GetNetworkView();
     if (view && view->viewId() != 0)
         view->RPC("SyncedAttack", engine::RpcTarget::All, position, orientation, static_cast<int32_t>(damage));
@@ -330,6 +338,48 @@ void HeavyDroneMinibossAI::SetRack(bool on) {
     if (engine::GameObject* rack = volleyRack.Get(); rack && rack->activeSelf() != on) rack->SetActive(on);
 }
 
+// ---- Keeping in view: the player must see what shoots them.
+
+float HeavyDroneMinibossAI::ViewReach(const engine::Camera& view, engine::Vec3 from, engine::Vec3 direction,
+                                      float most) const {
+    const auto seen = [&](float s) {
+        const engine::Vec3 v = view.WorldToViewportPoint(Flat(from) + direction * s + kUp * kHoverHeight);
+        return v.z > 0 && v.x >= kViewMargin && v.x <= 1 - kViewMargin && v.y >= kViewMargin && v.y <= 1 - kViewMargin;
+    };
+    constexpr float kStep = 0.5f;
+    float reach = 0;
+    for (float s = kStep; s <= most + 1e-3f && seen(s); s += kStep) reach = s;
+    return reach;
+}
+
+bool HeavyDroneMinibossAI::GetViewedDistancePoint(engine::Transform* target, float distance, engine::Vec3& point,
+                                                  const engine::Camera* view) {
+    if (!view) return GetDistancePoint(target, distance, point);
+    if (!target) return false;
+    // The same draw as GetDistancePoint: a bearing within 30 degrees of where it is now.
+    const engine::Vec3 away = Flat(transform().position() - target->position());
+    const engine::Vec3 base = glm::length(away) > 1e-4f ? glm::normalize(away) : engine::Vec3(0, 0, -1);
+    const float drawn = engine::Random::Shared().Range(-30.0f, 30.0f);
+    // Turned further only when the drawn bearing shows too little (the short side of a tall screen).
+    static constexpr float kTurns[] = {0, 30, -30, 60, -60, 90, -90, 135, -135, 180};
+    engine::Vec3 direction = Turn(drawn) * base;
+    float reach = -1;
+    for (float turn : kTurns) {
+        const engine::Vec3 d = Turn(drawn + turn) * base;
+        const float r = ViewReach(*view, target->position(), d, distance);
+        if (r > reach + 1e-3f) {
+            reach = r;
+            direction = d;
+        }
+        if (r >= std::min(distance, kNearestFight)) break;
+    }
+    const float d = std::clamp(reach, std::min(distance, kNearestFight), distance);
+    auto hit = EnemyWorld::SamplePosition(target->position() + direction * d, 1.0f, navGroup, true);
+    if (!hit) return false;
+    point = *hit;
+    return true;
+}
+
 // ---- Sweep: the guns swing across the player, from the nearer side through to the other.
 
 bool HeavyDroneMinibossAI::SweepAttack(SinglePlayerNetworkedPlayer* targetPlayer) {
@@ -366,7 +416,16 @@ engine::Sequence HeavyDroneMinibossAI::SweepAsync(engine::Handle<SinglePlayerNet
         if (dead) co_return;
         const float t = Fraction(begin, duration);
         const float u = Clamp01((t - 0.25f) / 0.75f);
-        if (schedule.Tick(u)) FireNextMuzzle(sweepShotDamage);
+        if (schedule.Tick(u)) {
+            engine::Transform* aim = At(target);
+            FireNextMuzzle(sweepShotDamage, aim ? glm::length(Flat(aim->position() - transform().position())) : 0.0f);
+        }
+        // The rake is laid across where the player stands now, not where they stood when it began:
+        // a step aside does not leave the whole sweep behind (a dodge has to be timed to the shots).
+        if ((at = At(target))) {
+            const engine::Vec3 now = Flat(at->position() - transform().position());
+            if (glm::length(now) > 1e-4f) neutral = engine::Rotation::LookRotation(now);
+        }
         const engine::Quat goal = engine::Rotation::Slerp(opening, closing, t) * neutral;
         transform().SetRotation(engine::Rotation::Slerp(transform().rotation(), goal, 2.0f * engine::Time::deltaTime()));
         // The quiet first quarter draws the line the guns are about to rake along.

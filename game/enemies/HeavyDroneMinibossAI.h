@@ -20,6 +20,9 @@
 #include "enemies/GeneralAI.h"
 #include "physics/RaycastHit.h"
 
+namespace engine {
+struct Camera;
+}
 class HeavyDroneMinibossAIController;
 
 class HeavyDroneMinibossAI : public GeneralAI {
@@ -133,6 +136,18 @@ public:
     // Where a strafe past the target would end, or false when it cannot start.
     bool StrafeDestination(SinglePlayerNetworkedPlayer* target, engine::Vec3& destination);
 
+    // The point it hovers at while it waits to attack: `distance` off the target on a bearing near
+    // its own (as GetDistancePoint draws it), but kept where `view` shows it: the distance is cut to
+    // the ground the picture shows on that bearing, and a bearing that shows less than
+    // kNearestFight is turned toward the picture's long side. Without a view, GetDistancePoint's.
+    bool GetViewedDistancePoint(engine::Transform* target, float distance, engine::Vec3& point,
+                                const engine::Camera* view);
+    // Units along `direction` from `from` that `view` shows the hovering body at, inside a margin.
+    float ViewReach(const engine::Camera& view, engine::Vec3 from, engine::Vec3 direction, float most) const;
+    static constexpr float kNearestFight = 6;     // units: it never closes in further to stay seen
+    static constexpr float kViewMargin = 0.1f;    // of the picture's width and height, on each side
+    static constexpr float kHoverHeight = 2.5f;   // units above its point where the body is drawn
+
     void SyncedAttack(engine::Vec3 position, engine::Quat orientation, int32_t damage);
     void SyncedVolleyAttack(engine::Vec3 position, engine::Quat orientation, int32_t damage, engine::Vec3 landingPos);
 
@@ -160,7 +175,8 @@ private:
     engine::Sequence StrafeAsync(engine::Vec3 destination, engine::Quat facing);
     engine::Sequence VolleyAsync(engine::Handle<SinglePlayerNetworkedPlayer> target);
     // Fires one shot (or, for a volley, one shell to `landing`) from the next muzzle in turn.
-    void FireNextMuzzle(int damage);
+    // With `convergence` > 0 the shot is turned to cross the body's line that many units ahead.
+    void FireNextMuzzle(int damage, float convergence = 0);
     void FireVolleyShell(SinglePlayerNetworkedPlayer* target);
     void BeginMove();
     void EndMove();

@@ -7,6 +7,7 @@
 #include "enemies/EnemyWorld.h"
 #include "enemies/HeavyDroneMinibossAI.h"
 #include "math/Random.h"
+#include "render/CameraComponent.h"
 #include "services/Util.h"
 
 HeavyDroneMinibossAI* HeavyDroneMinibossAIController::minibossAI() {
@@ -71,7 +72,10 @@ void HeavyDroneMinibossAIController::EnterState(State*& stateEntered) {
                                engine::Transform* at = EnemyWorld::PlayerTransform(EnemyWorld::ResolvePlayer(target));
                                if (!self || !at) return;
                                engine::Vec3 point;
-                               if (self->GetDistancePoint(at, KeepOff(engine::Random::Shared().Range(6.0f, 10.0f)), point))
+                               const float d = KeepOff(engine::Random::Shared().Range(6.0f, 10.0f));
+                               const engine::CameraComponent* camera = engine::CameraComponent::main();
+                               const engine::Camera view = camera ? camera->ToCamera() : engine::Camera{};
+                               if (self->GetViewedDistancePoint(at, d, point, camera ? &view : nullptr))
                                    self->SetNavDest(point);
                            },
                            [this] { SetState(&idleState); }));

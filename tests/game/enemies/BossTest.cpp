@@ -23,6 +23,7 @@
 #include "math/Rotation.h"
 #include "physics/BoxCollider.h"
 #include "navigation/NavAgent.h"
+#include "render/Camera.h"
 #include "services/RunReport.h"
 #include "session/AttackerKinds.h"
 
@@ -460,15 +461,15 @@ TEST(HeavyDroneMinibossTest, ItsAttacksEscalateWithHealthWithShieldsIgnored) {
         float strafePerUnit, strafeSecondsFor12, keepOffFor8, waitFor2_2;
     };
     // The shipped tuning; p = (percent - 25) / 75. Counts round to the nearest, halves to even
-    // (p = 0.375 gives 8.5 shots: 8).
+    // (p = 0.375 gives 14.5 sweep shots: 14, and 8.5 volley shells: 8).
     const Row rows[] = {
-        {1.0f, 0, 2.4f, 6, 3.0f, 6, 0.2f, 1.0f, 24, 2.2f},
-        {0.625f, 0, 2.1f, 8, 2.7f, 8, 0.35f, 12.0f / 18, 16, 1.2f},
-        {0.53125f, 0, 2.025f, 8, 2.625f, 8, 0.3875f, 12.0f / 19.5f, 14, 0.95f},
-        {0.5f, 0, 2.0f, 9, 2.6f, 9, 0.4f, 0.6f, 8 * (5.0f / 3), 0.2f + 2.0f / 3},
-        {0.49f, 1, 1.992f, 9, 2.592f, 9, 0.404f, 12.0f / 20.16f, 13.12f, 0.84f},
-        {0.25f, 1, 1.8f, 10, 2.4f, 10, 0.5f, 0.5f, 8, 0.2f},
-        {0.1f, 2, 1.8f, 10, 2.4f, 10, 0.5f, 0.5f, 8, 0.2f},
+        {1.0f, 0, 2.4f, 12, 3.0f, 6, 0.2f, 1.0f, 24, 2.2f},
+        {0.625f, 0, 2.1f, 14, 2.7f, 8, 0.35f, 12.0f / 18, 16, 1.2f},
+        {0.53125f, 0, 2.025f, 14, 2.625f, 8, 0.3875f, 12.0f / 19.5f, 14, 0.95f},
+        {0.5f, 0, 2.0f, 15, 2.6f, 9, 0.4f, 0.6f, 8 * (5.0f / 3), 0.2f + 2.0f / 3},
+        {0.49f, 1, 1.992f, 15, 2.592f, 9, 0.404f, 12.0f / 20.16f, 13.12f, 0.84f},
+        {0.25f, 1, 1.8f, 16, 2.4f, 10, 0.5f, 0.5f, 8, 0.2f},
+        {0.1f, 2, 1.8f, 16, 2.4f, 10, 0.5f, 0.5f, 8, 0.2f},
     };
     for (const Row& r : rows) {
         g.body->health = static_cast<int>(std::lround(800 * r.healthFraction));
@@ -546,6 +547,76 @@ TEST(HeavyDroneMinibossTest, ASweepStartsOnTheNearerSideAndFiresItsShotsAfterAQu
     EXPECT_LT(Yaw(g.body->transform()), 0.0f) << "and ends across on the other";
     EXPECT_EQ(g.controller->state(), &g.controller->chooseTargetState) << "through idle to look again";
     EXPECT_EQ(EnemyWorld::ResolvePlayer(g.controller->target), nullptr) << "the target is forgotten";
+}
+
+// The game's camera rig (15 up, 8.5 behind, looking down at the player) on a phone held either way,
+// with the field of view the aspect helper gives each.
+engine::Camera PhoneView(engine::Vec3 player, engine::Vec2 pixels, float fieldOfView) {
+    engine::Camera view = engine::Camera::LookingDownAt(player, glm::degrees(std::atan2(15.0f, 8.5f)),
+                                                        std::sqrt(15.0f * 15.0f + 8.5f * 8.5f));
+    view.fieldOfView = fieldOfView;
+    view.viewportSize = pixels;
+    return view;
+}
+
+TEST(HeavyDroneMinibossTest, WhileItWaitsItHoversWhereAPhoneHeldEitherWayShowsIt) {
+    EnemyTestWorld t;
+    t.BuildFloor(40);
+    auto* player = t.MakePlayer({0, 0, 0});
+    Gunship g = MakeGunship(t, {0, 0, 25});
+    ASSERT_TRUE(g.body);
+    g.controller->SetState(&g.controller->introState);
+    engine::Transform* at = EnemyWorld::PlayerTransform(player);
+    const float wanted = g.controller->KeepOff(8); // 24 at full health
+    ASSERT_FLOAT_EQ(wanted, 24.0f);
+    struct Phone {
+        const char* name;
+        engine::Vec2 pixels;
+        float fieldOfView;
+        float sideReach; // the least it may keep straight to the side: the picture is that wide
+    };
+    for (const Phone& phone : {Phone{"portrait", {1080, 2400}, 58, 0}, Phone{"landscape", {2400, 1080}, 44, 10}}) {
+        const engine::Camera view = PhoneView(at->position(), phone.pixels, phone.fieldOfView);
+        for (float bearing = 0; bearing < 360; bearing += 30) {
+            SCOPED_TRACE(testing::Message() << phone.name << " bearing " << bearing);
+            const engine::Vec3 dir = engine::Rotation::AngleAxis(bearing, {0, 1, 0}) * engine::Vec3(0, 0, 1);
+            g.body->transform().SetPosition(at->position() + dir * 25.0f);
+            engine::Vec3 point;
+            ASSERT_TRUE(g.body->GetViewedDistancePoint(at, wanted, point, &view));
+            const float d = glm::distance(Flat(point), Flat(at->position()));
+            EXPECT_GE(d, HeavyDroneMinibossAI::kNearestFight - 1.0f);
+            EXPECT_LE(d, wanted + 1.0f);
+            const engine::Vec3 v = view.WorldToViewportPoint(point + engine::Vec3(0, HeavyDroneMinibossAI::kHoverHeight, 0));
+            EXPECT_TRUE(v.z > 0 && v.x > 0.05f && v.x < 0.95f && v.y > 0.05f && v.y < 0.95f) << v.x << ", " << v.y;
+            if (phone.sideReach > 0 && (bearing == 90 || bearing == 270)) {
+                EXPECT_GE(d, phone.sideReach) << "cut no more than needed";
+            }
+        }
+    }
+    // Without a picture to keep to, the distance drawn stands.
+    g.body->transform().SetPosition({0, 0, 25});
+    engine::Vec3 point;
+    ASSERT_TRUE(g.body->GetViewedDistancePoint(at, wanted, point, nullptr));
+    EXPECT_NEAR(glm::distance(Flat(point), Flat(at->position())), wanted, 1.0f);
+}
+
+TEST(HeavyDroneMinibossTest, ASweepFromWhereItWaitsHurtsAPlayerWhoStandsStill) {
+    for (float side : {-1.0f, 1.0f}) {
+        SCOPED_TRACE(side);
+        EnemyTestWorld t;
+        t.BuildFloor(30);
+        auto* player = t.MakePlayer({0, 0, 0});
+        Gunship g = MakeGunship(t, {side * 3.0f, 0, 9.5f}); // about as far as it waits on a phone
+        ASSERT_TRUE(g.body);
+        g.controller->SetState(&g.controller->introState);
+        // Facing the player, as it turns to while it waits.
+        g.body->transform().SetRotation(engine::Rotation::LookRotation(Flat(-g.body->transform().position())));
+        const int before = player->health;
+        ASSERT_TRUE(g.body->SweepAttack(player));
+        t.StepUntil([&] { return !g.body->overrideMovement; }, g.body->SweepAttackDuration() + 1);
+        t.world.Advance(1.5); // the last bolts arrive
+        EXPECT_LT(player->health, before);
+    }
 }
 
 TEST(HeavyDroneMinibossTest, AStrafeRunsFasterAndDenserAtLowHealthAndEndsOnTheAgent) {
