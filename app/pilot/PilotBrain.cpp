@@ -34,30 +34,19 @@ float Dot(Vec3 a, Vec3 b) {
 // last (found near where it last stood) is kept while it stays in the line of fire and in range,
 // unless another is much nearer: swinging the aim between two at about the same distance wastes
 // the turn and most of the shots.
-// One shunned (shots at it did no harm a moment ago) is taken only when no other can be shot.
-// When the only ones in the line of fire are immune (curled spiders, for seconds on end), one that
-// can be hurt is sought out wherever it is rather than waited for.
+// One shunned (shots at it did no harm a moment ago) is taken only when no other can be shot, and
+// the one fought last is let go once it curls up while another can be hurt.
 const PilotView::Enemy& PickTarget(const PilotView& view, Vec3 last, float stickiness, const Vec3* shunned) {
-    const auto isShunned = [&](const PilotView::Enemy& e) {
-        return shunned && Length(e.position - *shunned) < 1.0f;
-    };
     const PilotView::Enemy* nearest = nullptr;
     for (int pass = 0; pass < 2 && !nearest; ++pass) {
         for (int i = 0; i < view.enemyCount && !nearest; ++i) {
             const PilotView::Enemy& e = view.enemies[static_cast<size_t>(i)];
             // Shots at an immune one (a curled spider) are wasted while another can be hit.
-            if (e.visible && (pass == 1 || (!isShunned(e) && !e.immune))) nearest = &e;
+            if (e.visible && (pass == 1 || ((!shunned || Length(e.position - *shunned) >= 1.0f) && !e.immune)))
+                nearest = &e;
         }
     }
-    if (nearest && nearest->immune)
-        for (int i = 0; i < view.enemyCount; ++i) {
-            const PilotView::Enemy& e = view.enemies[static_cast<size_t>(i)];
-            if (!e.immune && !isShunned(e)) {
-                nearest = &e;
-                break;
-            }
-        }
-    if (nearest && shunned && !isShunned(*nearest)) return *nearest;
+    if (nearest && shunned && Length(nearest->position - *shunned) >= 1.0f) return *nearest;
     if (!nearest) return view.enemies[0];
     for (int i = 0; i < view.enemyCount; ++i) {
         const PilotView::Enemy& e = view.enemies[static_cast<size_t>(i)];

@@ -13,7 +13,7 @@
 //      kSightMemory ago) and the magazine is not empty (after kSettleTime of fire that does no
 //      harm, standing still so the body can settle its aim; the aim finger is lifted for a frame
 //      when the target changes, so that the aim assist lets go of the old one); an immune one (a curled spider) is not
-//      fired at, and another that can be hurt is picked before it, sought out of sight if need be. The stick is trimmed until the muzzle's
+//      fired at, and another that can be hurt is picked before it. The stick is trimmed until the muzzle's
 //      heading meets the target. After kHarmlessTime of fire that does no damage, walk a quarter
 //      turn around that target for kNewAngleTime instead. Keep between kMinFightDistance and the
 //      weapon's reach (walking the navigation mesh toward it while out of sight or too far,

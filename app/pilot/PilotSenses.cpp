@@ -167,7 +167,9 @@ void PilotSenses::AddVolley(PilotView& view, const GeneralAI& body) {
     if (view.volleyCount >= PilotView::kMaxVolleys) return;
     PilotView::Volley& v = view.volleys[static_cast<size_t>(view.volleyCount)];
     v.count = 0;
-    if (const auto* hopper = dynamic_cast<const HamberderAI*>(&body)) {
+    // The hamberder king's chains of leaps are fought by the boss rules.
+    if (const auto* hopper = dynamic_cast<const HamberderAI*>(&body);
+        hopper && hopper->enemyType == E_ENEMY_TYPE::HAMBERDER) {
         // The ring it will land with; after that, the one on its way out.
         v.reach = kRingReach;
         v.width = kRingWidth;

@@ -16,6 +16,7 @@
 #include "ui/PortraitLayout.h"
 #include "ui/ProgramAnim.h"
 #include "ui/QuitOnEscapeOrBack.h"
+#include "ui/HiddenUnderPanels.h"
 #include "ui/ModalPrompt.h"
 #include "ui/ResumePrompt.h"
 #include "ui/RunCodeEntry.h"
@@ -76,5 +77,6 @@ void RegisterMenuTypes(engine::TypeRegistry& registry) {
     registry.Register<GraphicIgnoreRaycast>("GraphicIgnoreRaycast");
     registry.Register<QuitOnEscapeOrBack>("QuitOnEscapeOrBack");
     registry.Register<ModalPrompt>("ModalPrompt");
+    registry.Register<HiddenUnderPanels>("HiddenUnderPanels");
     InterfaceIcons::Register();
 }

@@ -27,7 +27,6 @@ void RunCodeEntry::Describe(engine::TypeBuilder<RunCodeEntry>& t) {
     t.Field("messageText", &RunCodeEntry::messageText);
     t.Field("playButton", &RunCodeEntry::playButton);
     t.Field("closeButton", &RunCodeEntry::closeButton);
-    t.Field("coveredWhileOpen", &RunCodeEntry::coveredWhileOpen);
 }
 
 void RunCodeEntry::OnStart() {
@@ -62,14 +61,8 @@ bool RunCodeEntry::IsOpen() const {
     return p && p->activeSelf();
 }
 
-void RunCodeEntry::ShowCovered(bool show) {
-    for (const auto& covered : coveredWhileOpen)
-        if (engine::GameObject* o = covered.Get()) o->SetActive(show);
-}
-
 void RunCodeEntry::Open() {
     if (engine::GameObject* p = panel.Get()) p->SetActive(true);
-    ShowCovered(false);
     if (SoundManager* sound = SoundManager::Instance()) sound->PlayMenuSound(true);
     if (engine::Text* m = messageText.Get()) m->SetText("");
     Refresh();
@@ -77,7 +70,6 @@ void RunCodeEntry::Open() {
 
 void RunCodeEntry::Close() {
     if (engine::GameObject* p = panel.Get()) p->SetActive(false);
-    ShowCovered(true);
 }
 
 void RunCodeEntry::Step(int slot, int step) {

@@ -36,8 +36,6 @@ public:
     engine::Handle<engine::Button> previousLevel, nextLevel;
     engine::Handle<engine::Text> levelText, messageText;
     engine::Handle<engine::Button> playButton, closeButton;
-    // Parts of the map the panel would half cover (the world's title): hidden while it is open.
-    std::vector<engine::Handle<engine::GameObject>> coveredWhileOpen;
 
     void Open();
     void Close();
@@ -62,7 +60,6 @@ protected:
 private:
     void Bind();
     void Refresh();
-    void ShowCovered(bool show);
     std::vector<LevelNode*> PlayableLevels();
 
     std::array<int, kLength> slots_{-1, -1, -1, -1}; // index into kAlphabet, -1 blank

@@ -159,16 +159,6 @@ TEST(PilotBrain, HoldsFireAtAnImmuneTargetAndShootsAnotherFirst) {
     EXPECT_GT(intent.aim.z, 0.9f) << "the farther one that can be hurt";
 }
 
-TEST(PilotBrain, SeeksOutOneThatCanBeHurtWhileTheOnesInSightAreCurled) {
-    PilotView v = Fighting();
-    AddEnemy(v, Vec3(5, 0, 0), true);
-    v.enemies[0].immune = true;
-    AddEnemy(v, Vec3(0, 0, 8), false); // behind cover, but it can be hurt
-    const PilotIntent intent = PilotBrain().Decide(v);
-    EXPECT_EQ(intent.aim, Vec3(0.0f));
-    EXPECT_GT(intent.move.z, 0.9f) << "off toward the one that can be hurt, not waiting at the ball";
-}
-
 TEST(PilotBrain, ReloadsInALullNotInTheMiddleOfAnExchange) {
     struct Case {
         const char* name;

@@ -7,6 +7,8 @@
 #include "progression/LevelNode.h"
 #include "services/Util.h"
 #include "session/SinglePlayerGameController.h"
+#include "ui/HiddenUnderPanels.h"
+#include "ui/ModalPrompt.h"
 #include "ui/RunCodeEntry.h"
 #include "ui/Text.h"
 
@@ -21,7 +23,6 @@ struct CodeWorld {
     RunCodeEntry* entry = nullptr;
     engine::Text* message = nullptr;
     engine::Text* level = nullptr;
-    engine::GameObject* title = nullptr; // a part of the map under the panel
     explicit CodeWorld(int playable) {
         m.data.levelReached = playable - 1;
         for (int id = 3; id >= 0; --id) {
@@ -31,8 +32,6 @@ struct CodeWorld {
         engine::GameObject* holder = m.w.Create("PlayCode");
         entry = holder->AddComponent<RunCodeEntry>();
         entry->panel = engine::Handle<engine::GameObject>(m.w.Create("Panel", holder));
-        title = m.w.Create("Title");
-        entry->coveredWhileOpen.emplace_back(title);
         message = m.w.Create("Message", holder)->AddComponent<engine::Text>();
         level = m.w.Create("Level", holder)->AddComponent<engine::Text>();
         entry->messageText = engine::Handle<engine::Text>(message);
@@ -50,7 +49,6 @@ TEST(RunCodeEntry, CharactersStepThroughLettersAndDigitsFromBlank) {
     EXPECT_FALSE(c.entry->IsOpen());
     c.entry->Open();
     EXPECT_TRUE(c.entry->IsOpen());
-    EXPECT_FALSE(c.title->activeSelf()) << "the map's title is not left peeking over the panel";
     EXPECT_EQ(c.entry->Code(), "    ");
     c.entry->Step(0, 1);   // blank -> A
     c.entry->Step(1, -1);  // blank -> 9
@@ -65,8 +63,31 @@ TEST(RunCodeEntry, CharactersStepThroughLettersAndDigitsFromBlank) {
     EXPECT_EQ(c.entry->slotTexts[2].Get()->text, "_");
     c.entry->Step(0, 1); // Z -> 0
     EXPECT_EQ(c.entry->Code(), "09  ");
+}
+
+// The map's title is not left peeking over the edge of the code panel or of a question.
+TEST(RunCodeEntry, TheMapTitleStepsAsideWhileThePanelOrAQuestionIsUp) {
+    CodeWorld c(1);
+    engine::GameObject* titleObject = c.m.w.Create("Title");
+    engine::Text* title = titleObject->AddComponent<engine::Text>();
+    titleObject->AddComponent<HiddenUnderPanels>()->panels.push_back(c.entry->panel);
+    engine::GameObject* question = c.m.w.Create("Question");
+    question->AddComponent<ModalPrompt>();
+    question->SetActive(false);
+    c.m.w.Step();
+    EXPECT_TRUE(title->enabled());
+    c.entry->Open();
+    c.m.w.Step();
+    EXPECT_FALSE(title->enabled());
     c.entry->Close();
-    EXPECT_TRUE(c.title->activeSelf());
+    c.m.w.Step();
+    EXPECT_TRUE(title->enabled());
+    question->SetActive(true);
+    c.m.w.Step();
+    EXPECT_FALSE(title->enabled());
+    question->SetActive(false);
+    c.m.w.Step();
+    EXPECT_TRUE(title->enabled());
 }
 
 TEST(RunCodeEntry, AnIncompleteCodeIsRefusedWithTheReasonAndStartsNothing) {
