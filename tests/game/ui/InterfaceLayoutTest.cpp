@@ -348,6 +348,39 @@ TEST(InterfaceLayout, OptionsFeedbackAndMapMenusFitAtEveryShape) {
     engine::PreferenceStore::SetCurrent(nullptr);
 }
 
+// The map as a player first sees it, its currency bar open over it: every text readable, none
+// sharing space with another, and all of it clear of the notch and the home bar.
+TEST(InterfaceLayout, TheMapAndItsCurrencyBarKeepClearOfTheNotchAtEveryShape) {
+    InterfaceWorld w;
+    engine::PreferenceStore store;
+    engine::PreferenceStore::SetCurrent(&store);
+    MemoryGameData data;
+    IGameData::Install(&data);
+    for (const char* menu : {"WorldMapMenu", "CurrencyMenu"}) {
+        engine::GameObject* root = w.library.Instantiate(std::string("Prefabs/SinglePlayer/UI/Menus/") + menu);
+        ASSERT_NE(root, nullptr);
+        root->GetComponent<Menu>()->OpenMenu();
+    }
+    w.world.Advance(1);
+    for (const Shape& s : kShapes) {
+        SCOPED_TRACE(testing::Message() << s.screen.x << "x" << s.screen.y);
+        w.SetShape(s);
+        w.world.Step();
+        ExpectReadable(w, s);
+        const engine::UiDrawList& list = w.ui.BuildDrawList();
+        for (const UiDrawCommand& c : list.Commands()) {
+            if (c.kind != UiDrawCommand::Kind::Text || list.Text(c).empty() || c.color.a <= 0.0f) continue;
+            SCOPED_TRACE(std::string(list.Text(c)));
+            EXPECT_GE(c.rect.min.x, s.safeInsets.x);
+            EXPECT_GE(c.rect.min.y, s.safeInsets.y) << "clear of the home bar";
+            EXPECT_LE(c.rect.max.x, s.screen.x - s.safeInsets.z);
+            EXPECT_LE(c.rect.max.y, s.screen.y - s.safeInsets.w) << "clear of the notch";
+        }
+    }
+    IGameData::Install(nullptr);
+    engine::PreferenceStore::SetCurrent(nullptr);
+}
+
 // The touch test full: ten fingers down at the far corners of the widest screen, the pad plugged in.
 // The rings under the fingers are drawn over everything on purpose, so they are left out here.
 TEST(InterfaceLayout, TheTouchTestFitsTenFingersAtEveryShape) {
