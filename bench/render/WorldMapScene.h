@@ -5,6 +5,7 @@
 
 struct WorldMapFigures {
     float median = 0, p99 = 0; // ms per frame: the draw list, its submission and the rasteriser's work
+    float cpuMedian = 0; // ms of processor time over all threads of a drawn frame, simulation included
     uint32_t drawCalls = 0;
 };
 

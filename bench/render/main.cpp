@@ -20,9 +20,11 @@
 // linearly.
 //
 // Last the world map, booted from the content as a first start shows it (WorldMapScene.h):
-// world_map_render_ms_median, world_map_render_ms_p99 and world_map_draw_calls at 1280 x 720, then
-// the same at two phone screens, world_map_<W>x<H>_render_ms_median and _p99.
-// `bench-render --world-map` runs only that.
+// world_map_render_ms_median, world_map_render_ms_p99, world_map_cpu_ms_median (a drawn frame's
+// processor time, as for the dressed fight) and world_map_draw_calls at 1280 x 720, then the same
+// at two phone screens, world_map_<W>x<H>_render_ms_median, _p99 and _cpu_ms_median.
+// `bench-render --world-map` runs only that; BENCH_MAP_HIDE=Tree,Ground,Clearing,Path,Node,Boss,
+// Character hides the map's parts whose names start so (to see what costs).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -370,12 +372,14 @@ bool WorldMapScenes() {
     if (!RunWorldMapScene(kWidth, kHeight, map)) return false;
     std::printf("world_map_render_ms_median=%.3f\n", map.median);
     std::printf("world_map_render_ms_p99=%.3f\n", map.p99);
+    std::printf("world_map_cpu_ms_median=%.3f\n", map.cpuMedian);
     std::printf("world_map_draw_calls=%u\n", map.drawCalls);
     std::fflush(stdout);
     for (const auto& [w, h] : {std::pair{2400, 1080}, std::pair{1080, 2400}}) {
         if (!RunWorldMapScene(w, h, map)) return false;
         std::printf("world_map_%dx%d_render_ms_median=%.3f\n", w, h, map.median);
         std::printf("world_map_%dx%d_render_ms_p99=%.3f\n", w, h, map.p99);
+        std::printf("world_map_%dx%d_cpu_ms_median=%.3f\n", w, h, map.cpuMedian);
         std::fflush(stdout);
     }
     return true;

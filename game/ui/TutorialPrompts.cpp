@@ -1,6 +1,7 @@
 #include "ui/TutorialPrompts.h"
 
 #include "core/GameObject.h"
+#include "core/Runtime.h"
 #include "ui/RectTransform.h"
 #include "core/Time.h"
 #include "input/Input.h"
@@ -128,6 +129,13 @@ TutorialPrompts::Step TutorialPrompts::Want(const Moment& m, const Done& done) {
 
 void TutorialPrompts::OnFrame() {
     if (over_) return;
+    if (engine::Runtime* runtime = engine::Runtime::Current(); runtime && runtime->paused()) {
+        // Nothing is taught over the pause menu (the words would show through its panel); after
+        // it the prompt comes back as after any change of step.
+        if (ObjectiveMessage* m = message.Get()) m->gameObject().SetActive(false);
+        shown_ = Step::Count;
+        return;
+    }
     // What the player has done this frame.
     if (InputManager::MoveInput() != engine::Vec2(0.0f)) MarkDone(Step::Move);
     if (InputManager::HoldingAttackStrict()) MarkDone(Step::Aim);

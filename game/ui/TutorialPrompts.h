@@ -22,6 +22,7 @@ class TutorialPrompts : public engine::Component {
 public:
     static void Describe(engine::TypeBuilder<TutorialPrompts>& t) { t.Field("message", &TutorialPrompts::message); }
     std::string_view TypeName() const override { return "TutorialPrompts"; }
+    bool RunsWhilePaused() const override { return true; } // to hide the prompt under the pause menu
 
     enum class Step : uint8_t { Move, Aim, Reload, Collect, Exit, Perk, Count };
     static constexpr float kRepeatDelay = 2.0f; // game seconds between a prompt hiding and its return

@@ -148,6 +148,16 @@ TEST(LevelRun, APadFiresReloadsWalksOnAndPauses) {
     EXPECT_LT(r.report["simSeconds"].get<double>(), 6.2) << "paused at 6 s";
 }
 
+// A short burst, the RELOAD button, another burst and the R key: each of the two reloads.
+TEST(LevelRun, TheReloadButtonAndTheRKeyEachReload) {
+    const LevelRun r = Play("reload_button_and_key.json", 200);
+    ASSERT_TRUE(Clean(r));
+    EXPECT_GE(r.report["player"]["shotsFired"], 2) << r.err;
+    size_t reloads = 0;
+    for (size_t at = r.err.find("Reloading"); at != std::string::npos; at = r.err.find("Reloading", at + 1)) ++reloads;
+    EXPECT_EQ(reloads, 2u) << r.err;
+}
+
 // The pick of pick_a_perk.json made with the pad instead of a tap: right twice on the d-pad puts
 // the focus on the middle card, south picks it.
 TEST(LevelRun, APadPicksThePerkOfTheFocusedCard) {

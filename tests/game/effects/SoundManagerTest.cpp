@@ -15,6 +15,7 @@
 #include "core/Transform.h"
 #include "effects/SoundManager.h"
 #include "math/Curve.h"
+#include "player/PersistentAudioListener.h"
 #include "support/HeadlessWorld.h"
 
 namespace sound_test {
@@ -135,6 +136,29 @@ TEST(SoundManager, TheBossIntroductionPlaysItsStingFlat) {
     ASSERT_EQ(s.plays.size(), 1u);
     EXPECT_EQ(s.plays[0].name, "boss_intro");
     EXPECT_FLOAT_EQ(s.plays[0].volume, 1.0f);
+}
+
+TEST(SoundManager, MenuSoundsPlayFlatAtFullVolumeAndTheListenerFollowsTheRig) {
+    SoundWorld s;
+    s.sound->menuForward.name = "menu_forward";
+    s.sound->menuBack.name = "menu_back";
+    s.sound->menuError.name = "menu_error";
+    s.sound->PlayMenuSound(true);
+    s.sound->PlayMenuSound(false);
+    s.sound->PlayMenuError();
+    ASSERT_EQ(s.plays.size(), 3u);
+    const char* expected[] = {"menu_forward", "menu_back", "menu_error"};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(s.plays[i].name, expected[i]);
+        EXPECT_FLOAT_EQ(s.plays[i].volume, 1.0f);
+        EXPECT_FALSE(s.plays[i].positional);
+    }
+
+    PersistentAudioListener::Move({4, 5, 6}); // none yet: nothing happens
+    engine::GameObject* ears = s.w.Create("AudioListener");
+    ears->AddComponent<PersistentAudioListener>();
+    PersistentAudioListener::Move({7, 2, -3});
+    EXPECT_EQ(ears->transform().position(), Vec3(7, 2, -3));
 }
 
 } // namespace

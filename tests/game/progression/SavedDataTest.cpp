@@ -15,6 +15,7 @@
 #include "services/AnalyticsManager.h"
 #include "store/PreferenceStore.h"
 #include "support/HeadlessWorld.h"
+#include "ui/MenusController.h"
 
 namespace {
 
@@ -217,6 +218,21 @@ TEST_F(SavedData, SoundOnMeansAudibleAndTheStoredFlagHoldsFromTheStart) {
     engine::Audio::SetMasterVolume(1.0f);
     MakeGameData({}); // the next start: the stored flag is applied
     EXPECT_EQ(engine::Audio::masterVolume(), 0.0f);
+}
+
+// The next start hears the volumes and the mute the options stored, as soon as the menus exist.
+TEST_F(SavedData, TheStoredVolumesAndMuteApplyWhenTheMenusStart) {
+    engine::AudioSystem audio(std::make_unique<engine::NullAudioDevice>());
+    store.SetFloat("musicVolume", 0.3f);
+    store.SetFloat("effectsVolume", 0.6f);
+    MakeGameData({});
+    GameData::ToggleSound(false); // the sound switch set to off
+    engine::Audio::SetMasterVolume(1.0f);
+    world.Create("Menus")->AddComponent<MenusController>();
+    EXPECT_EQ(engine::Audio::masterVolume(), 0.0f);
+    EXPECT_FLOAT_EQ(engine::Audio::groupVolume(engine::AudioGroup::Music), 0.3f);
+    EXPECT_FLOAT_EQ(engine::Audio::groupVolume(engine::AudioGroup::Effects), 0.6f);
+    EXPECT_FLOAT_EQ(engine::Audio::groupVolume(engine::AudioGroup::Interface), 0.6f);
 }
 
 TEST_F(SavedData, BodyUnlocksAndTheSelectedBodyAreStored) {

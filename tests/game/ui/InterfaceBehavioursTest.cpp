@@ -1,6 +1,7 @@
-// The small behaviours that give screens and rooms their motion: the loading text's suffixes in
-// order, a layout with no weight to go by, the bobbing height, the colour pulse, a whole subtree
-// moved to a layer, and a decoration that lets presses through to what lies under it.
+// The small behaviours that give screens and rooms their motion: a menu's slide-in, the message that
+// hides itself, the loading text's suffixes in order, a layout with no weight to go by, the bobbing
+// height, the colour pulse, a whole subtree moved to a layer, and a decoration that lets presses
+// through to what lies under it.
 #include <cmath>
 #include <numbers>
 
@@ -17,6 +18,8 @@
 #include "ui/Image.h"
 #include "ui/LayerSwitch.h"
 #include "ui/LayoutSwap.h"
+#include "ui/ObjectiveMessage.h"
+#include "ui/ProgramAnim.h"
 #include "ui/SinColor.h"
 #include "ui/SineAnim.h"
 #include "ui/Text.h"
@@ -25,6 +28,51 @@
 namespace {
 
 using testing_support::HeadlessWorld;
+
+TEST(ProgramAnim, SlidesAndScalesToItsEndValuesOverItsTimeEvenWhilePausedThenLetsGo) {
+    HeadlessWorld w(0.25f);
+    engine::GameObject* o = w.Create("Panel");
+    auto* slide = o->AddComponent<ProgramAnim>();
+    slide->animPos = slide->animScale = true;
+    slide->pos0 = {0, -100, 0};
+    slide->pos1 = {0, 0, 0};
+    slide->scale0 = engine::Vec3(0.5f);
+    slide->scale1 = engine::Vec3(1.0f);
+    slide->animTime = 1;
+    w.Step(); // nothing moves before the menu starts it
+    EXPECT_FLOAT_EQ(o->transform().localPosition().y, 0);
+    w.runtime().SetPaused(true); // the pause menu slides in over a stopped game
+    slide->DoInAnim();
+    const float expectedY[] = {-75, -50, -25, 0};
+    for (float y : expectedY) {
+        w.Step();
+        EXPECT_NEAR(o->transform().localPosition().y, y, 1e-3);
+        EXPECT_NEAR(o->transform().localScale().x, 0.5f + 0.5f * (y + 100) / 100, 1e-4);
+    }
+    EXPECT_FLOAT_EQ(slide->t, 1);
+    // Finished, it no longer holds the element: the layout may move it.
+    o->transform().SetLocalPosition({5, 5, 0});
+    w.Step();
+    EXPECT_FLOAT_EQ(o->transform().localPosition().x, 5);
+}
+
+TEST(ObjectiveMessage, HidesThreeSecondsAfterEachShowing) {
+    HeadlessWorld w(0.1f);
+    engine::GameObject* o = w.Create("Message");
+    auto* text = o->AddComponent<engine::Text>();
+    auto* message = o->AddComponent<ObjectiveMessage>();
+    message->text = engine::Handle<engine::Text>(text);
+    message->SetText("Clear the room");
+    EXPECT_EQ(text->text, "Clear the room");
+    for (int showing = 0; showing < 2; ++showing) {
+        SCOPED_TRACE(showing);
+        o->SetActive(true);
+        w.Advance(2.9);
+        EXPECT_TRUE(o->activeSelf());
+        w.Advance(0.2);
+        EXPECT_FALSE(o->activeSelf());
+    }
+}
 
 TEST(TextSwitcher, ShowsTheSuffixesInOrderStartingWithTheSecondAndWrapsRound) {
     HeadlessWorld w;

@@ -327,6 +327,63 @@ TEST(MenuOptions, TheSoundSwitchShowsTheOtherControlAndVolumesStepAndClamp) {
     EXPECT_EQ(mw.data.GetEffectsVolume(), 1.0f);
 }
 
+// Counts the frames it is stepped: game components stand still while the game is paused.
+class FrameCounter : public engine::Component {
+public:
+    std::string_view TypeName() const override { return "FrameCounter"; }
+    int frames = 0;
+
+protected:
+    void OnFrame() override { ++frames; }
+};
+
+// Losing focus or going to the background pauses a level; coming back leaves it paused, with game
+// time and game components stopped, until RESUME is tapped.
+TEST(MenusController, AnAutomaticPauseWaitsForResumeWhateverComesBack) {
+    struct Case {
+        const char* name;
+        void (*leave)(engine::Runtime&);
+        void (*comeBack)(engine::Runtime&);
+    } cases[] = {
+        {"focus lost", [](engine::Runtime& rt) { rt.SendAppFocus(false); }, [](engine::Runtime& rt) { rt.SendAppFocus(true); }},
+        {"sent to the background", [](engine::Runtime& rt) { rt.SendAppPause(true); },
+         [](engine::Runtime& rt) { rt.SendAppPause(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MenuWorld mw;
+        mw.w.Step();
+        // A level playing: no menu current and a level manager (whose start is not run).
+        mw.menus->CloseCurrentMenu();
+        mw.menus->curMenuType = MenuType::LENGTH;
+        mw.w.Create("Level")->AddComponent<SinglePlayerLevelManager>()->SetEnabled(false);
+        auto* counter = mw.w.Create("Enemy")->AddComponent<FrameCounter>();
+        mw.w.Advance(1);
+        ASSERT_TRUE(mw.menus->LevelRunning());
+        ASSERT_GT(counter->frames, 0);
+
+        c.leave(mw.w.runtime());
+        EXPECT_TRUE(MenusController::Paused());
+        EXPECT_TRUE(mw.menus->autoPaused());
+        EXPECT_EQ(mw.menus->curMenuType, MenuType::PAUSE);
+        c.comeBack(mw.w.runtime());
+        const double gameTime = engine::Time::time();
+        const int frames = counter->frames;
+        mw.w.Step(180); // three seconds of frames (game time stands, so Advance would wait for ever)
+        EXPECT_TRUE(MenusController::Paused()) << "resumed by itself";
+        EXPECT_EQ(mw.menus->curMenuType, MenuType::PAUSE);
+        EXPECT_EQ(engine::Time::time(), gameTime);
+        EXPECT_EQ(counter->frames, frames);
+
+        mw.menus->ResumeGame(); // the RESUME button
+        mw.w.Advance(0.5);
+        EXPECT_FALSE(MenusController::Paused());
+        EXPECT_EQ(mw.menus->curMenuType, MenuType::LENGTH);
+        EXPECT_GT(engine::Time::time(), gameTime);
+        EXPECT_GT(counter->frames, frames);
+    }
+}
+
 TEST(MenuCurrency, ShowsTheCountsWhenItOpens) {
     MenuWorld mw;
     auto* bar = static_cast<MenuCurrency*>(mw.currency.menu);

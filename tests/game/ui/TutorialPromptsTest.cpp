@@ -163,6 +163,25 @@ TEST(TutorialPrompts, ARunsEndOrASaveWithProgressEndsTheTeaching) {
     }
 }
 
+// The pause menu's panel would show the prompt through it: it hides while paused and comes back
+// half a second after the game goes on.
+TEST(TutorialPrompts, HideWhilePausedAndReturnAfter) {
+    PromptWorld p;
+    p.Start();
+    ASSERT_TRUE(p.Showing());
+    p.w.runtime().SetPaused(true);
+    p.w.Step();
+    EXPECT_FALSE(p.Showing());
+    p.w.Step(120);
+    EXPECT_FALSE(p.Showing());
+    p.w.runtime().SetPaused(false);
+    p.w.Advance(0.3);
+    EXPECT_FALSE(p.Showing());
+    p.w.Advance(0.4);
+    EXPECT_TRUE(p.Showing());
+    EXPECT_EQ(p.prompts->current(), Step::Move);
+}
+
 TEST(TutorialPrompts, WordsFollowTheLayoutAndThePad) {
     EXPECT_EQ(TutorialPrompts::Text(Step::Move, false, false), "Drag on the left to move");
     EXPECT_EQ(TutorialPrompts::Text(Step::Move, true, false), "Drag on the right to move");
