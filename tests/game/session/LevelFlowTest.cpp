@@ -7,6 +7,8 @@
 #include "session/LevelRoom.h"
 #include "session/SinglePlayerLevelManager.h"
 #include "support/HeadlessWorld.h"
+#include "player/InputManager.h"
+#include "ui/MenusController.h"
 #include "ui/TransitionFade.h"
 #include "RoomFixture.h"
 
@@ -120,6 +122,26 @@ TEST_F(LevelWorld, DeathProgressFollowsTheRoomNumber) {
     EXPECT_EQ(endedCount, 0) << "a failed level waits 3 s before ending";
     w.Advance(1);
     EXPECT_FLOAT_EQ(endedWith, 0.5f);
+}
+
+// LEAVE LEVEL on the pause menu ends the attempt as a death would: the game resumes, input stops,
+// and the progress of the room reached is submitted after the same wait; a second press while the
+// level is ending changes nothing.
+TEST_F(LevelWorld, LeavingALevelEndsItWithTheProgressReachedAsADeathWould) {
+    Build(20);
+    for (int i = 0; i < 4; ++i) Pass();
+    ASSERT_EQ(level->CurrentRoom()->RoomNumber(), 5);
+    auto* menus = w.Create("Menus")->AddComponent<MenusController>();
+    w.Step();
+    menus->PauseGame(false);
+    menus->LeaveLevel();
+    EXPECT_FALSE(menus->Paused());
+    EXPECT_TRUE(level->endingLevel);
+    menus->LeaveLevel();
+    w.Advance(3.5);
+    EXPECT_EQ(endedCount, 1);
+    EXPECT_FLOAT_EQ(endedWith, 5.0f / 22);
+    InputManager::Unfreeze();
 }
 
 TEST_F(LevelWorld, DeathWithoutARoomGivesZeroAndASecondEndIsIgnored) {
