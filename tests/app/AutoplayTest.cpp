@@ -254,7 +254,8 @@ TEST(Autoplay, TheLongestAcceptedFrameTimeStillClearsTheLevel) {
 namespace {
 
 // From the map: the pilot taps level 1, plays it, sees the end screen, comes back to a map that
-// passed it and made level 2 playable, and the store holds that.
+// passed it and made level 2 playable, and the store holds that; with --autoplay-levels 2 it then
+// taps level 2, the highest playable node, and plays that too.
 TEST(Autoplay, FromTheMapPlaysALevelAndComesBackToItPassed) {
     const RunResult r = RunGame("map", "--deterministic --autoplay --fixed-dt 0.033333333 --frames 30000");
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -264,6 +265,16 @@ TEST(Autoplay, FromTheMapPlaysALevelAndComesBackToItPassed) {
     EXPECT_EQ(r.report["save"]["nodeProgress"][0], 1.0);
     EXPECT_NE(r.out.find("map visit 1: levels passed 0"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("map visit 2: levels passed 1, best progress 0:1.000 1:0.000"), std::string::npos) << r.out;
+
+    const RunResult two =
+        RunGame("map-two", "--deterministic --autoplay --autoplay-levels 2 --fixed-dt 0.033333333 --frames 30000");
+    ASSERT_EQ(two.exitCode, 0) << two.err;
+    EXPECT_EQ(two.report["menus"],
+              nlohmann::json({"WORLD_MAP", "LOADING", "DEATH", "WORLD_MAP", "LOADING", "DEATH", "WORLD_MAP"}))
+        << two.out;
+    EXPECT_EQ(two.report["save"]["levelReached"], 2) << two.out;
+    EXPECT_NE(two.out.find("map visit 3: levels passed 2, best progress 0:1.000 1:1.000 2:0.000"), std::string::npos)
+        << two.out;
 }
 
 } // namespace
