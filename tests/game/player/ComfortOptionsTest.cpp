@@ -166,7 +166,7 @@ TEST(AutoFire, FiresOnlyStandingStillAtATarget) {
 }
 
 // The muzzle sits to the right of the body and the held gun points a little outwards: aiming the
-// body at the target (and the spec's muzzle corrections on top) would send every shot a few degrees
+// body at the target (and the manual aim's muzzle corrections on top) would send every shot a few degrees
 // wide, and nothing corrects that with the aim stick idle.
 TEST(AutoFire, SteersTheMuzzleOntoTheTargetAndHoldsFireWhileTheGunIsOff) {
     PlayerWorld w;
