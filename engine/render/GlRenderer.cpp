@@ -5,13 +5,16 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include <epoxy/gl.h>
+#include <fmt/format.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "core/Log.h"
+#include "render/FontAtlas.h"
 #include "render/GlProgram.h"
 #include "render/GlShaders.h"
 #include "render/PrimitiveMeshBuilder.h"
@@ -290,8 +293,10 @@ bool GlRenderer::Impl::Init(std::string& error) {
     }
     for (size_t k = 0; k < spritePrograms.size(); ++k) {
         SpriteProgram& p = spritePrograms[k];
-        if (!p.program.Build(glsl::kSpriteVertex, glsl::kSpriteFragment, k == 1 ? "#define SPRITE_TEXTURED 1" : "",
-                             error))
+        const std::string defines =
+            k == 1 ? fmt::format("#define SPRITE_TEXTURED 1\n#define GLYPH_FIELD_PER_PIXEL {:.6f}", FontAtlas::kFieldPerPixel)
+                   : std::string();
+        if (!p.program.Build(glsl::kSpriteVertex, glsl::kSpriteFragment, defines, error))
             return false;
         p.matrix = p.program.Uniform("uMatrix");
         p.texture = p.program.Uniform("uTexture");

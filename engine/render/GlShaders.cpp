@@ -180,8 +180,13 @@ void main() {
     // One sample serves both modes that read the texture.
     vec4 texel = texture(uTexture, vUv);
     if (mode == 2) {
-        // A glyph's distance field: the outline at 0.5, smoothed over about one screen pixel.
-        float w = max(fwidth(texel.r), 1e-4);
+        // A glyph's distance field: the outline at 0.5, smoothed over about one screen pixel. The
+        // field's change across a pixel comes from how many atlas pixels the screen pixel spans, not
+        // from the field's own derivative: across a stroke thinner than two pixels that derivative
+        // cancels out (both pixels of a quad read the same value either side of the ridge) and the
+        // stroke would vanish.
+        vec2 span = fwidth(vUv) * vec2(textureSize(uTexture, 0));
+        float w = max(GLYPH_FIELD_PER_PIXEL * 0.5 * (span.x + span.y), 1e-4);
         color.a *= clamp((texel.r - 0.5) / w + 0.5, 0.0, 1.0);
     } else if (mode == 3) {
         color *= texel;
