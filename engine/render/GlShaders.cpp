@@ -70,7 +70,9 @@ uniform vec4 _GlobalAimVisualAutoAim;
 uniform vec4 _ParallaxPosition;
 #endif
 #ifdef MATERIAL_SURFACE
-uniform sampler2DArray uSurface;
+// The material's own texture: one plain 2D texture per surface material samples at about half the
+// cost of a layer of an array texture in the software rasteriser.
+uniform sampler2D uSurface;
 uniform vec3 uFog; // the colour far terrain fades into
 uniform vec2 uFogCentre; // where the view's centre meets the ground (x, z): the fog rises away from it
 #endif
@@ -114,7 +116,7 @@ void main() {
 #elif defined(MATERIAL_SURFACE)
     vec3 n = abs(vNormal);
     vec2 uv = n.y >= max(n.x, n.z) ? vWorldPosition.xz : (n.x >= n.z ? vWorldPosition.zy : vWorldPosition.xy);
-    color.rgb *= texture(uSurface, vec3(uv / SURFACE_WORLD_SIZE, SURFACE_LAYER)).rgb * 2.0;
+    color.rgb *= texture(uSurface, uv / SURFACE_WORLD_SIZE).rgb * 2.0;
 #ifdef MATERIAL_TERRAIN
     float fog = smoothstep(12.0, 42.0, length(vWorldPosition.xz - uFogCentre));
     color.rgb = mix(color.rgb, uFog, fog);
