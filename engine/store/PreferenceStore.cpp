@@ -207,11 +207,26 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
                                                                                 : defaultValue);
 }
 
+void PreferenceStore::ReserveKeys(size_t count) {
+    while (spare_.size() < count) {
+        std::string key = std::to_string(spare_.size());
+        key.reserve(kSpareKeyLength);
+        spare_.emplace(std::move(key), Value{});
+    }
+}
+
 PreferenceStore::Value& PreferenceStore::Slot(std::string_view key, bool& created) {
     auto it = values_.find(key);
     created = it == values_.end();
-    if (created) it = values_.emplace(std::string(key), Value{}).first;
-    return it->second;
+    if (!created) return it->second;
+    if (!spare_.empty()) {
+        // A spare entry takes the key: its text has the room, and the map node is reused.
+        auto node = spare_.extract(spare_.begin());
+        node.key().assign(key);
+        node.mapped() = Value{};
+        return values_.insert(std::move(node)).position->second;
+    }
+    return values_.emplace(std::string(key), Value{}).first->second;
 }
 
 void PreferenceStore::SetInt(std::string_view key, int32_t value) {

@@ -5,11 +5,21 @@
 namespace engine {
 
 void Button::Click() {
-    // A callback may add or remove listeners; run a copy of the ones present now. Clicks are rare
-    // enough for the copy.
-    std::vector<std::function<void()>> listeners = onClick_;
-    for (const auto& f : listeners)
-        if (f) f();
+    // A callback may add or remove listeners: run a copy of the ones present now, made in storage the
+    // button keeps so that a tap in play allocates nothing. A click from inside a click (a listener
+    // pressing its own button) copies into a list of its own.
+    if (inClick_) {
+        const std::vector<std::function<void()>> nested = onClick_;
+        for (const auto& f : nested)
+            if (f) f();
+        return;
+    }
+    inClick_ = true;
+    clicking_.assign(onClick_.begin(), onClick_.end());
+    for (size_t i = 0; i < clicking_.size(); ++i)
+        if (clicking_[i]) clicking_[i]();
+    clicking_.clear();
+    inClick_ = false;
 }
 
 void Button::OnPointerDown(const PointerEvent&) { ++pressCount_; }

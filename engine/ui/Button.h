@@ -22,7 +22,10 @@ public:
     bool focused = false;
     Color focusColor{1.0f, 0.8f, 0.25f, 1.0f};
 
-    void AddListener(std::function<void()> onClick) { onClick_.push_back(std::move(onClick)); }
+    void AddListener(std::function<void()> onClick) {
+        onClick_.push_back(std::move(onClick));
+        clicking_.reserve(onClick_.size()); // a click's copy, set aside with the listeners
+    }
     void RemoveAllListeners() { onClick_.clear(); }
     // Runs the click callbacks as a release over the button would.
     void Click();
@@ -42,6 +45,8 @@ protected:
 
 private:
     std::vector<std::function<void()>> onClick_;
+    std::vector<std::function<void()>> clicking_; // Click's copy of the listeners, kept from click to click
+    bool inClick_ = false;
     int pressCount_ = 0; // pointers down on it
 };
 

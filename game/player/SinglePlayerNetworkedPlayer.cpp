@@ -106,7 +106,8 @@ bool SinglePlayerNetworkedPlayer::PlayerSetupInfo::FromJson(std::string_view jso
 
 // ---- Registration.
 
-SinglePlayerNetworkedPlayer::SinglePlayerNetworkedPlayer() = default;
+// A run's picks fit without growing the list at a pick.
+SinglePlayerNetworkedPlayer::SinglePlayerNetworkedPlayer() { activePerks.reserve(64); }
 SinglePlayerNetworkedPlayer::~SinglePlayerNetworkedPlayer() = default;
 
 void SinglePlayerNetworkedPlayer::Describe(engine::TypeBuilder<SinglePlayerNetworkedPlayer>& t) {

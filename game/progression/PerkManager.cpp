@@ -35,6 +35,11 @@ void PerkManager::OnSingletonCreate() {
     if (levelUpIncrements.size() == 1) levelUpIncrements.push_back(levelUpIncrements[0]);
     for (size_t i = 1; i < levelUpIncrements.size(); ++i)
         levelUpIncrements[i] += levelUpIncrements[i - 1];
+    // An offer draws from every perk, and a run picks a few dozen: room for both now, not at the
+    // first offers of a level.
+    perkChoices.reserve(perkDefinitions.size());
+    perkWeights.reserve(perkDefinitions.size());
+    chosenInOrder.reserve(64);
     WriteReport();
     // The perks chosen are written into the report when it is read, not at every pick.
     RunReport::AddComposer(this, [this] { WriteReport(); });

@@ -6,9 +6,11 @@
 #include "core/GameObject.h"
 #include "core/Runtime.h"
 #include "core/Transform.h"
+#include "enemies/EnemyWorld.h"
 #include "enemies/GeneralAI.h"
 #include "enemies/IEnemy.h"
 #include "net/Network.h"
+#include "physics/Collider.h"
 
 EnemyPool::Counts EnemyPool::Total(std::span<const std::vector<E_ENEMY_TYPE>> rooms) {
     Counts total{};
@@ -71,6 +73,21 @@ IEnemy* EnemyPool::Wake(E_ENEMY_TYPE type, engine::Vec3 position, engine::Quat r
         return obj->IsAlive() ? enemy : nullptr;
     }
     return nullptr;
+}
+
+void EnemyPool::WarmColliderRegistry() {
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t kind = 0; kind < asleep_.size(); ++kind)
+            for (size_t i = next_[kind]; i < asleep_[kind].size(); ++i) {
+                engine::GameObject* obj = asleep_[kind][i].Get();
+                auto* body = obj ? obj->GetComponent<GeneralAI>() : nullptr;
+                if (!body) continue;
+                for (const auto& c : body->colliders())
+                    if (engine::Collider* collider = c.Get()) {
+                        if (pass == 0) EnemyWorld::RegisterEnemyCollider(collider, body);
+                        else EnemyWorld::DeregisterEnemyCollider(collider);
+                    }
+            }
 }
 
 int EnemyPool::Asleep(E_ENEMY_TYPE type) const {

@@ -35,6 +35,9 @@ public:
     IEnemy* Wake(E_ENEMY_TYPE type, engine::Vec3 position, engine::Quat rotation);
     // Sleeping enemies of the kind that still exist.
     int Asleep(E_ENEMY_TYPE type) const;
+    // Enters every sleeping enemy's colliders in the collider registry and takes them out again, so
+    // that the registry has set aside what all of them awake at once would need.
+    void WarmColliderRegistry();
 
 private:
     std::array<std::vector<engine::Handle<engine::GameObject>>, static_cast<size_t>(E_ENEMY_TYPE::COUNT)> asleep_;

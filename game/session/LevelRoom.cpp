@@ -332,10 +332,24 @@ engine::Sequence LevelRoom::Populate(std::span<const E_ENEMY_TYPE> planned) {
     XpObject::goToPlayer = false;
 }
 
+namespace {
+// GroupEnemies' scratch, shared by all rooms (grouping starts no other grouping), made with the
+// program so that the first room's grouping has room for a crowd.
+struct GroupScratch {
+    std::vector<IEnemy*> moved, leaders;
+    std::vector<int> counts;
+    GroupScratch() {
+        moved.reserve(32);
+        leaders.reserve(32);
+        counts.reserve(32);
+    }
+} groupScratch;
+} // namespace
+
 void LevelRoom::GroupEnemies(const std::vector<IEnemy*>& enemiesToGroup) {
-    // Scratch shared by all rooms (grouping starts no other grouping).
-    static std::vector<IEnemy*> moved, leaders;
-    static std::vector<int> counts;
+    std::vector<IEnemy*>& moved = groupScratch.moved;
+    std::vector<IEnemy*>& leaders = groupScratch.leaders;
+    std::vector<int>& counts = groupScratch.counts;
     moved.clear();
     leaders.clear();
     counts.assign(enemiesToGroup.size(), 0);

@@ -178,6 +178,7 @@ void PrefabFactory::PoolEnemies(const EnemyPool::Counts& counts) {
     }
     // Their state machines start jobs at every change of state: the blocks for them, ahead of time.
     Job::Reserve(static_cast<size_t>(total) * 8 + 64);
+    pool_.WarmColliderRegistry();
 }
 
 IEnemy* PrefabFactory::CreateEnemy(E_ENEMY_TYPE type, engine::Vec3 position, engine::Quat rotation) {
