@@ -350,6 +350,8 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<Slot[]>> chunks;
     std::vector<Slot*> slots;
     std::vector<uint32_t> freeSlots;
+    // The live slots that are triggers, ascending: what Step walks, rather than every slot there is.
+    std::vector<uint32_t> triggerSlots;
     int liveCount = 0;
     LayerCollisionMatrix layerCollisions;
 
@@ -406,6 +408,7 @@ struct PhysicsWorld::Impl {
         freeSlots.insert(freeSlots.begin(), kChunkSlots, 0);
         for (size_t i = 0; i < kChunkSlots; ++i) freeSlots[i] = uint32_t(base + kChunkSlots - 1 - i);
         scratchSlots.reserve(slots.size());
+        triggerSlots.reserve(slots.size());
         movedSlots.reserve(slots.size());
         movedBoxes.reserve(slots.size());
     }
@@ -417,6 +420,15 @@ struct PhysicsWorld::Impl {
     }
     const Slot* Find(ColliderId id) const { return const_cast<Impl*>(this)->Find(id); }
     ColliderId IdOf(uint32_t index) const { return {index, slots[index]->generation}; }
+
+    void ListTrigger(uint32_t index, bool trigger) {
+        const auto at = std::lower_bound(triggerSlots.begin(), triggerSlots.end(), index);
+        const bool listed = at != triggerSlots.end() && *at == index;
+        if (trigger && !listed) triggerSlots.insert(at, index);
+        if (!trigger && listed) triggerSlots.erase(at);
+        // Only Step's walk over the triggers sets it, and only that walk reads it afterwards.
+        slots[index]->quiet = false;
+    }
 
     void MarkMoved(uint32_t index) {
         Slot& s = *slots[index];
@@ -665,6 +677,7 @@ ColliderId PhysicsWorld::Create(const ColliderDesc& desc) {
     s.enabled = desc.enabled;
     s.trigger = desc.isTrigger;
     s.live = true;
+    w.ListTrigger(index, s.trigger);
     s.meshShape.reset();
     s.meshArray.reset();
     s.object.setUserIndex(int(index));
@@ -682,6 +695,7 @@ void PhysicsWorld::Destroy(ColliderId id) {
     if (!s) return;
     w.EndPairs(id.index);
     w.world.removeCollisionObject(&s->object);
+    w.ListTrigger(id.index, false);
     s->live = false;
     s->owner = 0;
     if (++s->generation == 0) s->generation = 1;
@@ -746,7 +760,10 @@ bool PhysicsWorld::SetLayer(ColliderId id, int layer) {
 bool PhysicsWorld::SetTrigger(ColliderId id, bool isTrigger) {
     Impl::Slot* s = impl_->Find(id);
     if (!s) return false;
-    if (s->trigger != isTrigger) impl_->MarkMoved(id.index);
+    if (s->trigger != isTrigger) {
+        impl_->MarkMoved(id.index);
+        impl_->ListTrigger(id.index, isTrigger);
+    }
     s->trigger = isTrigger;
     return true;
 }
@@ -920,10 +937,10 @@ void PhysicsWorld::Step() {
         const btVector3 slack(0.01f, 0.01f, 0.01f); // well over the touch tolerance
         w.movedBoxes.push_back({min - slack, max + slack});
     }
-    for (uint32_t t = 0; t < w.slots.size(); ++t) {
+    for (uint32_t t : w.triggerSlots) {
         Impl::Slot& trigger = *w.slots[t];
         trigger.quiet = false;
-        if (!trigger.live || !trigger.enabled || !trigger.trigger) continue;
+        if (!trigger.enabled) continue;
         const LayerMask touches = w.layerCollisions.MaskFor(trigger.layer);
         btVector3 min, max;
         trigger.BtShape()->getAabb(trigger.object.getWorldTransform(), min, max);
