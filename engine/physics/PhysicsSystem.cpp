@@ -279,9 +279,19 @@ void PhysicsSystem::Deliver(const Pending& p) {
 
 void PhysicsSystem::DeliverTo(GameObject& target, Collider& other, TriggerPhase phase) {
     if (!target.IsAlive() || !target.activeInHierarchy()) return;
-    // Callbacks may add, remove or destroy components; walk a snapshot of handles.
+    // Callbacks may add, remove or destroy components; walk a snapshot of handles, of the components
+    // that may do something with the event (most leave the trigger hooks alone).
+    const auto wants = [phase](const Component& c) {
+        switch (phase) {
+        case TriggerPhase::Enter: return ComponentHooks::WantsTriggerEnter(c);
+        case TriggerPhase::Stay: return ComponentHooks::WantsTriggerStay(c);
+        case TriggerPhase::Exit: return ComponentHooks::WantsTriggerExit(c);
+        }
+        return true;
+    };
     const size_t base = receivers_.size();
-    for (size_t i = 0; i < target.componentCount(); ++i) receivers_.emplace_back(target.component(i));
+    for (size_t i = 0; i < target.componentCount(); ++i)
+        if (Component* c = target.component(i); wants(*c)) receivers_.emplace_back(c);
     const size_t end = receivers_.size();
     for (size_t i = base; i < end; ++i) {
         Component* c = receivers_[i].Get();
