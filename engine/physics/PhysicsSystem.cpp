@@ -82,7 +82,14 @@ std::span<ColliderId> PhysicsSystem::idScratch(size_t size) {
 void PhysicsSystem::Reserve(size_t count) {
     const size_t slots = world_.Reserve(count);
     active_.reserve(active_.size() + count);
+    SizeForSlots(slots);
+}
+
+void PhysicsSystem::SizeForSlots(size_t slots) {
     bySlot_.reserve(slots);
+    // As the world sizes its own: the exits of departing bodies, and a step's events with them.
+    departures_.reserve(slots);
+    stepEvents_.reserve(1024 + slots);
 }
 
 void PhysicsSystem::Join(Collider& c) {
@@ -154,7 +161,10 @@ bool PhysicsSystem::TryCreate(Collider& c) {
     c.syncedLayer_ = desc.layer;
     c.syncedTrigger_ = desc.isTrigger;
     c.inWorld_ = true;
-    if (bySlot_.size() <= id.index) bySlot_.resize(id.index + 1, nullptr);
+    if (bySlot_.size() <= id.index) {
+        SizeForSlots(world_.Reserve(0)); // every slot the world has made (it makes them in chunks)
+        bySlot_.resize(id.index + 1, nullptr);
+    }
     bySlot_[id.index] = &c;
     return true;
 }

@@ -345,6 +345,7 @@ struct PhysicsWorld::Impl {
     btDbvtBroadphase broadphase{&pairCache};
     btCollisionWorld world{&dispatcher, &broadphase, &config};
 
+    static constexpr size_t kEventRoom = 1024;
     // Slots are made in chunks and never move; `slots` indexes them all, used or free.
     static constexpr size_t kChunkSlots = 64;
     std::vector<std::unique_ptr<Slot[]>> chunks;
@@ -384,7 +385,7 @@ struct PhysicsWorld::Impl {
         // Room for a crowded fight's trigger pairs, so that a new peak in play does not grow them.
         pairs.reserve(1024);
         nextPairs.reserve(1024);
-        events.reserve(1024);
+        events.reserve(kEventRoom);
         departed.reserve(256);
         queryBox.setMargin(0);
     }
@@ -409,6 +410,10 @@ struct PhysicsWorld::Impl {
         for (size_t i = 0; i < kChunkSlots; ++i) freeSlots[i] = uint32_t(base + kChunkSlots - 1 - i);
         scratchSlots.reserve(slots.size());
         triggerSlots.reserve(slots.size());
+        // A body that leaves ends at most one pair with each other slot; those exits lead the next
+        // step's events.
+        departed.reserve(slots.size());
+        events.reserve(kEventRoom + slots.size());
         movedSlots.reserve(slots.size());
         movedBoxes.reserve(slots.size());
     }
