@@ -172,13 +172,16 @@ bool PhysicsSystem::TryCreate(Collider& c) {
 void PhysicsSystem::Sync(Collider& c) {
     ColliderShape& now = describeScratch_;
     c.DescribeShape(now);
-    const bool reshaped = !now.SameDimensions(c.described_) || c.meshRevision() != c.describedMesh_;
+    // Only meshes count revisions (the others' stay 0).
+    const bool reshaped = !now.SameDimensions(c.described_) ||
+                          (now.type == ShapeType::TriangleMesh && c.meshRevision() != c.describedMesh_);
     if (!c.inWorld_) {
         // Waiting for a usable shape (or transform): try again when something changed.
         if (reshaped || c.reportedBadPose_) TryCreate(c);
         return;
     }
-    const Transform& t = c.transform();
+    GameObject& object = c.gameObject();
+    const Transform& t = object.transform();
     if (t.ChainStamp() > c.poseRevision_) {
         c.poseRevision_ = Transform::Revision();
         Vec3 position, scale;
@@ -193,7 +196,7 @@ void PhysicsSystem::Sync(Collider& c) {
             c.reportedBadPose_ = false;
         }
     }
-    if (const int layer = c.gameObject().layer(); layer != c.syncedLayer_) {
+    if (const int layer = object.layer(); layer != c.syncedLayer_) {
         world_.SetLayer(c.id_, layer);
         c.syncedLayer_ = layer;
     }

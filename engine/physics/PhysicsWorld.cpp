@@ -198,12 +198,12 @@ bool BoxesTouch(const Primitive& p, const Primitive& q, btScalar slack) {
     return true;
 }
 
-// nullopt: not a pair of primitives.
-std::optional<bool> PrimitivesTouch(const btCollisionObject& x, const btCollisionObject& y, btScalar tolerance) {
-    std::optional<Primitive> px = PrimitiveOf(x), py = PrimitiveOf(y);
-    if (!px || !py) return std::nullopt;
-    Primitive p = *px, q = *py;
-    if (p.kind == Primitive::Box && q.kind != Primitive::Box) std::swap(p, q);
+bool PrimitivesTouch(const Primitive& x, const Primitive& y, btScalar tolerance) {
+    const Primitive* pp = &x;
+    const Primitive* qp = &y;
+    if (pp->kind == Primitive::Box && qp->kind != Primitive::Box) std::swap(pp, qp);
+    const Primitive& p = *pp;
+    const Primitive& q = *qp;
     if (q.kind == Primitive::Box) {
         if (p.kind == Primitive::Box) return BoxesTouch(p, q, tolerance);
         // A sphere or capsule against a box, in the box's frame.
@@ -216,6 +216,19 @@ std::optional<bool> PrimitivesTouch(const btCollisionObject& x, const btCollisio
     // Spheres and capsules are segments (a sphere's has no length) with a radius.
     const btScalar reach = p.radius + q.radius + tolerance;
     return SegmentDistance2(p.a, p.b, q.a, q.b) <= reach * reach;
+}
+
+// nullopt: not a pair of primitives.
+std::optional<bool> PrimitivesTouch(const Primitive& x, const btCollisionObject& y, btScalar tolerance) {
+    const std::optional<Primitive> py = PrimitiveOf(y);
+    if (!py) return std::nullopt;
+    return PrimitivesTouch(x, *py, tolerance);
+}
+
+std::optional<bool> PrimitivesTouch(const btCollisionObject& x, const btCollisionObject& y, btScalar tolerance) {
+    const std::optional<Primitive> px = PrimitiveOf(x);
+    if (!px) return std::nullopt;
+    return PrimitivesTouch(*px, y, tolerance);
 }
 
 struct TouchCallback : btCollisionWorld::ContactResultCallback {
@@ -525,8 +538,13 @@ struct PhysicsWorld::Impl {
             if (set.m_root) set.collideTVNoStackAlloc(set.m_root, volume, nodeStack, visitor);
     }
 
-    bool Touching(const btCollisionObject& a, const btCollisionObject& b) const {
-        if (std::optional<bool> exact = PrimitivesTouch(a, b, kTouchTolerance)) return *exact;
+    // `primitive`: a's, worked out ahead by a caller testing it against many.
+    bool Touching(const btCollisionObject& a, const btCollisionObject& b,
+                  const std::optional<Primitive>* primitive = nullptr) const {
+        const std::optional<bool> exact =
+            primitive ? (*primitive ? PrimitivesTouch(**primitive, b, kTouchTolerance) : std::nullopt)
+                      : PrimitivesTouch(a, b, kTouchTolerance);
+        if (exact) return *exact;
         TouchCallback touch;
         const_cast<btCollisionWorld&>(world).contactPairTest(const_cast<btCollisionObject*>(&a),
                                                              const_cast<btCollisionObject*>(&b), touch);
@@ -541,11 +559,12 @@ struct PhysicsWorld::Impl {
         queryObject.setWorldTransform(where);
         btVector3 min, max;
         shape.getAabb(where, min, max);
+        const std::optional<Primitive> primitive = PrimitiveOf(queryObject);
         ForEachProxyIn(min, max, [&](btBroadphaseProxy* proxy) {
             const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             const uint32_t index = uint32_t(object->getUserIndex());
             if (!Passes(*slots[index], mask, triggers)) return;
-            if (Touching(queryObject, *object)) out.push_back(index);
+            if (Touching(queryObject, *object, &primitive)) out.push_back(index);
         });
         std::sort(out.begin(), out.end());
         return int(out.size());
