@@ -448,6 +448,17 @@ struct PhysicsWorld::Impl {
         slots[index]->quiet = false;
     }
 
+    // The broad phase's proxy carries the slot's layer bit (the library's filter group, unused by it
+    // here: there is no pair cache), so that walks of the broad phase drop other layers before
+    // reading the slot.
+    static void MarkLayer(Slot& s) {
+        if (btBroadphaseProxy* proxy = s.object.getBroadphaseHandle())
+            proxy->m_collisionFilterGroup = static_cast<int>(LayerBit(s.layer));
+    }
+    static bool MayPass(const btBroadphaseProxy* proxy, LayerMask mask) {
+        return (static_cast<LayerMask>(proxy->m_collisionFilterGroup) & mask) != 0;
+    }
+
     void MarkMoved(uint32_t index) {
         Slot& s = *slots[index];
         if (s.moved) return;
@@ -561,6 +572,7 @@ struct PhysicsWorld::Impl {
         shape.getAabb(where, min, max);
         const std::optional<Primitive> primitive = PrimitiveOf(queryObject);
         ForEachProxyIn(min, max, [&](btBroadphaseProxy* proxy) {
+            if (!MayPass(proxy, mask)) return;
             const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             const uint32_t index = uint32_t(object->getUserIndex());
             if (!Passes(*slots[index], mask, triggers)) return;
@@ -575,6 +587,7 @@ struct PhysicsWorld::Impl {
         LayerMask mask = kAllLayers;
         QueryTriggers triggers = QueryTriggers::Collide;
         bool needsCollision(btBroadphaseProxy* proxy) const override {
+            if (!MayPass(proxy, mask)) return false;
             const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             return world->Passes(*world->slots[size_t(object->getUserIndex())], mask, triggers);
         }
@@ -637,6 +650,7 @@ struct PhysicsWorld::Impl {
         float limit = kMaxQueryDistance * 2; // nothing farther can be kept
 
         bool process(const btBroadphaseProxy* proxy) override {
+            if (!MayPass(proxy, mask)) return true;
             auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
             const auto index = uint32_t(object->getUserIndex());
             if (index == ignore) return true;
@@ -708,6 +722,7 @@ ColliderId PhysicsWorld::Create(const ColliderDesc& desc) {
     w.BuildShape(s);
     w.PlaceObject(s);
     w.world.addCollisionObject(&s.object);
+    Impl::MarkLayer(s);
     w.MarkMoved(index);
     ++w.liveCount;
     return {index, s.generation};
@@ -778,6 +793,7 @@ bool PhysicsWorld::SetLayer(ColliderId id, int layer) {
     if (!s || layer < 0 || layer >= kLayerCount) return false;
     if (s->layer != layer) impl_->MarkMoved(id.index);
     s->layer = layer;
+    Impl::MarkLayer(*s);
     return true;
 }
 
@@ -976,6 +992,7 @@ void PhysicsWorld::Step() {
             continue;
         }
         w.ForEachProxyIn(min, max, [&](btBroadphaseProxy* proxy) {
+            if (!Impl::MayPass(proxy, touches)) return;
             const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             const uint32_t o = uint32_t(object->getUserIndex());
             const Impl::Slot& other = *w.slots[o];
