@@ -292,14 +292,22 @@ engine::Sequence SinglePlayerLevelManager::LevelStart() {
     roomsEntered = 0;
     if (onGenerated) onGenerated(*this);
     if (generateOnly) co_return;
-    // Every enemy of the level is made now, dormant, so that entering a room only wakes them.
+    // Every enemy of the level is made now, asleep and set up, so that entering a room only wakes
+    // them. The bosses are made ahead without their set-up.
     if (PrefabFactory* factory = PrefabFactory::Instance()) {
-        std::vector<E_ENEMY_TYPE> all;
-        for (const RoomDefinition& d : roomDefinitions) all.insert(all.end(), d.enemies.begin(), d.enemies.end());
+        std::vector<std::vector<E_ENEMY_TYPE>> rooms;
+        rooms.reserve(roomDefinitions.size());
+        std::vector<E_ENEMY_TYPE> bosses;
+        for (const RoomDefinition& d : roomDefinitions) {
+            rooms.push_back(d.enemies);
+            for (E_ENEMY_TYPE type : d.enemies)
+                if (!PrefabFactory::Pooled(type)) bosses.push_back(type);
+        }
+        factory->PoolEnemies(EnemyPool::Total(rooms));
         // The tank calls in wasps mid-fight: its most minions alive at once are made with it.
-        const auto tanks = std::count(all.begin(), all.end(), E_ENEMY_TYPE::TANK_BOSS);
-        all.insert(all.end(), static_cast<size_t>(tanks) * kTankMinionReserve, E_ENEMY_TYPE::WASP);
-        factory->PrepareEnemies(all);
+        const auto tanks = std::count(bosses.begin(), bosses.end(), E_ENEMY_TYPE::TANK_BOSS);
+        bosses.insert(bosses.end(), static_cast<size_t>(tanks) * kTankMinionReserve, E_ENEMY_TYPE::WASP);
+        factory->PrepareEnemies(bosses);
     }
     AnalyticsManager::CustomEvent("onGeneratedLevel", {{"nodeID", nodeId}, {"duration", duration()}});
 
