@@ -697,7 +697,9 @@ TEST(InterfaceLayout, QuestionsReadAsLargeUprightAsOnTheirSide) {
                 if (c.kind == UiDrawCommand::Kind::Text && list.Text(c) == q.title) title = c.fontSize;
             ASSERT_GT(title, 0.0f) << "the question is up";
             if (s.screen == Vec2(2400, 1080)) titleOnItsSide = title;
-            if (s.screen == Vec2(1080, 2400)) EXPECT_GE(title, 0.95f * titleOnItsSide) << "smaller upright";
+            if (s.screen == Vec2(1080, 2400)) {
+                EXPECT_GE(title, 0.95f * titleOnItsSide) << "smaller upright";
+            }
         }
         engine::Runtime::Destroy(root);
         w.world.Step();
