@@ -137,6 +137,7 @@ bool PreferenceStore::Open(const std::filesystem::path& dataDirectory) {
         DurableFile::RemoveStaleTemporaries(DurableFile::BackupPath(file_));
     }
     LoadFile();
+    MakeSpareEntries();
     // The writer starts with the store, so that the first save (often a tutorial step, in play)
     // finds its thread and buffers ready.
     if (canSave_ && !writer_) {
@@ -207,24 +208,24 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
                                                                                 : defaultValue);
 }
 
-void PreferenceStore::ReserveKeys(size_t count) {
-    while (spare_.size() < count) {
-        std::string key = std::to_string(spare_.size());
-        key.reserve(kSpareKeyLength);
-        spare_.emplace(std::move(key), Value{});
-    }
+void PreferenceStore::MakeSpareEntries() {
+    constexpr size_t kSpare = 16, kKeyRoom = 48;
+    spareEntries_.reserve(kSpare);
+    Values scratch;
+    while (spareEntries_.size() < kSpare)
+        spareEntries_.push_back(scratch.extract(scratch.emplace(std::string(kKeyRoom, ' '), Value{}).first));
 }
 
 PreferenceStore::Value& PreferenceStore::Slot(std::string_view key, bool& created) {
     auto it = values_.find(key);
     created = it == values_.end();
     if (!created) return it->second;
-    if (!spare_.empty()) {
-        // A spare entry takes the key: its text has the room, and the map node is reused.
-        auto node = spare_.extract(spare_.begin());
-        node.key().assign(key);
-        node.mapped() = Value{};
-        return values_.insert(std::move(node)).position->second;
+    if (!spareEntries_.empty() && key.size() <= spareEntries_.back().key().capacity()) {
+        Values::node_type entry = std::move(spareEntries_.back());
+        spareEntries_.pop_back();
+        entry.key().assign(key);
+        entry.mapped() = Value{};
+        return values_.insert(std::move(entry)).position->second;
     }
     return values_.emplace(std::string(key), Value{}).first->second;
 }

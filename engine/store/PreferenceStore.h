@@ -66,9 +66,6 @@ public:
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string_view value);
     bool HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
-    // Sets aside room for `count` keys not yet in the store (each up to 48 characters), so that the
-    // first Set of a key in play allocates nothing. Nothing is stored or saved by it.
-    void ReserveKeys(size_t count);
     std::optional<Type> TypeOf(std::string_view key) const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
@@ -127,12 +124,14 @@ private:
     static void WriterLoop(Writer& writer);
 
     Value& Slot(std::string_view key, bool& created);
-    Values spare_; // entries made ahead (ReserveKeys), handed to new keys
-    static constexpr size_t kSpareKeyLength = 48;
+    // Entries made ahead for keys first set in play (a tutorial step done mid-fight), each with
+    // room for a long key, so that adding one allocates nothing.
+    void MakeSpareEntries();
     void LoadFile();
     void Recover(const std::string& why);
 
     Values values_;
+    std::vector<Values::node_type> spareEntries_;
     std::string saveBuffer_;
     std::filesystem::path file_; // empty: in memory only
     int lockFd_ = -1;

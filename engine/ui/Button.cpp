@@ -5,21 +5,16 @@
 namespace engine {
 
 void Button::Click() {
-    // A callback may add or remove listeners: run a copy of the ones present now, made in storage the
-    // button keeps so that a tap in play allocates nothing. A click from inside a click (a listener
-    // pressing its own button) copies into a list of its own.
-    if (inClick_) {
-        const std::vector<std::function<void()>> nested = onClick_;
-        for (const auto& f : nested)
-            if (f) f();
-        return;
+    // A callback may add or remove listeners (or click again): run the ones present now, each held
+    // by the snapshot through its call.
+    const size_t base = running_.size();
+    running_.insert(running_.end(), onClick_.begin(), onClick_.end());
+    const size_t end = running_.size();
+    for (size_t i = base; i < end; ++i) {
+        const Listener listener = running_[i];
+        if (*listener) (*listener)();
     }
-    inClick_ = true;
-    clicking_.assign(onClick_.begin(), onClick_.end());
-    for (size_t i = 0; i < clicking_.size(); ++i)
-        if (clicking_[i]) clicking_[i]();
-    clicking_.clear();
-    inClick_ = false;
+    running_.resize(base);
 }
 
 void Button::OnPointerDown(const PointerEvent&) { ++pressCount_; }

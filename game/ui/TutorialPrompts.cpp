@@ -64,9 +64,7 @@ void TutorialPrompts::OnStart() {
     // A save that has played before the prompts existed is no new save: its player knows the way.
     bool anyStep = false;
     for (bool d : done_) anyStep = anyStep || d;
-    engine::PreferenceStore& store = engine::PreferenceStore::Current();
-    // A step's first mark comes in play: its key's place in the store is made now.
-    store.ReserveKeys(kKeys.size() + 1);
+    const engine::PreferenceStore& store = engine::PreferenceStore::Current();
     over_ = store.GetInt(kOverKey, 0) != 0 ||
             (!anyStep && (GameData::GetHighestLevel() > 0 || GameData::GetNodeProgress(0) > 0.0f));
     reloadsAtStart_ = InputManager::reloadPresses;

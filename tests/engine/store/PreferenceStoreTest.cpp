@@ -74,34 +74,6 @@ TEST_F(PreferenceStoreTest, TypedValuesSurviveASaveAndAReopen) {
     EXPECT_EQ(store.GetString("replaced", ""), "now text");
 }
 
-TEST_F(PreferenceStoreTest, RoomSetAsideForKeysStoresAndSavesNothingOfItsOwn) {
-    {
-        PreferenceStore store;
-        store.Open(dir);
-        store.SetInt("kept", 5);
-        store.ReserveKeys(3);
-        EXPECT_EQ(store.values().size(), 1u);
-        // More new keys than were set aside, one far longer than the room each has.
-        store.SetInt("tutorial.move", 1);
-        store.SetString("a.key.longer.than.the.room.set.aside.for.each.of.them.by.far", "text");
-        store.SetFloat("f", 0.5f);
-        store.SetInt("one.more", 2);
-        store.SetInt("kept", 6);
-        EXPECT_EQ(store.values().size(), 5u);
-        ASSERT_TRUE(store.SaveAndFlush());
-    }
-    PreferenceStore store;
-    store.Open(dir);
-    std::vector<std::string> keys;
-    for (const auto& [key, value] : store.values()) keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"a.key.longer.than.the.room.set.aside.for.each.of.them.by.far", "f",
-                                              "kept", "one.more", "tutorial.move"}));
-    EXPECT_EQ(store.GetInt("tutorial.move", 0), 1);
-    EXPECT_EQ(store.GetString("a.key.longer.than.the.room.set.aside.for.each.of.them.by.far", ""), "text");
-    EXPECT_EQ(store.GetFloat("f", 0), 0.5f);
-    EXPECT_EQ(store.GetInt("kept", 0), 6);
-}
-
 TEST_F(PreferenceStoreTest, EachSaveKeepsThePreviousGenerationAsBackup) {
     PreferenceStore store;
     store.Open(dir);

@@ -19,8 +19,10 @@
 #include "player/InputManager.h"
 #include "progression/IGameData.h"
 #include "progression/MemoryGameData.h"
+#include "progression/LevelNode.h"
 #include "progression/PerkSelectionUI.h"
 #include "session/StageNumText.h"
+#include "render/CameraComponent.h"
 #include "render/FontAtlas.h"
 #include "services/AnalyticsConsent.h"
 #include "services/AnalyticsConsentPrompt.h"
@@ -53,6 +55,7 @@ namespace {
 using engine::UiDrawCommand;
 using engine::UiRect;
 using engine::Vec2;
+using engine::Vec3;
 
 struct Shape {
     Vec2 screen;
@@ -697,13 +700,81 @@ TEST(InterfaceLayout, QuestionsReadAsLargeUprightAsOnTheirSide) {
                 if (c.kind == UiDrawCommand::Kind::Text && list.Text(c) == q.title) title = c.fontSize;
             ASSERT_GT(title, 0.0f) << "the question is up";
             if (s.screen == Vec2(2400, 1080)) titleOnItsSide = title;
-            if (s.screen == Vec2(1080, 2400)) EXPECT_GE(title, 0.95f * titleOnItsSide) << "smaller upright";
+            if (s.screen == Vec2(1080, 2400)) {
+                EXPECT_GE(title, 0.95f * titleOnItsSide) << "smaller upright";
+            }
         }
         engine::Runtime::Destroy(root);
         w.world.Step();
     }
     AnalyticsManager::SetOutbox(nullptr, nullptr);
     engine::PreferenceStore::SetCurrent(nullptr);
+}
+
+// The world map laid out for the screen: upright phones get the nodes in a tall arrangement that
+// uses the height between the map's buttons, and wide screens keep the authored one (also after
+// an upright screen turned wide again). On both, every
+// node shows whole and apart from the others, and no tree stands on a node or a path.
+TEST(InterfaceLayout, TheMapFillsTheScreenItIsShownOn) {
+    InterfaceWorld w;
+    engine::GameObject* map = w.library.Instantiate("Prefabs/SinglePlayer/WorldMap");
+    ASSERT_NE(map, nullptr);
+    w.world.Step();
+    engine::CameraComponent* camera = map->Find("Camera")->GetComponent<engine::CameraComponent>();
+    ASSERT_NE(camera, nullptr);
+    std::vector<LevelNode*> nodes;
+    map->GetComponentsInChildren<LevelNode>(nodes, true);
+    ASSERT_EQ(nodes.size(), 11u);
+    const Vec3 wideFirst = nodes.front()->transform().position();
+    for (const Shape& s : kShapes) {
+        SCOPED_TRACE(testing::Message() << s.screen.x << "x" << s.screen.y);
+        w.SetShape(s);
+        w.world.Step();
+        const engine::Camera view = camera->ToCamera(s.screen);
+        // Each node's disc (radius 1.2) as the screen shows it.
+        std::vector<UiRect> discs;
+        UiRect all{Vec2(1e9f), Vec2(-1e9f)};
+        for (LevelNode* n : nodes) {
+            const Vec3 c = n->transform().position();
+            UiRect r{Vec2(1e9f), Vec2(-1e9f)};
+            for (const Vec3 d : {Vec3(-1.2f, 0, 0), Vec3(1.2f, 0, 0), Vec3(0, 0, -1.2f), Vec3(0, 0, 1.2f), Vec3(0, 0.5f, 0)}) {
+                const Vec3 p = view.WorldToScreenPoint(c + d);
+                r.min = glm::min(r.min, Vec2(p));
+                r.max = glm::max(r.max, Vec2(p));
+            }
+            EXPECT_GE(r.min.x, 0.0f);
+            EXPECT_GE(r.min.y, 0.0f);
+            EXPECT_LE(r.max.x, s.screen.x);
+            EXPECT_LE(r.max.y, s.screen.y);
+            for (const UiRect& other : discs) EXPECT_FALSE(Overlap(r, other)) << "two nodes share a place";
+            discs.push_back(r);
+            all.min = glm::min(all.min, r.min);
+            all.max = glm::max(all.max, r.max);
+        }
+        // The nodes span a good part of the screen's height (the wide arrangement shown upright
+        // took a fifth of it, a band across the middle).
+        const bool tall = s.screen.y > s.screen.x;
+        EXPECT_GT(all.size().y / s.screen.y, 0.4f);
+        if (!tall) {
+            EXPECT_EQ(nodes.front()->transform().position(), wideFirst) << "the wide map keeps its authored places";
+        }
+        // Trees stand clear of the nodes and of the paths between them.
+        for (size_t i = 0; i < map->childCount(); ++i) {
+            engine::GameObject* tree = map->child(i);
+            if (std::string_view(tree->name()).substr(0, 4) != "Tree") continue;
+            const Vec3 t = tree->transform().position();
+            for (size_t k = 0; k < nodes.size(); ++k) {
+                const Vec3 a = nodes[k]->transform().position();
+                EXPECT_GT(glm::distance(Vec2(t.x, t.z), Vec2(a.x, a.z)), 2.2f) << tree->name() << " on a node";
+                if (k + 1 == nodes.size()) continue;
+                // The path to the next node of the snake (the nodes are listed in order).
+                const Vec3 b = nodes[k + 1]->transform().position();
+                const Vec2 ab(b.x - a.x, b.z - a.z), at(t.x - a.x, t.z - a.z);
+                const float u = std::clamp(glm::dot(at, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+                EXPECT_GT(glm::length(at - ab * u), 1.0f) << tree->name() << " on the path from node " << k + 1;
+            }
+        }
+    }
 }
 
 } // namespace
