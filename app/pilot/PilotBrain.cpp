@@ -288,7 +288,10 @@ void PilotBrain::Fight(const PilotView& view, const PilotView::Enemy& target, Pi
     // holds on to the enemy it locked while the stick stays down, and would keep bending the aim
     // toward the old one (seven shots in ten in the moment after a switch went wide).
     if (!sameTarget && firing_) aimTrim_ = 0;
-    else if (visible && target.distance <= view.range && !empty && !target.immune)
+    // The trigger lets go sooner than the legs forget: shots into the cover a target stepped behind
+    // hit nothing (three in four of them) and only bring the reload nearer.
+    else if (visible && target.distance <= view.range && !empty && !target.immune &&
+             (target.visible || view.time - lastSeen_ < kTriggerMemory))
         intent.aim = TrimmedAim(view, target, sameTarget);
     else aimTrim_ = 0;
     firing_ = intent.aim != Vec3(0.0f);
