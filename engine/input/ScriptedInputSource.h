@@ -18,6 +18,10 @@ class ScriptedInputSource : public InputSource {
 public:
     using FrameCallback = std::function<void(ScriptedInputSource&, uint64_t pollIndex)>;
 
+    // Room for a busy frame's events from the start, so that a pilot's first touch in a fight does
+    // not grow the queue.
+    ScriptedInputSource() { queue_.reserve(kQueuedAhead); }
+
     void FingerDown(int32_t fingerId, Vec2 pixels);
     void FingerMove(int32_t fingerId, Vec2 pixels);
     void FingerUp(int32_t fingerId, Vec2 pixels);
@@ -51,6 +55,7 @@ private:
         Vec2 position; // a pad axis's value in x
     };
     void Push(const Event& e) { queue_.push_back(e); }
+    static constexpr size_t kQueuedAhead = 32;
 
     std::vector<Event> queue_;
     FrameCallback callback_;

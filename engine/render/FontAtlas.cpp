@@ -28,8 +28,6 @@ constexpr size_t kGlyphCount = [] {
 }();
 constexpr int kAtlasSize = 1024; // pixels, square
 constexpr uint32_t kFallback = '?';
-constexpr int kSpread = 6;     // pixels of distance field round each glyph's outline
-constexpr uint8_t kEdge = 128; // the field's value on the outline
 } // namespace
 
 uint32_t DecodeUtf8(std::string_view text, size_t& i) {

@@ -24,6 +24,11 @@ struct GlyphQuad {
 class FontAtlas {
 public:
     static constexpr const char* kDefaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    // How the field is stored: kEdge on the outline, changing by kEdge / kSpread for each atlas pixel
+    // towards or away from it. The text shader smooths the edge with this slope.
+    static constexpr int kSpread = 6;       // atlas pixels of field round each glyph's outline
+    static constexpr uint8_t kEdge = 128;   // the field's value on the outline
+    static constexpr float kFieldPerPixel = static_cast<float>(kEdge) / kSpread / 255.0f; // [0, 1] per atlas pixel
 
     // Reads and bakes the font; on failure logs one error naming the file and leaves the atlas
     // empty (text then draws nothing). bakePixels is the height of a line in the atlas, [8, 128].

@@ -5,13 +5,16 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include <epoxy/gl.h>
+#include <fmt/format.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "core/Log.h"
+#include "render/FontAtlas.h"
 #include "render/GlProgram.h"
 #include "render/GlShaders.h"
 #include "render/PrimitiveMeshBuilder.h"
@@ -137,8 +140,8 @@ std::string MaterialDefine(MaterialId id) {
     case MaterialId::Standard: return "#define MATERIAL_STANDARD 1";
     default: break;
     }
-    std::string d = "#define MATERIAL_SURFACE 1\n#define SURFACE_LAYER " + std::to_string(SurfaceLayer(id)) +
-                    ".0\n#define SURFACE_WORLD_SIZE " + std::to_string(SurfaceWorldSize(id)) + "\n";
+    std::string d = "#define MATERIAL_SURFACE 1\n#define SURFACE_WORLD_SIZE " + std::to_string(SurfaceWorldSize(id)) +
+                    "\n";
     if (id == MaterialId::Terrain) d += "#define MATERIAL_TERRAIN 1\n";
     return d;
 }
@@ -201,7 +204,7 @@ struct GlRenderer::Impl {
     std::vector<GpuTexture> textures;    // id = index + kFontAtlasTexture + 1
     FontAtlas font;
     GLuint fontTexture = 0;
-    GLuint surfaceTexture = 0; // 2D array, one layer per surface material
+    std::vector<GLuint> surfaceTextures; // one per surface material, at its SurfaceLayer
 
     // Per-frame scratch; cleared, never shrunk.
     std::vector<DrawItem> opaque, blended;
@@ -251,7 +254,7 @@ GlRenderer::Impl::~Impl() {
     for (GpuTexture& t : textures)
         if (t.live) glDeleteTextures(1, &t.id);
     glDeleteTextures(1, &fontTexture);
-    glDeleteTextures(1, &surfaceTexture);
+    glDeleteTextures(static_cast<GLsizei>(surfaceTextures.size()), surfaceTextures.data());
     glDeleteBuffers(1, &instanceVbo);
     glDeleteVertexArrays(1, &spriteVao);
     glDeleteBuffers(1, &spriteVbo);
@@ -290,29 +293,35 @@ bool GlRenderer::Impl::Init(std::string& error) {
     }
     for (size_t k = 0; k < spritePrograms.size(); ++k) {
         SpriteProgram& p = spritePrograms[k];
-        if (!p.program.Build(glsl::kSpriteVertex, glsl::kSpriteFragment, k == 1 ? "#define SPRITE_TEXTURED 1" : "",
-                             error))
+        const std::string defines =
+            k == 1 ? fmt::format("#define SPRITE_TEXTURED 1\n#define GLYPH_FIELD_PER_PIXEL {:.6f}", FontAtlas::kFieldPerPixel)
+                   : std::string();
+        if (!p.program.Build(glsl::kSpriteVertex, glsl::kSpriteFragment, defines, error))
             return false;
         p.matrix = p.program.Uniform("uMatrix");
         p.texture = p.program.Uniform("uTexture");
     }
 
-    // The surface materials' textures, one layer each, mipmapped so that far floors do not shimmer.
+    // The surface materials' textures, one each, mipmapped so that far floors do not shimmer.
     // Bilinear within the nearest level: blending two levels doubles the cost of every textured
     // pixel in the software rasteriser and does not show from the game's camera.
     {
         const SurfaceTextureSet& set = SurfaceTextures();
-        glGenTextures(1, &surfaceTexture);
-        glBindTexture(GL_TEXTURE_2D_ARRAY, surfaceTexture);
+        surfaceTextures.resize(static_cast<size_t>(set.layers));
+        glGenTextures(set.layers, surfaceTextures.data());
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, set.size, set.size, set.layers, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     set.rgba.data());
-        glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
-        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
-        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
-        glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+        const size_t layerBytes = static_cast<size_t>(set.size) * static_cast<size_t>(set.size) * 4;
+        for (size_t layer = 0; layer < surfaceTextures.size(); ++layer) {
+            glBindTexture(GL_TEXTURE_2D, surfaceTextures[layer]);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, set.size, set.size, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         set.rgba.data() + layer * layerBytes);
+            glGenerateMipmap(GL_TEXTURE_2D);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        }
+        glBindTexture(GL_TEXTURE_2D, 0);
     }
 
     glGenBuffers(1, &instanceVbo);
@@ -407,10 +416,11 @@ void GlRenderer::Impl::UseMeshProgram(MaterialId material, const RenderEnvironme
         if (forward.y < -1e-3f) centre += forward * (-camera.position.y / forward.y);
         glUniform2f(p.fogCentre, centre.x, centre.z);
     }
-    if (p.surface >= 0) {
+    const int layer = SurfaceLayer(material);
+    if (p.surface >= 0 && layer >= 0 && static_cast<size_t>(layer) < surfaceTextures.size()) {
         glUniform1i(p.surface, 1);
         glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D_ARRAY, surfaceTexture);
+        glBindTexture(GL_TEXTURE_2D, surfaceTextures[static_cast<size_t>(layer)]);
         glActiveTexture(GL_TEXTURE0);
     }
     if (cutaway) {

@@ -70,7 +70,9 @@ uniform vec4 _GlobalAimVisualAutoAim;
 uniform vec4 _ParallaxPosition;
 #endif
 #ifdef MATERIAL_SURFACE
-uniform sampler2DArray uSurface;
+// The material's own texture: one plain 2D texture per surface material samples at about half the
+// cost of a layer of an array texture in the software rasteriser.
+uniform sampler2D uSurface;
 uniform vec3 uFog; // the colour far terrain fades into
 uniform vec2 uFogCentre; // where the view's centre meets the ground (x, z): the fog rises away from it
 #endif
@@ -114,7 +116,7 @@ void main() {
 #elif defined(MATERIAL_SURFACE)
     vec3 n = abs(vNormal);
     vec2 uv = n.y >= max(n.x, n.z) ? vWorldPosition.xz : (n.x >= n.z ? vWorldPosition.zy : vWorldPosition.xy);
-    color.rgb *= texture(uSurface, vec3(uv / SURFACE_WORLD_SIZE, SURFACE_LAYER)).rgb * 2.0;
+    color.rgb *= texture(uSurface, uv / SURFACE_WORLD_SIZE).rgb * 2.0;
 #ifdef MATERIAL_TERRAIN
     float fog = smoothstep(12.0, 42.0, length(vWorldPosition.xz - uFogCentre));
     color.rgb = mix(color.rgb, uFog, fog);
@@ -178,8 +180,13 @@ void main() {
     // One sample serves both modes that read the texture.
     vec4 texel = texture(uTexture, vUv);
     if (mode == 2) {
-        // A glyph's distance field: the outline at 0.5, smoothed over about one screen pixel.
-        float w = max(fwidth(texel.r), 1e-4);
+        // A glyph's distance field: the outline at 0.5, smoothed over about one screen pixel. The
+        // field's change across a pixel comes from how many atlas pixels the screen pixel spans, not
+        // from the field's own derivative: across a stroke thinner than two pixels that derivative
+        // cancels out (both pixels of a quad read the same value either side of the ridge) and the
+        // stroke would vanish.
+        vec2 span = fwidth(vUv) * vec2(textureSize(uTexture, 0));
+        float w = max(GLYPH_FIELD_PER_PIXEL * 0.5 * (span.x + span.y), 1e-4);
         color.a *= clamp((texel.r - 0.5) / w + 0.5, 0.0, 1.0);
     } else if (mode == 3) {
         color *= texel;

@@ -57,6 +57,9 @@ public:
     void Collect(DrawList& list, const Camera& camera) override;
 
 protected:
+    // The pool takes its full size once the content has set maxParticles, so that the first
+    // emission (often deep in a fight) allocates nothing.
+    void OnCreate() override { EnsurePool(); }
     void OnFrame() override;
     // A reused object may have been moved anywhere while it was off.
     void OnRenderEnable() override { hasLastPosition_ = false; }

@@ -10,6 +10,18 @@
 namespace {
 std::array<BossFightLog::Entry, BossFightLog::kMaxBosses> entries;
 size_t count = 0;
+struct Minion {
+    int viewId = 0; // 0: a free slot
+    int bossViewId = 0;
+    int attack = 0;
+};
+std::array<Minion, BossFightLog::kMaxMinions> minions;
+
+Minion* FindMinion(int viewId) {
+    for (Minion& m : minions)
+        if (m.viewId == viewId) return &m;
+    return nullptr;
+}
 int composerOwner = 0; // its address names the composer
 } // namespace
 
@@ -53,9 +65,26 @@ void BossFightLog::Died(int viewId) {
     if (Entry* e = Lookup(viewId); e && e->died < 0) e->died = engine::Time::time();
 }
 
+void BossFightLog::MinionCalled(int bossViewId, int minionViewId, int attack) {
+    if (bossViewId <= 0 || minionViewId <= 0 || attack < 0 || static_cast<size_t>(attack) >= kMaxAttacks) return;
+    Minion* m = FindMinion(minionViewId);
+    if (!m) m = FindMinion(0);
+    if (!m) return;
+    *m = Minion{minionViewId, bossViewId, attack};
+}
+
+void BossFightLog::MinionLeft(int minionViewId) {
+    if (minionViewId <= 0) return;
+    if (Minion* m = FindMinion(minionViewId)) *m = Minion{};
+}
+
 void BossFightLog::OnHit(int viewId, int damage) {
     Entry* e = Lookup(viewId);
-    if (!e) return;
+    if (!e) {
+        const Minion* m = viewId > 0 ? FindMinion(viewId) : nullptr;
+        if (Entry* boss = m ? Lookup(m->bossViewId) : nullptr) boss->damage[static_cast<size_t>(m->attack)] += damage;
+        return;
+    }
     if (e->attack >= 0)
         e->damage[static_cast<size_t>(e->attack)] += damage;
     else
@@ -64,6 +93,7 @@ void BossFightLog::OnHit(int viewId, int damage) {
 
 void BossFightLog::Reset() {
     count = 0;
+    minions.fill(Minion{});
     if (AttackerKinds::onHit == &BossFightLog::OnHit) AttackerKinds::onHit = nullptr;
     RunReport::RemoveComposer(&composerOwner);
 }

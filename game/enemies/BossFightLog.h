@@ -3,7 +3,9 @@
 // of its introduction to its death, the phases it reached and the damage it dealt the player by
 // attack. Bosses tell it what they do; hits on the player reach it through AttackerKinds. A hit is
 // booked to the attack the boss began last (a shell still in flight when the next attack starts
-// counts for the new one). Entries live in a fixed table, so booking a hit allocates nothing.
+// counts for the new one). A minion's hits are the boss's too, booked to the attack that called it
+// (the tank's wasps to its "minions") whatever the boss does when they land. Entries live in fixed
+// tables, so booking a hit allocates nothing.
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -14,6 +16,7 @@ class BossFightLog {
 public:
     static constexpr size_t kMaxBosses = 32; // a run of many levels meets two a level
     static constexpr size_t kMaxAttacks = 6;
+    static constexpr size_t kMaxMinions = 64; // called minions in the fight at once, all bosses
 
     // A boss joins play (its introduction, if any, still to come). `attacks` names its attacks,
     // at most kMaxAttacks; later calls name them by index.
@@ -22,6 +25,10 @@ public:
     static void AttackBegan(int viewId, int attack);
     static void PhaseReached(int viewId, int phase);
     static void Died(int viewId);
+    // A minion joins the boss's side: its hits on the player are booked to the boss's `attack`
+    // until it leaves (asleep again, or called by another). Past kMaxMinions a minion goes unbooked.
+    static void MinionCalled(int bossViewId, int minionViewId, int attack);
+    static void MinionLeft(int minionViewId);
     // Forgets every entry (a new run, or a test).
     static void Reset();
     // Books a hit on the player (AttackerKinds' listener).

@@ -510,7 +510,12 @@ void TankBossAI::OnColliderEnterTrigger(engine::Collider* other) {
 
 void TankBossAI::RefreshMinionList() {
     // A minion asleep again in the pool is gone from the fight.
-    std::erase_if(minions, [](const engine::Handle<engine::GameObject>& m) { return !m.Get() || !m.Get()->activeSelf(); });
+    std::erase_if(minions, [](const engine::Handle<engine::GameObject>& m) {
+        engine::GameObject* o = m.Get();
+        if (o && o->activeSelf()) return false;
+        if (GeneralAI* body = o ? o->GetComponent<GeneralAI>() : nullptr) BossFightLog::MinionLeft(ViewId(*body));
+        return true;
+    });
 }
 
 void TankBossAI::DoMinionSpawn(SinglePlayerNetworkedPlayer* target) {
@@ -556,6 +561,8 @@ bool TankBossAI::TrySpawnMinion(engine::Vec3 position, engine::Quat rotation) {
     IEnemy* enemy = minionPool.Take(position, rotation);
     if (!enemy) return false;
     minions.emplace_back(enemy->GetGameObject());
+    if (engine::NetworkView* view = enemy->GetNetworkView())
+        BossFightLog::MinionCalled(ViewId(*this), view->viewId(), kMinions);
     if (auto* wasp = dynamic_cast<WaspAI*>(enemy)) wasp->TriggerMinionSpawn();
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include "core/GameObject.h"
 #include "core/Time.h"
+#include "effects/ObjectPool.h"
 #include "effects/ObjectPoolManager.h"
 #include "effects/SoundManager.h"
 #include "math/MathUtil.h"
@@ -71,9 +72,14 @@ void FireEffect::OnStart() {
     warmedUp_ = true;
     raycastHitsSorted.reserve(kHitBufferSize);
     // Fill the bullet pool now so that the first volleys do not build bullets mid-fight. These casts
-    // fizzle far below the level and go back to the pool.
+    // fizzle far below the level and go back to the pool. Every bullet the level readied is cast
+    // too: a readied bullet does its one-time set-up when first handed out, which must not be in a
+    // fight.
+    size_t warmUp = kWarmUpBullets;
+    if (ObjectPoolManager* pools = ObjectPoolManager::Instance())
+        if (const ObjectPool* pool = pools->FindPool(bullet.Get())) warmUp = std::max(warmUp, pool->Count());
     IAttacker* attacker = Attacker();
-    for (int i = 0; i < kWarmUpBullets; ++i) {
+    for (size_t i = 0; i < warmUp; ++i) {
         engine::GameObject* obj = ObjectPoolManager::CreatePooled(bullet, kWarmUpPosition, engine::Rotation::Identity());
         if (!obj) return;
         IProjectile* p = obj->GetComponent<IProjectile>();

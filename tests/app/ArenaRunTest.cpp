@@ -162,7 +162,9 @@ TEST_P(BossArenaRunTest, APlayerWhoNeverMovesIsHurtWithinTwentySecondsOfTheIntro
         EXPECT_TRUE(amount.is_number_integer()) << attack;
         booked += amount.get<int>();
     }
-    EXPECT_EQ(booked, byKind[kind].get<int>());
+    // The tank's wasps' hits are its own too (its "minions"), though the player books them to WASP.
+    const int minions = kind == "TANK_BOSS" && byKind.contains("WASP") ? byKind["WASP"].get<int>() : 0;
+    EXPECT_EQ(booked, byKind[kind].get<int>() + minions);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bosses, BossArenaRunTest, ::testing::Values("HAMBERDER_MINIBOSS", "HEAVY_DRONE_MINIBOSS", "TANK_BOSS"));

@@ -1,7 +1,9 @@
 // The interface as the renderer draws it: screen canvases over the scene (scaled from the
 // interface's screen to the viewport), partial fills, text, and world canvases placed in the scene
 // where the camera puts them.
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -157,6 +159,63 @@ TEST(UiDraw, LargeTextStaysSharpAndImagesTurn) {
     EXPECT_TRUE(IsBlue(shot.At(300 + 70, 200)));
     EXPECT_TRUE(IsBlue(shot.At(300 - 70, 200)));
     EXPECT_FALSE(IsBlue(shot.At(300, 200 + 40))) << "still standing upright";
+}
+
+// Small text keeps every stroke wherever it falls on the pixel grid. A stem thinner than a pixel or
+// two lands between pixel centres at some offsets; the edge there must still be smoothed by the
+// atlas's own scale, or the two stems of an H vanish and leave its bar ("IRON GU\S-IP").
+TEST(UiDraw, SmallTextKeepsItsStemsAtEveryOffset) {
+    REQUIRE_GL();
+    HeadlessWorld world;
+    auto renderer = GlRenderer::Create();
+    ASSERT_TRUE(renderer);
+    RenderSystem render(world.runtime(), *renderer);
+    render.SetViewportSize(Vec2(256, 64));
+    UiSystem ui;
+    ui.SetScreenSize(Vec2(256, 64));
+    UiRenderBridge bridge(ui, render);
+    GameObject* cam = world.Create("Camera");
+    const Camera view = Camera::LookingDownAt(Vec3(0), 60.0f, 12.0f);
+    cam->transform().SetPositionAndRotation(view.position, view.rotation);
+    cam->AddComponent<CameraComponent>();
+    GameObject* hud = world.Create("Hud");
+    hud->AddComponent<Canvas>()->scaling = CanvasScaling::ConstantPixelSize;
+    GameObject* label = world.Create("Label", hud);
+    auto* rect = label->AddComponent<RectTransform>();
+    auto* text = label->AddComponent<Text>();
+    text->text = std::string(1, 'H');
+    text->color = Color{1, 1, 1, 1};
+    text->alignment = TextAlignment::MiddleLeft;
+
+    for (float size : {9.0f, 12.0f, 16.0f}) {
+        // The ink of each stem, across a row through the H's upper half (above its bar), for the
+        // glyph moved across two pixels in eighths.
+        float least = 1e9f, most = 0.0f;
+        for (int step = 0; step < 16; ++step) {
+            SCOPED_TRACE(testing::Message() << "size " << size << ", offset " << step / 8.0f);
+            rect->Pin(Vec2(0, 0.5f), Vec2(100, 40), Vec2(60.0f + step / 8.0f, 0));
+            text->fontSize = size;
+            world.Step();
+            RgbaImage shot;
+            ASSERT_TRUE(renderer->ReadPixels(shot));
+            const int row = 32 + static_cast<int>(size * 0.25f);
+            const float ground = shot.At(250, row).r / 255.0f;
+            std::vector<float> ink;
+            for (int x = 0; x < 200; ++x) ink.push_back(std::max(0.0f, shot.At(x, row).r / 255.0f - ground));
+            // The two stems either side of the middle of the inked stretch.
+            size_t first = ink.size(), last = 0;
+            for (size_t x = 0; x < ink.size(); ++x)
+                if (ink[x] > 0.02f) first = std::min(first, x), last = x;
+            ASSERT_LT(first, last) << "no ink in the row";
+            const float middle = 0.5f * static_cast<float>(first + last);
+            float left = 0, right = 0;
+            for (size_t x = first; x <= last; ++x) (static_cast<float>(x) < middle ? left : right) += ink[x];
+            least = std::min({least, left, right});
+            most = std::max({most, left, right});
+        }
+        // A stem carries about the same ink at every offset (it only spreads over more pixels).
+        EXPECT_GT(least, 0.6f * most) << "size " << size << ": a stem fades at some offsets";
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "EnemyTestWorld.h"
 #include "enemies/BossFightLog.h"
+#include "net/Network.h"
 #include "enemies/BossUI.h"
 #include "enemies/EnemyWorld.h"
 #include "enemies/EnemyProjectile.h"
@@ -327,6 +328,10 @@ TEST(TankBossTest, ARamNeedsSixUnitsOfGroundAheadAndCrushesEnemiesInItsWay) {
 
 TEST(TankBossTest, AMinionCallDropsUpToFourWaspsRoundThePlayerThroughTheirEntry) {
     EnemyTestWorld t;
+    // The session layer hands out view ids, by which the report books the wasps' hits.
+    engine::Network net;
+    net.Attach(t.world.runtime());
+    engine::Network::SetCurrent(&net);
     t.BuildFloor(30);
     ASSERT_TRUE(t.library.LoadFromText("Test/Factory", R"({"name": "Factory", "components": [{"type": "PrefabFactory",
         "enemies": [{"prefab": "Prefabs/SinglePlayer/Enemies/Wasp", "path": "Prefabs/SinglePlayer/Enemies/Wasp"}]}]})"));
@@ -356,6 +361,17 @@ TEST(TankBossTest, AMinionCallDropsUpToFourWaspsRoundThePlayerThroughTheirEntry)
     t.world.Advance(TankBossAI::kBasicDuration + 0.2);
     EXPECT_GT(k.body->shotsFired, shots);
     EXPECT_EQ(k.body->minions.size(), 6u);
+
+    // The wasps' hits count for the tank's minion calls (for the player, they are the wasps'), even
+    // while it is busy with a volley.
+    const int64_t byWasps = player->damageTakenByKind[static_cast<size_t>(E_ENEMY_TYPE::WASP)];
+    EXPECT_GT(byWasps, 0) << "six wasps round a player who stands still";
+    for (const auto& m : k.body->minions) AttackerKinds::NoteHit(m->GetComponent<WaspAI>()->GetNetworkView()->viewId(), 2);
+    RunReport::Compose();
+    const nlohmann::json& bosses = RunReport::Data()["bosses"];
+    ASSERT_EQ(bosses.size(), 1u) << bosses;
+    EXPECT_EQ(bosses[0]["damageByAttack"]["minions"], byWasps + 12) << bosses;
+    engine::Network::SetCurrent(nullptr);
 }
 
 int WaspObjects(EnemyTestWorld& t, bool awake) {
@@ -773,6 +789,26 @@ TEST(BossFightLogTest, HitsAreBookedToTheAttackBegunLastAndTheFightIsTimedFromTh
     EXPECT_EQ(b["damageByAttack"]["basic"], 10);
     EXPECT_EQ(b["damageByAttack"]["ram"], 0);
     EXPECT_EQ(b["damageByAttack"]["contact"], 5);
+}
+
+TEST(BossFightLogTest, AMinionsHitsGoToTheAttackThatCalledItUntilItLeaves) {
+    EnemyTestWorld t;
+    constexpr int kBoss = 41, kWasp = 77, kOther = 78;
+    BossFightLog::Joined(kBoss, E_ENEMY_TYPE::TANK_BOSS, {"ram", "minions"});
+    BossFightLog::MinionCalled(kBoss, kWasp, 1);
+    BossFightLog::MinionCalled(kBoss, kWasp, 1); // called again: still one minion
+    AttackerKinds::NoteHit(kWasp, 6);            // before the boss's first attack
+    BossFightLog::AttackBegan(kBoss, 0);
+    AttackerKinds::NoteHit(kWasp, 4); // during a ram: still the minions'
+    AttackerKinds::NoteHit(kBoss, 9);
+    AttackerKinds::NoteHit(kOther, 50); // an ordinary enemy's
+    BossFightLog::MinionLeft(kWasp);
+    AttackerKinds::NoteHit(kWasp, 30); // gone from the boss's side
+    RunReport::Compose();
+    const nlohmann::json& byAttack = RunReport::Data()["bosses"][0]["damageByAttack"];
+    EXPECT_EQ(byAttack["minions"], 10) << byAttack;
+    EXPECT_EQ(byAttack["ram"], 9) << byAttack;
+    EXPECT_FALSE(byAttack.contains("contact")) << byAttack;
 }
 
 } // namespace

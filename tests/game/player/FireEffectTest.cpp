@@ -6,6 +6,7 @@
 
 #include "FiringWorld.h"
 #include "core/Runtime.h"
+#include "effects/ObjectPoolManager.h"
 #include "math/Rotation.h"
 #include "player/BulletTracer.h"
 #include "player/FireEffect.h"
@@ -81,6 +82,21 @@ TEST(FireEffect, WarmUpFillsThePoolAndCanStartWaitsOneAttackPeriodAfterARelease)
     EXPECT_FALSE(gun.fire->CanStart());
     fx.Run(0.1);
     EXPECT_TRUE(gun.fire->CanStart());
+}
+
+TEST(FireEffect, WarmUpCastsEveryBulletTheLevelReadied) {
+    // A readied bullet does its one-time set-up when first handed out; a level that readies more
+    // than the warm-up's own count must not have the rest wake in a fight.
+    FiringWorld fx;
+    const size_t readied = FireEffect::kWarmUpBullets + 6;
+    ObjectPoolManager::Instance()->Reserve(fx.bulletTemplate, readied);
+    Gun gun(fx, 1, {});
+    std::vector<BulletTracer*> pooled;
+    fx.world.runtime().FindObjectsOfType(pooled, true);
+    ASSERT_EQ(pooled.size(), readied);
+    EXPECT_EQ(std::count_if(pooled.begin(), pooled.end(), [](const BulletTracer* b) { return b->inUse; }),
+              static_cast<long>(readied));
+    EXPECT_TRUE(Fired(fx).empty());
 }
 
 TEST(FireEffect, VolleysLeaveAfterTheStartDelayThenOncePerPeriodAlternatingMuzzles) {
