@@ -194,16 +194,25 @@ GameObject* Network::InstantiateOwned(std::string_view path, Vec3 position, Quat
     }
     GameObject* root = instantiator_(path, position, rotation);
     if (!root) return nullptr; // the loader has said why
+    AdoptViews(*root, ownerActor);
+    return root;
+}
+
+bool Network::AdoptViews(GameObject& root, int ownerActor) {
+    if (!inSession()) {
+        Log::ErrorF("network: cannot take in '{}': not in a session", root.name());
+        return false;
+    }
     // Nothing below comes back in here, so the scratch is this call's alone.
     std::vector<NetworkView*>& views = instantiateScratch_;
     views.clear();
-    root->GetComponentsInChildren<NetworkView>(views, true);
+    root.GetComponentsInChildren<NetworkView>(views, true);
     for (NetworkView* view : views) {
         if (view->network_ != this) RegisterView(*view);
         view->ownerActor_ = ownerActor;
     }
     views.clear();
-    return root;
+    return true;
 }
 
 void Network::Destroy(GameObject* object) {

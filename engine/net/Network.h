@@ -113,6 +113,10 @@ public:
     void SetInstantiator(Instantiator instantiator) { instantiator_ = std::move(instantiator); }
     GameObject* Instantiate(std::string_view path, Vec3 position, Quat rotation);
     GameObject* InstantiateSessionObject(std::string_view path, Vec3 position, Quat rotation);
+    // What instantiation does to a tree built some other way (ahead of need, say): registers its
+    // views not yet registered (inactive parts included) and gives every view the owner (0: the
+    // session). Needs a session (error line and false otherwise).
+    bool AdoptViews(GameObject& root, int ownerActor);
     // Destroys a networked object and drops the buffered calls of its views. Refused (error line)
     // for an object this device does not control.
     void Destroy(GameObject* object);

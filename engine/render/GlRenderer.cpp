@@ -512,9 +512,11 @@ void GlRenderer::Impl::DrawMeshPasses(const DrawList& list) {
 
     // Opaque: for each material its static ranges, then its instanced groups.
     size_t next = 0;
+    bool groundSent = false;
     for (int mi = 0; mi < kMaterialCount; ++mi) {
         const auto material = static_cast<MaterialId>(mi);
         bool staticBound = false;
+        bool drewGround = false;
         for (StaticBatchId id : list.StaticBatches()) {
             if (id < 1 || id > batches.size() || !batches[id - 1].live) continue;
             const GpuStaticBatch& b = batches[id - 1];
@@ -533,6 +535,7 @@ void GlRenderer::Impl::DrawMeshPasses(const DrawList& list) {
                                          round.radius + cutawayTarget.w;
                     roundRuns[cut ? 1 : 0].Add(round.firstIndex[d], round.indexCount[d]);
                 }
+                if (r.indexCount > 0 && r.top <= kCutawayMinHeight) drewGround = true;
                 const bool fixedCut = cutawayOn && r.top > kCutawayMinHeight;
                 for (int cut = 0; cut < 2; ++cut) {
                     const bool drawFixed = r.indexCount > 0 && fixedCut == (cut == 1);
@@ -563,6 +566,13 @@ void GlRenderer::Impl::DrawMeshPasses(const DrawList& list) {
                     }
                 }
             }
+        }
+        // The floor covers most of the screen: hand it to the rasteriser's threads as soon as it is
+        // submitted, so that they fill it while this thread submits the rest of the frame (once a
+        // frame; more flushes cost more than they overlap).
+        if (drewGround && !groundSent) {
+            glFlush();
+            groundSent = true;
         }
         while (next < opaque.size() && opaque[next].instance->material == material) {
             size_t end = next + 1;

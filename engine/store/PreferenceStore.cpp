@@ -137,6 +137,7 @@ bool PreferenceStore::Open(const std::filesystem::path& dataDirectory) {
         DurableFile::RemoveStaleTemporaries(DurableFile::BackupPath(file_));
     }
     LoadFile();
+    MakeSpareEntries();
     // The writer starts with the store, so that the first save (often a tutorial step, in play)
     // finds its thread and buffers ready.
     if (canSave_ && !writer_) {
@@ -207,11 +208,26 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
                                                                                 : defaultValue);
 }
 
+void PreferenceStore::MakeSpareEntries() {
+    constexpr size_t kSpare = 16, kKeyRoom = 48;
+    spareEntries_.reserve(kSpare);
+    Values scratch;
+    while (spareEntries_.size() < kSpare)
+        spareEntries_.push_back(scratch.extract(scratch.emplace(std::string(kKeyRoom, ' '), Value{}).first));
+}
+
 PreferenceStore::Value& PreferenceStore::Slot(std::string_view key, bool& created) {
     auto it = values_.find(key);
     created = it == values_.end();
-    if (created) it = values_.emplace(std::string(key), Value{}).first;
-    return it->second;
+    if (!created) return it->second;
+    if (!spareEntries_.empty() && key.size() <= spareEntries_.back().key().capacity()) {
+        Values::node_type entry = std::move(spareEntries_.back());
+        spareEntries_.pop_back();
+        entry.key().assign(key);
+        entry.mapped() = Value{};
+        return values_.insert(std::move(entry)).position->second;
+    }
+    return values_.emplace(std::string(key), Value{}).first->second;
 }
 
 void PreferenceStore::SetInt(std::string_view key, int32_t value) {

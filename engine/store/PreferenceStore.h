@@ -124,10 +124,14 @@ private:
     static void WriterLoop(Writer& writer);
 
     Value& Slot(std::string_view key, bool& created);
+    // Entries made ahead for keys first set in play (a tutorial step done mid-fight), each with
+    // room for a long key, so that adding one allocates nothing.
+    void MakeSpareEntries();
     void LoadFile();
     void Recover(const std::string& why);
 
     Values values_;
+    std::vector<Values::node_type> spareEntries_;
     std::string saveBuffer_;
     std::filesystem::path file_; // empty: in memory only
     int lockFd_ = -1;

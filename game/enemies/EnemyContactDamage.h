@@ -13,6 +13,8 @@ class SinglePlayerNetworkedPlayer;
 
 class EnemyContactDamage : public engine::Component {
 public:
+    // Room for the first touches of a fight, set aside when the enemy is made (ahead of the level).
+    EnemyContactDamage() { contactPlayers.reserve(4); }
     static void Describe(engine::TypeBuilder<EnemyContactDamage>& t) {
         t.Field("damagePerSecond", &EnemyContactDamage::damagePerSecond);
         t.Field("damageTick", &EnemyContactDamage::damageTick);

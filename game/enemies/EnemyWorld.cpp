@@ -75,7 +75,7 @@ IEnemy* EnemyWorld::EnemyForCollider(engine::Collider* collider) {
 
 IEnemy* EnemyWorld::CreateEnemy(E_ENEMY_TYPE type, engine::Vec3 position, engine::Quat rotation) {
     PrefabFactory* factory = PrefabFactory::Instance();
-    return factory ? factory->CreateEnemy(type, position, rotation) : nullptr;
+    return factory ? factory->BuildEnemy(type, position, rotation) : nullptr;
 }
 
 engine::Transform* EnemyWorld::PlayerTransform(SinglePlayerNetworkedPlayer* player) {

@@ -53,7 +53,8 @@ public:
     static void RegisterEnemyCollider(engine::Collider* collider, IEnemy* enemy);
     // The enemy a collider belongs to, or nullptr.
     static IEnemy* EnemyForCollider(engine::Collider* collider);
-    // An enemy of `type` from the level's enemy factory, or nullptr (no factory, no template).
+    // A new enemy of `type` from the level's enemy factory (never one of the level's sleeping ones),
+    // or nullptr (no factory, no template).
     static IEnemy* CreateEnemy(E_ENEMY_TYPE type, engine::Vec3 position, engine::Quat rotation);
     static void DeregisterEnemyCollider(engine::Collider* collider);
     static engine::LayerMask PlayerMask();

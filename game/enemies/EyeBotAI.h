@@ -14,6 +14,7 @@
 
 class EyeBotAI : public GeneralAI {
 public:
+    EyeBotAI() { hitPlayers.reserve(4); } // made ahead of the level; a shot hits within a fight
     static void RegisterRemoteCalls();
     static void Describe(engine::TypeBuilder<EyeBotAI>& t) {
         DescribeBody(t);

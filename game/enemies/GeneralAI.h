@@ -31,6 +31,14 @@ class EnemyUI;
 class GeneralAIController;
 class LevelRoom;
 
+// An empty list with room set aside: the kinds' scratch lists are sized when the body is made (ahead
+// of the level), not when it first wakes in a room.
+template <typename T> std::vector<T> ReservedList(size_t capacity) {
+    std::vector<T> list;
+    list.reserve(capacity);
+    return list;
+}
+
 class GeneralAI : public engine::Component, public IEnemy, public IAttacker {
 public:
     GeneralAI() { colliders_.reserve(8); } // made before play; filled when it first wakes

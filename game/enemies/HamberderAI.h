@@ -69,7 +69,8 @@ public:
     // ---- Run-time state.
     engine::Vec3 bodyPos{0.0f}; // the body's local offset; zero on the ground
     std::array<engine::RaycastHit, 10> raycastHitsArray{};
-    std::vector<engine::RaycastHit> raycastHitsSorted;
+    std::vector<engine::RaycastHit> raycastHitsSorted =
+        ReservedList<engine::RaycastHit>(std::tuple_size_v<decltype(raycastHitsArray)>);
     bool moving = false, jumping = false, lastJumping = false;
     bool leaping = false; // from a leap's wind-up to its landing
     engine::Vec3 jumpEndPosition{0.0f};

@@ -56,7 +56,8 @@ public:
     bool pointToTarget = false;
     engine::Vec3 nextWanderDirection{0, 0, 1};
     std::array<engine::RaycastHit, 10> raycastHitsArray{};
-    std::vector<engine::RaycastHit> raycastHitsSorted;
+    std::vector<engine::RaycastHit> raycastHitsSorted =
+        ReservedList<engine::RaycastHit>(std::tuple_size_v<decltype(raycastHitsArray)>);
     engine::Vec3 vecToTarget{0.0f};
     engine::Quat rotToTarget{1, 0, 0, 0};
     std::array<int, 3> choices{1, 2, 3};        // quarter turns of the path

@@ -103,7 +103,8 @@ public:
 
     // ---- Run-time state.
     std::array<engine::RaycastHit, 10> raycastHitsArray{};
-    std::vector<engine::RaycastHit> raycastHitsSorted;
+    std::vector<engine::RaycastHit> raycastHitsSorted =
+        ReservedList<engine::RaycastHit>(std::tuple_size_v<decltype(raycastHitsArray)>);
     engine::Vec3 vecToTarget{0.0f};
     engine::Handle<SinglePlayerNetworkedPlayer> lastVolleyTarget;
     int muzzleIndex = 0;

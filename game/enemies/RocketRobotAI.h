@@ -43,7 +43,8 @@ public:
 
     // ---- Run-time state.
     std::array<engine::RaycastHit, 10> raycastHitsArray{};
-    std::vector<engine::RaycastHit> raycastHitsSorted;
+    std::vector<engine::RaycastHit> raycastHitsSorted =
+        ReservedList<engine::RaycastHit>(std::tuple_size_v<decltype(raycastHitsArray)>);
     bool moving = false;
     bool attacking = false; // from the start of an attack to its end
     bool rackOpen = false;

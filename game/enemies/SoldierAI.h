@@ -35,7 +35,8 @@ public:
     bool ignoreAimOcclusions = false; // keep aiming while the target is out of sight
     float lastTargetVisibleTime = 0;  // game seconds
     std::array<engine::RaycastHit, 10> raycastHitsArray{};
-    std::vector<engine::RaycastHit> raycastHitsSorted;
+    std::vector<engine::RaycastHit> raycastHitsSorted =
+        ReservedList<engine::RaycastHit>(std::tuple_size_v<decltype(raycastHitsArray)>);
     engine::Vec3 vecToTarget{0.0f};
     engine::Quat lowerBodyRotation{1, 0, 0, 0};
     float smoothMoveSpeed = 0;

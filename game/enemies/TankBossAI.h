@@ -98,7 +98,8 @@ public:
 
     // ---- Run-time state.
     std::array<engine::RaycastHit, 10> raycastHitsArray{};
-    std::vector<engine::RaycastHit> raycastHitsSorted;
+    std::vector<engine::RaycastHit> raycastHitsSorted =
+        ReservedList<engine::RaycastHit>(std::tuple_size_v<decltype(raycastHitsArray)>);
     std::vector<engine::Handle<engine::GameObject>> minions;
     MinionPool minionPool; // the wasps it calls, made at set-up and reused
     float projectileSpeed = 1;

@@ -40,7 +40,8 @@ public:
 
     // ---- Run-time state.
     std::array<engine::RaycastHit, 10> raycastHitsArray{};
-    std::vector<engine::RaycastHit> raycastHitsSorted;
+    std::vector<engine::RaycastHit> raycastHitsSorted =
+        ReservedList<engine::RaycastHit>(std::tuple_size_v<decltype(raycastHitsArray)>);
     engine::Vec3 vecToTarget{0.0f};
     engine::Quat targetTopRotation{1, 0, 0, 0};
     bool charging = false; // between the start of a charge and its shot

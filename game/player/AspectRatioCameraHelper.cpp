@@ -1,5 +1,10 @@
 #include "player/AspectRatioCameraHelper.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <glm/trigonometric.hpp>
+
 #include "core/GameObject.h"
 #include "core/Transform.h"
 #include "input/Input.h"
@@ -20,6 +25,7 @@ void AspectRatioCameraHelper::Describe(engine::TypeBuilder<AspectRatioCameraHelp
     t.Field("iPadLeftTrans", &AspectRatioCameraHelper::iPadLeftTrans);
     t.Field("iPhoneLeftTrans", &AspectRatioCameraHelper::iPhoneLeftTrans);
     t.Field("iPhoneXLeftTrans", &AspectRatioCameraHelper::iPhoneXLeftTrans);
+    t.Field("minHalfWidth", &AspectRatioCameraHelper::minHalfWidth);
 }
 
 void AspectRatioCameraHelper::OnCreate() {
@@ -37,6 +43,12 @@ float AspectRatioCameraHelper::FieldOfViewFor(float aspect) const {
         return MathUtil::Lerp(iPadFieldOfView, iPhoneFieldOfView, t);
     }
     return iPadFieldOfView;
+}
+
+float AspectRatioCameraHelper::ViewDistanceFor(float aspect, float placedDistance) const {
+    const float across = std::tan(glm::radians(FieldOfViewFor(aspect)) * 0.5f) * aspect; // half-width per unit away
+    if (minHalfWidth <= 0 || across <= 0) return placedDistance;
+    return std::max(placedDistance, minHalfWidth / across);
 }
 
 void AspectRatioCameraHelper::Place(engine::GameObject* obj, engine::GameObject* a, engine::GameObject* b, float t) {
@@ -59,4 +71,13 @@ void AspectRatioCameraHelper::Apply() {
         Place(leftMoveObj.Get(), iPadLeftTrans.Get(), iPhoneLeftTrans.Get(), t);
     }
     if (auto* camera = gameObject().GetComponent<engine::CameraComponent>()) camera->fieldOfView = FieldOfViewFor(aspRatio);
+
+    // Backing off keeps the point looked at (where the view meets the rig's ground, y = 0 under
+    // the rig) in the middle of the screen, so the rig's follow and bounds frame as before.
+    engine::Transform& t = transform();
+    const engine::Vec3 forward = t.localRotation() * engine::Vec3(0, 0, 1);
+    if (minHalfWidth <= 0 || forward.y > -1e-3f || t.localPosition().y <= 0) return;
+    const float placed = -t.localPosition().y / forward.y;
+    const engine::Vec3 lookedAt = t.localPosition() + forward * placed;
+    t.SetLocalPosition(lookedAt - forward * ViewDistanceFor(aspRatio, placed));
 }

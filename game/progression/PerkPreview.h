@@ -30,4 +30,8 @@ public:
     static std::vector<std::pair<std::string_view, std::string>> Current(SinglePlayerNetworkedPlayer& player);
     // One "STAT before → after" per line.
     static std::string Text(const std::vector<Line>& lines);
+    // Text(Lines(taken, ratings, perk)) written into `out`, whose room is kept: once it has grown to
+    // the longest preview, an offer's cards are written without allocating.
+    static void Write(std::span<const E_PERK> taken, const WeaponRatings& ratings, E_PERK perk, std::string& out);
+    static void WriteFor(SinglePlayerNetworkedPlayer& player, E_PERK perk, std::string& out);
 };

@@ -77,6 +77,15 @@ void PerkSelectionUI::BindButtons() {
 
 void PerkSelectionUI::OnStart() {
     BindButtons();
+    // Room for the longest card texts, so that an offer allocates nothing.
+    for (std::string& text : previewText_) text.reserve(512);
+    label_.reserve(64);
+    sprite_.reserve(64);
+    for (auto* list : {&texts, &descriptions, &previews, &ranks})
+        for (const auto& h : *list)
+            if (engine::Text* t = h.Get()) t->text.reserve(list == &previews ? 512 : 128);
+    for (const auto& h : icons)
+        if (engine::Image* icon = h.Get()) icon->sprite.reserve(64);
     // The icon sheet is painted only for a panel that has icon particles to show it.
     if (!iconParticles.empty()) PerkIconSheet::Ensure();
     // Hidden when it first becomes active, unless an offer already came in that same frame.
@@ -150,14 +159,19 @@ std::string PerkSelectionUI::Label(E_PERK perk) {
 void PerkSelectionUI::PresentPerks(E_PERK a, E_PERK b, E_PERK c) {
     const E_PERK slots[3] = {a, b, c};
     for (size_t i = 0; i < texts.size() && i < 3; ++i)
-        if (engine::Text* t = texts[i].Get()) t->SetText(Label(slots[i]));
+        if (engine::Text* t = texts[i].Get()) {
+            label_.assign(PerkName(slots[i]));
+            std::ranges::replace(label_, '_', ' ');
+            t->SetText(label_);
+        }
     const PerkManager* pm = PerkManager::Instance();
     const StyleManager* style = StyleManager::Instance();
     for (size_t i = 0; i < 3; ++i) {
         const E_PERK perk = slots[i];
         if (i < icons.size())
             if (engine::Image* icon = icons[i].Get()) {
-                icon->SetSprite(std::string("Perk_").append(PerkName(perk)));
+                sprite_.assign("Perk_").append(PerkName(perk));
+                icon->SetSprite(sprite_);
                 engine::Color tint{0.45f, 0.5f, 0.58f, 1.0f};
                 if (perk != E_PERK::COUNT && style) tint = style->TierColor(pm ? pm->NextPerkLevel(perk) : 0);
                 icon->color = tint;
@@ -167,7 +181,9 @@ void PerkSelectionUI::PresentPerks(E_PERK a, E_PERK b, E_PERK c) {
         if (i < previews.size())
             if (engine::Text* p = previews[i].Get()) {
                 SinglePlayerNetworkedPlayer* me = SinglePlayerNetworkedPlayer::myPlayer();
-                p->SetText(me ? PerkPreview::Text(PerkPreview::For(*me, perk)) : std::string());
+                if (me) PerkPreview::WriteFor(*me, perk, previewText_[i]);
+                else previewText_[i].clear();
+                p->SetText(previewText_[i]);
             }
         if (i < ranks.size())
             if (engine::Text* r = ranks[i].Get()) {

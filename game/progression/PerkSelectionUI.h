@@ -105,4 +105,7 @@ private:
     double presentedAt_ = -1000.0; // game time of the last offer
     bool hidFade_ = false;         // the transition's white-out was set aside for the panel
     bool buttonsBound_ = false;
+    // What an offer writes on the cards, composed in storage kept from offer to offer.
+    std::array<std::string, 3> previewText_;
+    std::string label_, sprite_;
 };

@@ -311,7 +311,7 @@ engine::Vec3 LevelRoom::GetEnemySpawnPoint(IEnemy* forEnemy) {
     return transform().position();
 }
 
-engine::Sequence LevelRoom::Populate(std::vector<E_ENEMY_TYPE> planned) {
+engine::Sequence LevelRoom::Populate(std::span<const E_ENEMY_TYPE> planned) {
     co_await engine::Wait::NextFrame();
     PrefabFactory* factory = PrefabFactory::Instance();
     std::vector<IEnemy*>& made = populated_;

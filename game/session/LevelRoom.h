@@ -7,6 +7,7 @@
 // and the EAST door opens once they are collected (3 s at the latest); a failsafe opens it every
 // 5 s while the room is shown, empty and no transition runs.
 #include <string_view>
+#include <span>
 #include <vector>
 
 #include "content/TypeBuilder.h"
@@ -97,8 +98,9 @@ public:
     bool AllowGameplay() const { return allowGameplay; }
 
     // Creates the planned enemies at the room's spawn markers and groups them; the transition waits
-    // for it.
-    engine::Sequence Populate(std::vector<E_ENEMY_TYPE> enemies);
+    // for it. The plan is read, not copied: it must last until the sequence ends (the level's room
+    // plan does).
+    engine::Sequence Populate(std::span<const E_ENEMY_TYPE> enemies);
     void GroupEnemies(const std::vector<IEnemy*>& enemiesToGroup);
 
 protected:

@@ -151,7 +151,42 @@ void PrefabFactory::PrepareEnemies(const std::vector<E_ENEMY_TYPE>& kinds) {
     }
 }
 
+PrefabFactory::EnemyEntry* PrefabFactory::EntryFor(E_ENEMY_TYPE type) {
+    for (EnemyEntry& entry : enemies)
+        if (IEnemy* proto = EntryEnemy(entry); proto && proto->GetEnemyType() == type) return &entry;
+    return nullptr;
+}
+
+bool PrefabFactory::Pooled(E_ENEMY_TYPE type) {
+    return type != E_ENEMY_TYPE::HEAVY_DRONE_MINIBOSS && type != E_ENEMY_TYPE::HAMBERDER_MINIBOSS &&
+           type != E_ENEMY_TYPE::TANK_BOSS && type != E_ENEMY_TYPE::COUNT;
+}
+
+void PrefabFactory::PoolEnemies(const EnemyPool::Counts& counts) {
+    engine::TemplateLibrary* library = engine::TemplateLibrary::Current();
+    if (!library) return;
+    int total = 0;
+    for (size_t i = 0; i < counts.size(); ++i) {
+        const auto type = static_cast<E_ENEMY_TYPE>(i);
+        if (counts[i] <= 0 || !Pooled(type)) continue;
+        EnemyEntry* entry = EntryFor(type);
+        if (!entry || entry->path.empty()) continue; // CreateEnemy says why when a room asks
+        if (const engine::Template* t = library->Load(entry->path)) {
+            pool_.Fill(type, *t, counts[i]);
+            total += counts[i];
+        }
+    }
+    // Their state machines start jobs at every change of state: the blocks for them, ahead of time.
+    Job::Reserve(static_cast<size_t>(total) * 8 + 64);
+}
+
 IEnemy* PrefabFactory::CreateEnemy(E_ENEMY_TYPE type, engine::Vec3 position, engine::Quat rotation) {
+    if (type == E_ENEMY_TYPE::TURRET) rotation = engine::Rotation::Identity();
+    if (IEnemy* woken = pool_.Wake(type, position, rotation)) return woken;
+    return BuildEnemy(type, position, rotation);
+}
+
+IEnemy* PrefabFactory::BuildEnemy(E_ENEMY_TYPE type, engine::Vec3 position, engine::Quat rotation) {
     if (type == E_ENEMY_TYPE::TURRET) rotation = engine::Rotation::Identity();
     for (EnemyEntry& entry : enemies) {
         IEnemy* proto = EntryEnemy(entry);

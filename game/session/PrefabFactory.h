@@ -12,6 +12,7 @@
 #include "services/Singleton.h"
 #include "session/E_ENEMY_TYPE.h"
 #include "session/EnemyChoice.h"
+#include "session/EnemyPool.h"
 
 namespace engine {
 class GameObject;
@@ -76,12 +77,20 @@ public:
                                                   const std::vector<EnemyChoice>& fromChoices);
 
     // ---- Creation.
-    // A new enemy of the kind at the pose (a TURRET always unrotated), owned by the session; nullptr
-    // after the error "No prefab path defined for enemy type {0}!" when the kind has no path.
-    // Makes the instances CreateEnemy will hand out for these kinds (and their health bars) ahead
+    // Makes the instances BuildEnemy will hand out for these kinds (and their health bars) ahead
     // of need: see TemplateLibrary::Prepare.
     void PrepareEnemies(const std::vector<E_ENEMY_TYPE>& kinds);
+    // Makes the level's sleeping enemies, `counts` of each kind (see EnemyPool); the bosses are
+    // left out (each sets up its bar and minions as it wakes, which must not happen ahead).
+    void PoolEnemies(const EnemyPool::Counts& counts);
+    static bool Pooled(E_ENEMY_TYPE type);
+    // An enemy of the kind at the pose (a TURRET always unrotated), owned by the session: a sleeping
+    // one woken, or else a new one; nullptr after the error "No prefab path defined for enemy type
+    // {0}!" when the kind has no path.
     IEnemy* CreateEnemy(E_ENEMY_TYPE type, engine::Vec3 position, engine::Quat rotation);
+    // A new enemy of the kind, never one of the sleeping ones (a boss's own minions).
+    IEnemy* BuildEnemy(E_ENEMY_TYPE type, engine::Vec3 position, engine::Quat rotation);
+    const EnemyPool& pool() const { return pool_; }
     engine::GameObject* CreateBodyPrefab(std::string_view id);
     engine::GameObject* CreateWeaponPrefab(std::string_view id);
     std::string RandomBodyPrefabId();
@@ -89,5 +98,9 @@ public:
 private:
     // The enemy component of the row's template (cached), or nullptr.
     IEnemy* EntryEnemy(EnemyEntry& entry);
+    // The row CreateEnemy uses for the kind: the first of that kind; nullptr when none.
+    EnemyEntry* EntryFor(E_ENEMY_TYPE type);
+
+    EnemyPool pool_;
     static engine::GameObject* CreateFrom(const std::vector<PrefabEntry>& table, std::string_view id);
 };

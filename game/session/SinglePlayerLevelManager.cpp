@@ -47,7 +47,10 @@ void AddOnce(std::vector<engine::NetPlayer>& list, const engine::NetPlayer& p) {
 // Sends a position and rotation to every character in play; a character without a view (a bare
 // test character) is called directly.
 void SendToCharacters(std::string_view method, engine::Vec3 position, engine::Quat rotation) {
-    const auto characters = SinglePlayerNetworkedPlayer::players(); // a handler may change the list
+    // A handler may change the list: it is gone through in a copy, kept from call to call (no
+    // handler sends to the characters in turn).
+    static std::vector<engine::Handle<SinglePlayerNetworkedPlayer>> characters;
+    characters.assign(SinglePlayerNetworkedPlayer::players().begin(), SinglePlayerNetworkedPlayer::players().end());
     for (const auto& h : characters) {
         SinglePlayerNetworkedPlayer* p = h.Get();
         if (!p) continue;
@@ -292,14 +295,22 @@ engine::Sequence SinglePlayerLevelManager::LevelStart() {
     roomsEntered = 0;
     if (onGenerated) onGenerated(*this);
     if (generateOnly) co_return;
-    // Every enemy of the level is made now, dormant, so that entering a room only wakes them.
+    // Every enemy of the level is made now, asleep and set up, so that entering a room only wakes
+    // them. The bosses are made ahead without their set-up.
     if (PrefabFactory* factory = PrefabFactory::Instance()) {
-        std::vector<E_ENEMY_TYPE> all;
-        for (const RoomDefinition& d : roomDefinitions) all.insert(all.end(), d.enemies.begin(), d.enemies.end());
+        std::vector<std::vector<E_ENEMY_TYPE>> rooms;
+        rooms.reserve(roomDefinitions.size());
+        std::vector<E_ENEMY_TYPE> bosses;
+        for (const RoomDefinition& d : roomDefinitions) {
+            rooms.push_back(d.enemies);
+            for (E_ENEMY_TYPE type : d.enemies)
+                if (!PrefabFactory::Pooled(type)) bosses.push_back(type);
+        }
+        factory->PoolEnemies(EnemyPool::Total(rooms));
         // The tank calls in wasps mid-fight: its most minions alive at once are made with it.
-        const auto tanks = std::count(all.begin(), all.end(), E_ENEMY_TYPE::TANK_BOSS);
-        all.insert(all.end(), static_cast<size_t>(tanks) * kTankMinionReserve, E_ENEMY_TYPE::WASP);
-        factory->PrepareEnemies(all);
+        const auto tanks = std::count(bosses.begin(), bosses.end(), E_ENEMY_TYPE::TANK_BOSS);
+        bosses.insert(bosses.end(), static_cast<size_t>(tanks) * kTankMinionReserve, E_ENEMY_TYPE::WASP);
+        factory->PrepareEnemies(bosses);
     }
     AnalyticsManager::CustomEvent("onGeneratedLevel", {{"nodeID", nodeId}, {"duration", duration()}});
 
@@ -377,20 +388,21 @@ void SinglePlayerLevelManager::TryTransitionToNextRoom() {
 
 bool SinglePlayerLevelManager::TransitionToRoom(LevelRoom* room, E_DOOR_DIRECTION entryDirection,
                                                 E_DOOR_DIRECTION exitDirection, int roomNumber,
-                                                std::vector<E_ENEMY_TYPE> enemies) {
+                                                std::span<const E_ENEMY_TYPE> enemies) {
     if (doingRoomTransition) return false;
     // Set here rather than in the sequence's first step so that a second request in the same frame
     // is refused as well.
     doingRoomTransition = true;
+    // The plan is the level's own (roomDefinitions), which outlasts the transition.
     StartSequence(DoRoomTransition(engine::Handle<LevelRoom>(room), entryDirection, exitDirection, roomNumber,
-                                   std::move(enemies)));
+                                   enemies));
     return true;
 }
 
 engine::Sequence SinglePlayerLevelManager::DoRoomTransition(engine::Handle<LevelRoom> roomHandle,
                                                             E_DOOR_DIRECTION entryDirection,
                                                             E_DOOR_DIRECTION exitDirection, int roomNumber,
-                                                            std::vector<E_ENEMY_TYPE> enemies) {
+                                                            std::span<const E_ENEMY_TYPE> enemies) {
     engine::Log::Info("DoRoomTransition");
     // Before anything of the new room is drawn, so that a resumed run enters it the same way.
     // (An arena is no run to come back to.)
@@ -445,7 +457,7 @@ engine::Sequence SinglePlayerLevelManager::DoRoomTransition(engine::Handle<Level
         room->CloseAllDoors();
         room->SetRoomNumber(roomNumber + 1);
         room->RefreshLayout(roomNumber + seed);
-        co_await room->Populate(std::move(enemies));
+        co_await room->Populate(enemies);
     }
 
     if (StageNumText* stage = StageNumText::Instance()) stage->UpdateRoomNumText(roomNumber, numRooms - 1);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <span>
 #include <vector>
 
 #include "content/TypeBuilder.h"
@@ -101,7 +102,7 @@ public:
     void StartRound();
     void TryTransitionToNextRoom();
     bool TransitionToRoom(LevelRoom* room, E_DOOR_DIRECTION entryDirection, E_DOOR_DIRECTION exitDirection,
-                          int roomNumber, std::vector<E_ENEMY_TYPE> enemies);
+                          int roomNumber, std::span<const E_ENEMY_TYPE> enemies);
     void ContinueRoomTransition() { waitingForRoomTransition = false; }
     bool IsTransitioning() const { return doingRoomTransition; }
     LevelRoom* CurrentRoom() const;
@@ -156,7 +157,7 @@ private:
     engine::Sequence LevelStart();
     engine::Sequence DoRoomTransition(engine::Handle<LevelRoom> room, E_DOOR_DIRECTION entryDirection,
                                       E_DOOR_DIRECTION exitDirection, int roomNumber,
-                                      std::vector<E_ENEMY_TYPE> enemies);
+                                      std::span<const E_ENEMY_TYPE> enemies);
     engine::Sequence EndLevelAsync(float progress);
     engine::Sequence ArenaRound();
     int SessionPlayerCount() const;

@@ -2,6 +2,7 @@
 
 #include "core/GameObject.h"
 #include "input/Input.h"
+#include "ui/Canvas.h"
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
 
@@ -12,6 +13,10 @@ void PortraitLayout::OnFrame() { Arrange(engine::Input::screenSize()); }
 void PortraitLayout::Arrange(engine::Vec2 screen) {
     const bool tall = screen.y > screen.x;
     if (tall == portrait_) return;
+    if (!captured_) {
+        captured_ = true;
+        if (const auto* canvas = gameObject().GetComponent<engine::Canvas>()) authoredReference_ = canvas->referenceResolution;
+    }
     if (authored_.size() != parts.size()) {
         // First turn upright: remember every part's own place (the layout starts wide).
         authored_.assign(parts.size(), Authored{});
@@ -23,6 +28,9 @@ void PortraitLayout::Arrange(engine::Vec2 screen) {
         }
     }
     portrait_ = tall;
+    if (auto* canvas = gameObject().GetComponent<engine::Canvas>();
+        canvas && referenceResolution.x > 0 && referenceResolution.y > 0)
+        canvas->referenceResolution = tall ? referenceResolution : authoredReference_;
     for (size_t i = 0; i < parts.size(); ++i) {
         engine::GameObject* o = parts[i].target.Get();
         if (!o) continue;

@@ -1,7 +1,9 @@
 #pragma once
 // A second arrangement of a screen for phones held upright. While the screen is taller than wide,
-// each listed part takes its portrait anchors and offsets (and, when given, its text size); when
-// the screen turns wide again the parts get back the places they were authored with. Checked every
+// each listed part takes its portrait anchors and offsets (and, when given, its text size), and the
+// canvas on this object, when a portrait reference resolution is given, lays out in that one (an
+// upright reference such as 720 x 1100 gives an upright phone the larger units a wide one gets);
+// when the screen turns wide again everything gets back what it was authored with. Checked every
 // frame and when the object is shown, so a window resized or a phone turned mid-screen follows.
 #include <string_view>
 #include <vector>
@@ -32,11 +34,15 @@ public:
         }
     };
 
-    static void Describe(engine::TypeBuilder<PortraitLayout>& t) { t.Field("parts", &PortraitLayout::parts); }
+    static void Describe(engine::TypeBuilder<PortraitLayout>& t) {
+        t.Field("parts", &PortraitLayout::parts);
+        t.Field("referenceResolution", &PortraitLayout::referenceResolution);
+    }
     std::string_view TypeName() const override { return "PortraitLayout"; }
     bool RunsWhilePaused() const override { return true; }
 
     std::vector<Part> parts;
+    engine::Vec2 referenceResolution{0.0f}; // canvas units upright; zero keeps the canvas's own
 
     // Applies the arrangement for a screen of `screen` pixels (the frame hooks pass the current one).
     void Arrange(engine::Vec2 screen);
@@ -53,5 +59,7 @@ private:
         float fontSize = 0;
     };
     std::vector<Authored> authored_;
+    engine::Vec2 authoredReference_{0.0f};
+    bool captured_ = false;
     bool portrait_ = false;
 };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "EnemyTestWorld.h"
+#include "enemies/EnemyUI.h"
 #include "enemies/GeneralAI.h"
 #include "math/Random.h"
 #include "session/EnemySpawnController.h"
@@ -15,10 +16,11 @@ namespace {
 
 using enemies_test::EnemyTestWorld;
 
-// A body-only enemy template of the kind, grouping with `partner` when one is named.
+// A body-only enemy template of the kind (with the game's health bar), grouping with `partner` when
+// one is named.
 std::string EnemyTemplate(const char* name, const char* kind, const char* partner) {
-    std::string body =
-        std::string(R"({"type": "GeneralAI", "enemyType": ")") + kind + R"(", "difficulty": 1)";
+    std::string body = std::string(R"({"type": "GeneralAI", "enemyType": ")") + kind +
+                       R"(", "difficulty": 1, "startingHealth": 40, "enemyUIPrefab": "Prefabs/SinglePlayer/Enemies/EnemyUI")";
     if (partner)
         body += std::string(R"(, "groupingProbability": 1, "preferredGroupEnemies": [")") + partner + R"("])";
     return std::string(R"({"name": ")") + name + R"(", "layer": "Enemy", "components": [)" + body + "}]}";
@@ -95,6 +97,50 @@ TEST(PopulationTest, AKindWithoutATemplateStopsPopulationWithOneErrorLine) {
     f.t.world.ExpectError("No prefab path defined for enemy type WASP!");
     f.Populate({E_ENEMY_TYPE::GRUNT, E_ENEMY_TYPE::WASP, E_ENEMY_TYPE::GRUNT});
     EXPECT_EQ(f.t.room->enemies.size(), 1u);
+}
+
+TEST(PopulationTest, EnemiesMadeAheadAreSetUpAsleepAndWokenByTheRoomBeforeAnyIsBuilt) {
+    PopulationFixture f;
+    using E = E_ENEMY_TYPE;
+    PrefabFactory* factory = PrefabFactory::Instance();
+    ASSERT_NE(factory, nullptr);
+    EnemyPool::Counts counts{};
+    counts[static_cast<size_t>(E::GRUNT)] = 2;
+    counts[static_cast<size_t>(E::TURRET)] = 1;
+    factory->PoolEnemies(counts);
+    f.t.world.Step();
+    EXPECT_EQ(factory->pool().Asleep(E::GRUNT), 2);
+    EXPECT_EQ(factory->pool().Asleep(E::TURRET), 1);
+    std::vector<GeneralAI*> sleeping;
+    f.t.world.runtime().FindObjectsOfType<GeneralAI>(sleeping, true);
+    ASSERT_EQ(sleeping.size(), 3u);
+    for (GeneralAI* body : sleeping) {
+        // Dressed (its bar made and parented) but never started, and no part of the room yet.
+        EXPECT_FALSE(body->gameObject().activeInHierarchy());
+        ASSERT_NE(body->enemyUI.Get(), nullptr);
+        EXPECT_TRUE(body->enemyUI.Get()->gameObject().IsChildOf(body->gameObject()));
+        EXPECT_EQ(body->health, 0);
+    }
+    EXPECT_TRUE(f.t.room->enemies.empty());
+
+    f.Populate({E::GRUNT, E::TURRET, E::GRUNT, E::GRUNT});
+    ASSERT_EQ(f.t.room->enemies.size(), 4u);
+    EXPECT_EQ(factory->pool().Asleep(E::GRUNT), 0);
+    EXPECT_EQ(factory->pool().Asleep(E::TURRET), 0);
+    int woken = 0;
+    for (IEnemy* e : f.t.room->enemies) {
+        auto* body = dynamic_cast<GeneralAI*>(e);
+        ASSERT_NE(body, nullptr);
+        woken += std::count(sleeping.begin(), sleeping.end(), body) > 0 ? 1 : 0;
+        EXPECT_TRUE(body->gameObject().activeInHierarchy());
+        EXPECT_EQ(body->gameObject().parent(), nullptr);
+        EXPECT_EQ(body->health, 40); // started as a new one would
+        ASSERT_NE(body->enemyUI.Get(), nullptr);
+        EXPECT_TRUE(body->enemyUI.Get()->gameObject().activeInHierarchy());
+    }
+    // The three made ahead, then one built for the grunt the plan has beyond them.
+    EXPECT_EQ(woken, 3);
+    EXPECT_EQ(f.t.room->totalDifficulty, 4.0f);
 }
 
 TEST(GroupingTest, ALeaderTakesAtMostThreeFollowers) {

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
+
+#include "core/Transform.h"
 #include "player/AspectRatioCameraHelper.h"
 #include "player/FollowPlayer.h"
 #include "game/player/PlayerWorld.h"
+#include "render/Camera.h"
+#include "render/CameraComponent.h"
 
 using engine::Vec3;
 using playertest::PlayerWorld;
@@ -85,6 +90,50 @@ TEST(Camera, FieldOfViewFollowsTheAspectRatio) {
     const Case cases[] = {{1.0f, 60},  {4.0f / 3.0f, 60},   {1.5f, 56.25f}, {16.0f / 9.0f, 50},
                           {19.5f / 9.0f, 40}, {21.0f / 9.0f, 40}};
     for (const Case& c : cases) EXPECT_NEAR(helper->FieldOfViewFor(c.aspect), c.fov, 0.01f) << c.aspect;
+}
+
+// The camera as the rig carries it: on a screen too narrow to show minHalfWidth either side of the
+// point it looks at, it backs off along its view until it does, and still looks at that point;
+// wider screens (the recorded runs are 16:9) keep it where the rig put it.
+TEST(Camera, ANarrowScreenBacksTheCameraOffToSeeTheRoomAcross) {
+    PlayerWorld w;
+    engine::GameObject* rig = w.world.Create("Rig");
+    engine::GameObject* cam = w.world.Create("Cam", rig);
+    cam->transform().SetLocalPosition(Vec3(0, 15, -8.5f));
+    cam->transform().SetLocalEulerAngles(Vec3(60, 0, 0));
+    auto* camera = cam->AddComponent<engine::CameraComponent>();
+    auto* helper = cam->AddComponent<AspectRatioCameraHelper>();
+    helper->iPadFieldOfView = 58;
+    helper->iPhoneFieldOfView = 50;
+    helper->iPhoneXFieldOfView = 44;
+    helper->minHalfWidth = 8.5f;
+    const auto groundAt = [](const engine::Camera& view, engine::Vec2 pixel) {
+        const engine::Ray ray = view.ScreenPointToRay(pixel);
+        return ray.origin + ray.direction * (-ray.origin.y / ray.direction.y);
+    };
+    struct Case {
+        engine::Vec2 screen;
+        bool backsOff;
+    };
+    const Case cases[] = {{{1280, 720}, false}, {{2048, 1536}, false}, {{1000, 1000}, false},
+                          {{1080, 1920}, true}, {{1080, 2400}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y);
+        cam->transform().SetLocalPosition(Vec3(0, 15, -8.5f));
+        const Vec3 lookedAt = groundAt(camera->ToCamera(c.screen), c.screen * 0.5f);
+        helper->aspRatio = c.screen.x / c.screen.y;
+        helper->Apply();
+        const engine::Camera view = camera->ToCamera(c.screen);
+        EXPECT_EQ(cam->transform().localPosition() != Vec3(0, 15, -8.5f), c.backsOff);
+        const Vec3 centre = groundAt(view, c.screen * 0.5f);
+        EXPECT_NEAR(glm::length(centre - lookedAt), 0.0f, 1e-3f) << "still looks at the same point";
+        const float halfWidth = glm::length(groundAt(view, {c.screen.x, c.screen.y * 0.5f}) - centre);
+        if (c.backsOff) {
+            EXPECT_NEAR(halfWidth, 8.5f, 0.05f);
+        } else {
+            EXPECT_GT(halfWidth, 8.5f);
+        }
+    }
 }
 
 } // namespace

@@ -71,6 +71,10 @@ TEST(PerkPreview, EveryPerkPreviewsWhatTakingItChanges) {
             for (E_PERK taken : history) fx.player->ApplyPerk(taken);
             const auto before = Readings(*fx.player);
             const auto preview = PerkPreview::For(*fx.player, perk);
+            // What the cards are written with reads the same.
+            std::string written = "left over from the last offer";
+            PerkPreview::WriteFor(*fx.player, perk, written);
+            EXPECT_EQ(written, PerkPreview::Text(preview));
             fx.player->ApplyPerk(perk);
             const auto after = Readings(*fx.player);
 
@@ -104,6 +108,13 @@ TEST(PerkPreview, TextReadsOneFigurePerLineAndAnEmptySlotShowsNothing) {
     EXPECT_EQ(PerkPreview::Text(PerkPreview::Lines(none, ratings, E_PERK::DUAL_WIELD)),
               "FIRE RATE 3.6/s \u2192 5.2/s\nGUNS 1 \u2192 2\nMAGAZINE 60 \u2192 120\nRELOAD 1.26 s \u2192 1.51 s");
     EXPECT_TRUE(PerkPreview::Lines(none, ratings, E_PERK::COUNT).empty());
+    // One kept text written offer after offer holds only the last one.
+    std::string card;
+    PerkPreview::Write(none, ratings, E_PERK::DUAL_WIELD, card);
+    PerkPreview::Write(none, ratings, E_PERK::HEALTH_CAPACITY, card);
+    EXPECT_EQ(card, "HEALTH 100 \u2192 125");
+    PerkPreview::Write(none, ratings, E_PERK::COUNT, card);
+    EXPECT_EQ(card, "");
 }
 
 } // namespace

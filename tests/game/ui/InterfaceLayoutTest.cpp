@@ -23,6 +23,7 @@
 #include "session/StageNumText.h"
 #include "render/FontAtlas.h"
 #include "services/AnalyticsConsent.h"
+#include "services/AnalyticsConsentPrompt.h"
 #include "services/AnalyticsManager.h"
 #include "services/AnalyticsQueue.h"
 #include "store/PreferenceStore.h"
@@ -30,6 +31,7 @@
 #include "ui/AnalyticsSwitch.h"
 #include "ui/Menus.h"
 #include "ui/PortraitLayout.h"
+#include "ui/ResumePrompt.h"
 #include "ui/RectTransform.h"
 #include "ui/RunSummaryText.h"
 #include "ui/TouchDiagnostics.h"
@@ -290,6 +292,71 @@ TEST(InterfaceLayout, ButtonsOfOneRowShareTheirLabelSize) {
         engine::Runtime::Destroy(root);
         w.world.Step();
     }
+}
+
+// What a text of the list covers: its laid-out block, not its (often wider) box.
+UiRect InkOf(const engine::UiDrawList& list, const UiDrawCommand& c, const engine::FontAtlas& font) {
+    const Vec2 size = font.Measure(list.Text(c), c.fontSize);
+    const Vec2 min = c.textAnchor - c.textPivot * size;
+    return UiRect{min, min + size};
+}
+
+// The perk choice over the level's whole interface: no card covers any of the HUD's texts and
+// pictures beneath the dim (ammunition, health, level, pause), at any shape; the reload button,
+// which the cards would cover on a 4:3 screen and which does nothing meanwhile, steps aside until
+// the choice is made.
+TEST(InterfaceLayout, PerkCardsKeepClearOfTheHudAtEveryShape) {
+    InterfaceWorld w;
+    ASSERT_NE(w.library.Instantiate("Prefabs/SinglePlayer/ScreenHud"), nullptr);
+    ASSERT_NE(w.library.Instantiate("Prefabs/SinglePlayer/UI/XpBar"), nullptr);
+    ASSERT_NE(w.library.Instantiate("Prefabs/SinglePlayer/SinglePlayerGameplay"), nullptr);
+    engine::GameObject* controls = w.library.Instantiate("Prefabs/SinglePlayer/Controls");
+    ASSERT_NE(controls, nullptr);
+    if (auto* prompts = controls->GetComponent<TutorialPrompts>()) prompts->SetEnabled(false);
+    controls->Find("Hints")->SetActive(false); // the first room's, before any choice
+    engine::Image* reload = controls->Find("ReloadButton")->GetComponent<engine::Image>();
+    w.world.Step();
+    StageNumText::Instance()->UpdateRoomNumText(8, 8);
+    EXPECT_TRUE(reload->enabled());
+    PerkSelectionUI* panel = PerkSelectionUI::Instance(); // the level's own
+    ASSERT_NE(panel, nullptr);
+    panel->PresentPerks(E_PERK::CRIT_PROBABILITY, E_PERK::ENEMY_CHAINING, E_PERK::HEALTH_CAPACITY);
+    w.world.Advance(1.5); // past the cards' entry
+    engine::Canvas* perkCanvas = panel->gameObject().GetComponent<engine::Canvas>();
+    ASSERT_NE(perkCanvas, nullptr);
+    for (const Shape& s : kShapes) {
+        SCOPED_TRACE(testing::Message() << s.screen.x << "x" << s.screen.y);
+        w.SetShape(s);
+        w.world.Step();
+        // The HUD alone: its texts' ink and its pictures, but for those covering the screen (dims,
+        // the hurt glow, the sticks' halves).
+        perkCanvas->SetEnabled(false);
+        std::vector<std::pair<UiRect, std::string>> hud;
+        {
+            const engine::UiDrawList& list = w.ui.BuildDrawList();
+            for (const UiDrawCommand& c : list.Commands()) {
+                if (c.color.a <= 0.0f) continue;
+                if (c.kind == UiDrawCommand::Kind::Text && !list.Text(c).empty())
+                    hud.emplace_back(InkOf(list, c, w.font), std::string(list.Text(c)));
+                else if (c.kind == UiDrawCommand::Kind::Quad && c.rect.size().x * c.rect.size().y < 0.2f * s.screen.x * s.screen.y)
+                    hud.emplace_back(c.rect, "a picture");
+            }
+        }
+        perkCanvas->SetEnabled(true);
+        w.world.Step();
+        ASSERT_FALSE(hud.empty());
+        for (const engine::Handle<engine::GameObject>& card : panel->cards) {
+            UiRect r;
+            ASSERT_TRUE(engine::UiLayout::RectOf(*card.Get(), s.screen, r));
+            for (const auto& [covered, what] : hud)
+                EXPECT_FALSE(Overlap(r, covered)) << card.Get()->name() << " covers " << what << " at " << covered.min.x << ","
+                                                  << covered.min.y << " - " << covered.max.x << "," << covered.max.y;
+        }
+        EXPECT_FALSE(reload->enabled());
+    }
+    panel->Show(false);
+    w.world.Step();
+    EXPECT_TRUE(reload->enabled()) << "back once the choice is made";
 }
 
 TEST(InterfaceLayout, PerkCardsFitTheLongestNamesAtEveryShape) {
@@ -585,6 +652,59 @@ TEST(InterfaceLayout, PromptsKeepClearOfTheBossBarAndTheHudAtEveryShape) {
                     << c.rect.max.y;
             }
     }
+    engine::PreferenceStore::SetCurrent(nullptr);
+}
+
+// The two questions the map can ask (the analytics question with the longest list of what is
+// waiting, the resume question for a long run): readable at every shape, and on a phone held
+// upright printed as large as on the same phone turned on its side.
+TEST(InterfaceLayout, QuestionsReadAsLargeUprightAsOnTheirSide) {
+    InterfaceWorld w;
+    engine::PreferenceStore store;
+    engine::PreferenceStore::SetCurrent(&store);
+    AnalyticsQueue queue;
+    AnalyticsManager::SetOutbox(&queue, nullptr);
+    AnalyticsConsent::Set(AnalyticsConsent::Answer::Yes);
+    for (int i = 0; i < 8; ++i) AnalyticsManager::LevelAttemptOver(1000 + i, 0.123456789f);
+    SuspendRecord run;
+    run.nodeId = 9;
+    run.room = 11;
+    run.sessionName = "ZX9K";
+    run.health = 100;
+    run.perks.assign(12, E_PERK::HEALTH_CAPACITY);
+    ResumePrompt::offered = run;
+
+    struct Question {
+        const char* prefab;
+        const char* title;
+    };
+    for (const Question q : {Question{"Prefabs/SinglePlayer/UI/AnalyticsConsent", "HELP US IMPROVE BREACHLINE?"},
+                             Question{"Prefabs/SinglePlayer/UI/ResumePrompt", "CONTINUE YOUR RUN?"}}) {
+        SCOPED_TRACE(q.prefab);
+        engine::GameObject* root = w.library.Instantiate(q.prefab);
+        ASSERT_NE(root, nullptr);
+        w.world.Step();
+        if (auto* consent = root->GetComponent<AnalyticsConsentPrompt>()) consent->Open();
+        float titleOnItsSide = 0;
+        for (const Shape& s : kShapes) {
+            SCOPED_TRACE(testing::Message() << s.screen.x << "x" << s.screen.y);
+            w.SetShape(s);
+            w.world.Step();
+            ExpectReadable(w, s);
+            float title = 0;
+            const engine::UiDrawList& list = w.ui.BuildDrawList();
+            for (const UiDrawCommand& c : list.Commands())
+                if (c.kind == UiDrawCommand::Kind::Text && list.Text(c) == q.title) title = c.fontSize;
+            ASSERT_GT(title, 0.0f) << "the question is up";
+            if (s.screen == Vec2(2400, 1080)) titleOnItsSide = title;
+            if (s.screen == Vec2(1080, 2400)) {
+                EXPECT_GE(title, 0.95f * titleOnItsSide) << "smaller upright";
+            }
+        }
+        engine::Runtime::Destroy(root);
+        w.world.Step();
+    }
+    AnalyticsManager::SetOutbox(nullptr, nullptr);
     engine::PreferenceStore::SetCurrent(nullptr);
 }
 
