@@ -98,6 +98,8 @@ int PilotBrain::PreferredSlot(const std::array<E_PERK, 3>& slots) {
 PilotIntent PilotBrain::Decide(const PilotView& view) {
     PilotIntent intent;
     why_ = Why::None;
+    frameTime_ = lastDecide_ >= 0 ? static_cast<float>(std::clamp(view.time - lastDecide_, 0.0, 0.1)) : 0.0f;
+    lastDecide_ = view.time;
     if (view.perkPanel) {
         if (panelSince_ < 0) panelSince_ = view.time;
         const int slot = PreferredSlot(view.perkSlots);
@@ -346,7 +348,9 @@ Vec3 PilotBrain::TrimmedAim(const PilotView& view, const PilotView::Enemy& targe
     if (fromMuzzle != Vec3(0.0f) && Length(target.position - view.muzzle) > 0.5f) {
         const float cross = view.muzzleForward.z * fromMuzzle.x - view.muzzleForward.x * fromMuzzle.z;
         const float error = std::atan2(cross, Dot(view.muzzleForward, fromMuzzle));
-        aimTrim_ = std::clamp(aimTrim_ + kTrimGain * error, -kMaxTrim, kMaxTrim);
+        const float frames = frameTime_ > 0 ? frameTime_ / kTrimFrame : 1.0f;
+        const float gain = kTrimGain * std::min(frames, 1.0f / frames);
+        aimTrim_ = std::clamp(aimTrim_ + gain * error, -kMaxTrim, kMaxTrim);
     }
     // Turn the direction to the target by the trim (about the vertical, the same sense as error).
     const Vec3 base = fromMuzzle != Vec3(0.0f) ? fromMuzzle : toTarget;

@@ -56,10 +56,13 @@ public:
     static constexpr float kNewAngleTime = 3.0f;     // game seconds spent walking to a new angle
     static constexpr float kSidestepTime = 0.5f;     // game seconds stepped aside when stuck out of a fight
     static constexpr float kTargetStickiness = 3.0f; // units nearer another must be to take over
-    // Share of the muzzle's error folded into the trim each frame. Half this, the aim caught up with
-    // the aim assist's lean a quarter second late after every turn and reload; from 0.45 on, it
-    // overshoots the body's lagging turn and swings.
+    // Share of the muzzle's error folded into the trim each frame of kTrimFrame. Half this, the aim
+    // caught up with the aim assist's lean a quarter second late after every turn and reload; from
+    // 0.45 on, it overshoots the body's lagging turn and swings. Shorter frames take a share in
+    // proportion (the same pace in game time); longer ones less in proportion, since the body's own
+    // turn then covers most of the error within the frame.
     static constexpr float kTrimGain = 0.3f;
+    static constexpr float kTrimFrame = 1.0f / 30.0f; // game seconds
     static constexpr float kMaxTrim = 0.8f;          // radians
     static constexpr float kTargetHold = 1.0f;       // game seconds a newly picked target is kept
     static constexpr float kSightMemory = 0.4f;      // game seconds a target just seen still counts as in sight
@@ -118,4 +121,6 @@ private:
     Why why_ = Why::None;
     E_ENEMY_TYPE targetKind_ = E_ENEMY_TYPE::COUNT;
     float aimTrim_ = 0;    // radians the stick is turned off the target to bring the muzzle onto it
+    double lastDecide_ = -1;
+    float frameTime_ = 0;  // game seconds since the last decision (0: the first)
 };
