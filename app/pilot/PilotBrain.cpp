@@ -348,7 +348,9 @@ Vec3 PilotBrain::TrimmedAim(const PilotView& view, const PilotView::Enemy& targe
     if (fromMuzzle != Vec3(0.0f) && Length(target.position - view.muzzle) > 0.5f) {
         const float cross = view.muzzleForward.z * fromMuzzle.x - view.muzzleForward.x * fromMuzzle.z;
         const float error = std::atan2(cross, Dot(view.muzzleForward, fromMuzzle));
-        const float frames = frameTime_ > 0 ? frameTime_ / kTrimFrame : 1.0f;
+        // (Frame times a rounding away from kTrimFrame count as that.)
+        float frames = frameTime_ > 0 ? frameTime_ / kTrimFrame : 1.0f;
+        if (std::abs(frames - 1.0f) < 0.01f) frames = 1.0f;
         const float gain = kTrimGain * std::min(frames, 1.0f / frames);
         aimTrim_ = std::clamp(aimTrim_ + gain * error, -kMaxTrim, kMaxTrim);
     }

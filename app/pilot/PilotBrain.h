@@ -62,7 +62,7 @@ public:
     // proportion (the same pace in game time); longer ones less in proportion, since the body's own
     // turn then covers most of the error within the frame.
     static constexpr float kTrimGain = 0.3f;
-    static constexpr float kTrimFrame = 1.0f / 30.0f; // game seconds
+    static constexpr float kTrimFrame = 1.0f / 60.0f; // game seconds
     static constexpr float kMaxTrim = 0.8f;          // radians
     static constexpr float kTargetHold = 1.0f;       // game seconds a newly picked target is kept
     static constexpr float kSightMemory = 0.4f;      // game seconds a target just seen still counts as in sight

@@ -348,7 +348,7 @@ TEST(PilotBrain, TrimsTheAimUntilTheMuzzleIsOnTargetAndHoldsFireThroughFlicker) 
     EXPECT_NEAR(heading, wanted, 0.01f);
 }
 
-// A body that turns halfway toward the stick each 1/30 s frame and leans 8 degrees off it:
+// A body that turns a quarter of the way toward the stick each 1/60 s frame and leans 8 degrees off it:
 // the trim brings the muzzle onto the target within half a second and holds it there; a target that stays behind cover lifts the trigger after kTriggerMemory.
 TEST(PilotBrain, TrimSettlesOnALaggingBodyAndFireStopsBehindCover) {
     PilotBrain brain;
@@ -357,14 +357,14 @@ TEST(PilotBrain, TrimSettlesOnALaggingBodyAndFireStopsBehindCover) {
     const float wanted = std::atan2(-3.0f, 6.0f);
     float heading = 0.6f; // turned well away from the target
     float worstLate = 0;  // the largest error after the first half second
-    for (int i = 0; i < 45; ++i) {
-        v.time = 10 + i / 30.0;
+    for (int i = 0; i < 90; ++i) {
+        v.time = 10 + i / 60.0;
         v.muzzleForward = Vec3(std::cos(heading), 0, -std::sin(heading));
         const PilotIntent intent = brain.Decide(v);
         ASSERT_NE(intent.aim, Vec3(0.0f)) << "fire held at frame " << i;
         const float stick = std::atan2(-intent.aim.z, intent.aim.x);
-        heading += 0.5f * (stick - 0.14f - heading);
-        if (i >= 15) worstLate = std::max(worstLate, std::abs(heading - wanted));
+        heading += 0.25f * (stick - 0.14f - heading);
+        if (i >= 30) worstLate = std::max(worstLate, std::abs(heading - wanted));
     }
     EXPECT_LT(worstLate, 0.03f);
 
