@@ -130,6 +130,8 @@ double ThreadCpuMs() {
 } // namespace
 
 void RunModes::OnPollInput(engine::Runtime&) {
+    // Only the level start reads these; the thread clock is a system call, not worth a frame of play.
+    if (levelStartMs_ >= 0) return;
     frameStart_ = std::chrono::steady_clock::now();
     frameStartCpuMs_ = ThreadCpuMs();
 }

@@ -150,7 +150,7 @@ void AnimationController::Dispatch(const AnimEventDef& event) {
     for (size_t i = 0; i < object.componentCount(); ++i) {
         Component* c = object.component(i);
         if (!c->IsAlive()) continue;
-        if (auto* receiver = dynamic_cast<AnimationEventReceiver*>(c))
+        if (auto* receiver = ComponentCast<AnimationEventReceiver>(c))
             if (receiver->OnAnimationEvent(event)) return;
     }
 }

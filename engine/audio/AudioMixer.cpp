@@ -155,19 +155,42 @@ void AudioMixer::Mix(std::span<float> out, int channels) {
     for (float& x : out) x = std::clamp(x, -1.0f, 1.0f);
 }
 
+// A voice at the output's rate steps one whole clip frame at a time from a whole position: every sum
+// Mix would form on the way is exact, so the end of `frames` steps is known without taking them.
+// False (and nothing done) for any other voice.
+bool AudioMixer::SkipWhole(Voice& v, size_t frames, double length) {
+    constexpr double kExact = 9007199254740992.0; // 2^53: whole numbers below it add exactly
+    if (v.step != 1.0 || !(length >= 1.0) || !(v.position >= 0.0) || std::floor(v.position) != v.position ||
+        v.position + static_cast<double>(frames) + length >= kExact)
+        return false;
+    const double n = static_cast<double>(frames);
+    if (!v.loop) {
+        // Stops at the end of the clip, or where it already is past it.
+        if (v.position < length) v.position = std::min(v.position + n, length);
+        return true;
+    }
+    // The first step wraps a position past the end; each later wrap comes one step after reaching
+    // the end, so a voice can rest exactly on the end until the next step.
+    const double start = v.position >= length ? std::fmod(v.position, length) : v.position;
+    const double end = start + n;
+    v.position = end <= length ? end : std::fmod(end - 1.0, length) + 1.0;
+    return true;
+}
+
 void AudioMixer::Skip(size_t frames) {
     std::lock_guard lock(mutex_);
     for (Voice& v : voices_) {
         if (!v.clip || groupPaused_[static_cast<size_t>(v.group)]) continue;
         const double length = static_cast<double>(v.clip->samples().size());
         // Step by step as Mix does, so that the positions (and the frame a voice ends) are the same.
-        for (size_t f = 0; f < frames; ++f) {
-            if (v.position >= length) {
-                if (!v.loop) break;
-                v.position = std::fmod(v.position, length);
+        if (frames == 0 || !SkipWhole(v, frames, length))
+            for (size_t f = 0; f < frames; ++f) {
+                if (v.position >= length) {
+                    if (!v.loop) break;
+                    v.position = std::fmod(v.position, length);
+                }
+                v.position += v.step;
             }
-            v.position += v.step;
-        }
         if (v.position >= length && !v.loop) Free(v);
     }
 }

@@ -75,6 +75,7 @@ private:
     };
     Voice* Find(VoiceId id);
     const Voice* Find(VoiceId id) const;
+    static bool SkipWhole(Voice& v, size_t frames, double length);
     static VoiceId MakeId(size_t slot, uint32_t generation) {
         return VoiceId{(generation << 8) | static_cast<uint32_t>(slot + 1)};
     }

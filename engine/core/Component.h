@@ -55,9 +55,10 @@ protected:
     virtual void OnFrame() { overridesMissing_ |= kFrame; }
     virtual void OnLateFrame() { overridesMissing_ |= kLateFrame; }
     virtual void OnPhysicsStep() { overridesMissing_ |= kPhysicsStep; }
-    virtual void OnTriggerEnter(Collider& /*other*/) {}
-    virtual void OnTriggerStay(Collider& /*other*/) {}
-    virtual void OnTriggerExit(Collider& /*other*/) {}
+    // Trigger hooks: components that do not override them are not called again.
+    virtual void OnTriggerEnter(Collider& /*other*/) { overridesMissing_ |= kTriggerEnter; }
+    virtual void OnTriggerStay(Collider& /*other*/) { overridesMissing_ |= kTriggerStay; }
+    virtual void OnTriggerExit(Collider& /*other*/) { overridesMissing_ |= kTriggerExit; }
     virtual void OnAppQuit() {}
     virtual void OnAppFocus(bool /*focused*/) {}
     virtual void OnAppPause(bool /*paused*/) {}
@@ -67,7 +68,8 @@ private:
     friend class Runtime;
     friend class ComponentHooks;
 
-    static constexpr uint8_t kFrame = 1, kLateFrame = 2, kPhysicsStep = 4;
+    static constexpr uint8_t kFrame = 1, kLateFrame = 2, kPhysicsStep = 4, kTriggerEnter = 8, kTriggerStay = 16,
+                             kTriggerExit = 32;
 
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
@@ -86,6 +88,10 @@ public:
     static void TriggerEnter(Component& c, Collider& other) { c.OnTriggerEnter(other); }
     static void TriggerStay(Component& c, Collider& other) { c.OnTriggerStay(other); }
     static void TriggerExit(Component& c, Collider& other) { c.OnTriggerExit(other); }
+    // False once the component has shown it leaves that trigger hook as the base has it.
+    static bool WantsTriggerEnter(const Component& c) { return (c.overridesMissing_ & Component::kTriggerEnter) == 0; }
+    static bool WantsTriggerStay(const Component& c) { return (c.overridesMissing_ & Component::kTriggerStay) == 0; }
+    static bool WantsTriggerExit(const Component& c) { return (c.overridesMissing_ & Component::kTriggerExit) == 0; }
     static void AppQuit(Component& c) { c.OnAppQuit(); }
     static void AppFocus(Component& c, bool focused) { c.OnAppFocus(focused); }
     static void AppPause(Component& c, bool paused) { c.OnAppPause(paused); }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Component.h"
+#include "core/ComponentCast.h"
 #include "core/Handle.h"
 #include "core/Object.h"
 #include "core/Transform.h"
@@ -68,18 +69,18 @@ public:
     size_t componentCount() const { return components_.size(); }
     Component* component(size_t i) const { return i < components_.size() ? components_[i].get() : nullptr; }
 
-    // Lookups test each component with dynamic_cast, so interfaces work as T. Destroyed components
-    // are never returned.
+    // Lookups test each component as dynamic_cast would (see ComponentCast), so interfaces work as
+    // T. Destroyed components are never returned.
     template <typename T> T* GetComponent() const {
         for (const auto& c : components_)
             if (c->IsAlive())
-                if (T* t = dynamic_cast<T*>(c.get())) return t;
+                if (T* t = ComponentCast<T>(c.get())) return t;
         return nullptr;
     }
     template <typename T> void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : components_)
             if (c->IsAlive())
-                if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (T* t = ComponentCast<T>(c.get())) out.push_back(t);
     }
     // This object, then its descendants depth first; inactive objects only when asked.
     template <typename T> T* GetComponentInChildren(bool includeInactive = false) const {

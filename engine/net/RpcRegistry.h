@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "core/Component.h"
+#include "core/ComponentCast.h"
 #include "core/Sequence.h"
 #include "net/RpcValue.h"
 
@@ -116,10 +117,10 @@ private:
         static_assert(std::is_base_of_v<C, Target>, "the handler must be a member of the registered type");
         Entry entry;
         entry.type = std::type_index(typeid(Target));
-        entry.accepts = [](Component& c) { return dynamic_cast<Target*>(&c) != nullptr; };
+        entry.accepts = [](Component& c) { return ComponentCast<Target>(&c) != nullptr; };
         entry.params = {static_cast<uint8_t>(rpc_detail::ParamIndex<Ps>())...};
         entry.invoke = [invoke](Component& c, std::span<const RpcValue> args) {
-            invoke(dynamic_cast<Target&>(c), args);
+            invoke(*ComponentCast<Target>(&c), args);
         };
         Add(method, std::move(entry));
     }

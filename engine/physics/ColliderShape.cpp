@@ -46,11 +46,6 @@ ColliderShape ColliderShape::TriangleMesh(std::vector<Vec3> vertices, std::vecto
     return shape;
 }
 
-bool ColliderShape::SameDimensions(const ColliderShape& o) const {
-    return type == o.type && centre == o.centre && size == o.size && radius == o.radius && height == o.height &&
-           direction == o.direction;
-}
-
 std::string_view ColliderShape::Problem() const {
     if (!Finite(centre)) return "centre is not a finite vector";
     switch (type) {

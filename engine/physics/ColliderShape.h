@@ -34,8 +34,12 @@ struct ColliderShape {
     static ColliderShape Capsule(Vec3 centre, float radius, float height, int direction = 1);
     static ColliderShape TriangleMesh(std::vector<Vec3> vertices, std::vector<uint32_t> indices);
 
-    // Same type, centre and sizes; the triangles are not compared.
-    bool SameDimensions(const ColliderShape& other) const;
+    // Same type, centre and sizes; the triangles are not compared. Inline: the physics system asks
+    // it of every collider on every sync.
+    bool SameDimensions(const ColliderShape& o) const {
+        return type == o.type && centre == o.centre && size == o.size && radius == o.radius && height == o.height &&
+               direction == o.direction;
+    }
 
     // Empty when the world can use the shape; otherwise the reason it cannot, for the caller's error
     // line (the caller knows which object and file it came from).

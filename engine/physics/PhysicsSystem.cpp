@@ -82,7 +82,14 @@ std::span<ColliderId> PhysicsSystem::idScratch(size_t size) {
 void PhysicsSystem::Reserve(size_t count) {
     const size_t slots = world_.Reserve(count);
     active_.reserve(active_.size() + count);
+    SizeForSlots(slots);
+}
+
+void PhysicsSystem::SizeForSlots(size_t slots) {
     bySlot_.reserve(slots);
+    // As the world sizes its own: the exits of departing bodies, and a step's events with them.
+    departures_.reserve(slots);
+    stepEvents_.reserve(1024 + slots);
 }
 
 void PhysicsSystem::Join(Collider& c) {
@@ -154,7 +161,10 @@ bool PhysicsSystem::TryCreate(Collider& c) {
     c.syncedLayer_ = desc.layer;
     c.syncedTrigger_ = desc.isTrigger;
     c.inWorld_ = true;
-    if (bySlot_.size() <= id.index) bySlot_.resize(id.index + 1, nullptr);
+    if (bySlot_.size() <= id.index) {
+        SizeForSlots(world_.Reserve(0)); // every slot the world has made (it makes them in chunks)
+        bySlot_.resize(id.index + 1, nullptr);
+    }
     bySlot_[id.index] = &c;
     return true;
 }
@@ -162,13 +172,16 @@ bool PhysicsSystem::TryCreate(Collider& c) {
 void PhysicsSystem::Sync(Collider& c) {
     ColliderShape& now = describeScratch_;
     c.DescribeShape(now);
-    const bool reshaped = !now.SameDimensions(c.described_) || c.meshRevision() != c.describedMesh_;
+    // Only meshes count revisions (the others' stay 0).
+    const bool reshaped = !now.SameDimensions(c.described_) ||
+                          (now.type == ShapeType::TriangleMesh && c.meshRevision() != c.describedMesh_);
     if (!c.inWorld_) {
         // Waiting for a usable shape (or transform): try again when something changed.
         if (reshaped || c.reportedBadPose_) TryCreate(c);
         return;
     }
-    const Transform& t = c.transform();
+    GameObject& object = c.gameObject();
+    const Transform& t = object.transform();
     if (t.ChainStamp() > c.poseRevision_) {
         c.poseRevision_ = Transform::Revision();
         Vec3 position, scale;
@@ -183,7 +196,7 @@ void PhysicsSystem::Sync(Collider& c) {
             c.reportedBadPose_ = false;
         }
     }
-    if (const int layer = c.gameObject().layer(); layer != c.syncedLayer_) {
+    if (const int layer = object.layer(); layer != c.syncedLayer_) {
         world_.SetLayer(c.id_, layer);
         c.syncedLayer_ = layer;
     }
@@ -279,9 +292,19 @@ void PhysicsSystem::Deliver(const Pending& p) {
 
 void PhysicsSystem::DeliverTo(GameObject& target, Collider& other, TriggerPhase phase) {
     if (!target.IsAlive() || !target.activeInHierarchy()) return;
-    // Callbacks may add, remove or destroy components; walk a snapshot of handles.
+    // Callbacks may add, remove or destroy components; walk a snapshot of handles, of the components
+    // that may do something with the event (most leave the trigger hooks alone).
+    const auto wants = [phase](const Component& c) {
+        switch (phase) {
+        case TriggerPhase::Enter: return ComponentHooks::WantsTriggerEnter(c);
+        case TriggerPhase::Stay: return ComponentHooks::WantsTriggerStay(c);
+        case TriggerPhase::Exit: return ComponentHooks::WantsTriggerExit(c);
+        }
+        return true;
+    };
     const size_t base = receivers_.size();
-    for (size_t i = 0; i < target.componentCount(); ++i) receivers_.emplace_back(target.component(i));
+    for (size_t i = 0; i < target.componentCount(); ++i)
+        if (Component* c = target.component(i); wants(*c)) receivers_.emplace_back(c);
     const size_t end = receivers_.size();
     for (size_t i = base; i < end; ++i) {
         Component* c = receivers_[i].Get();

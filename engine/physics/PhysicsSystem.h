@@ -91,6 +91,7 @@ private:
     void Forget(Collider& collider);
     void Sync(Collider& collider);
     bool TryCreate(Collider& collider);
+    void SizeForSlots(size_t slots);
     void QueueDepartures();
     void DeliverDepartures();
     void Deliver(const Pending& event);

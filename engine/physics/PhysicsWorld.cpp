@@ -198,12 +198,12 @@ bool BoxesTouch(const Primitive& p, const Primitive& q, btScalar slack) {
     return true;
 }
 
-// nullopt: not a pair of primitives.
-std::optional<bool> PrimitivesTouch(const btCollisionObject& x, const btCollisionObject& y, btScalar tolerance) {
-    std::optional<Primitive> px = PrimitiveOf(x), py = PrimitiveOf(y);
-    if (!px || !py) return std::nullopt;
-    Primitive p = *px, q = *py;
-    if (p.kind == Primitive::Box && q.kind != Primitive::Box) std::swap(p, q);
+bool PrimitivesTouch(const Primitive& x, const Primitive& y, btScalar tolerance) {
+    const Primitive* pp = &x;
+    const Primitive* qp = &y;
+    if (pp->kind == Primitive::Box && qp->kind != Primitive::Box) std::swap(pp, qp);
+    const Primitive& p = *pp;
+    const Primitive& q = *qp;
     if (q.kind == Primitive::Box) {
         if (p.kind == Primitive::Box) return BoxesTouch(p, q, tolerance);
         // A sphere or capsule against a box, in the box's frame.
@@ -216,6 +216,19 @@ std::optional<bool> PrimitivesTouch(const btCollisionObject& x, const btCollisio
     // Spheres and capsules are segments (a sphere's has no length) with a radius.
     const btScalar reach = p.radius + q.radius + tolerance;
     return SegmentDistance2(p.a, p.b, q.a, q.b) <= reach * reach;
+}
+
+// nullopt: not a pair of primitives.
+std::optional<bool> PrimitivesTouch(const Primitive& x, const btCollisionObject& y, btScalar tolerance) {
+    const std::optional<Primitive> py = PrimitiveOf(y);
+    if (!py) return std::nullopt;
+    return PrimitivesTouch(x, *py, tolerance);
+}
+
+std::optional<bool> PrimitivesTouch(const btCollisionObject& x, const btCollisionObject& y, btScalar tolerance) {
+    const std::optional<Primitive> px = PrimitiveOf(x);
+    if (!px) return std::nullopt;
+    return PrimitivesTouch(*px, y, tolerance);
 }
 
 struct TouchCallback : btCollisionWorld::ContactResultCallback {
@@ -345,11 +358,14 @@ struct PhysicsWorld::Impl {
     btDbvtBroadphase broadphase{&pairCache};
     btCollisionWorld world{&dispatcher, &broadphase, &config};
 
+    static constexpr size_t kEventRoom = 1024;
     // Slots are made in chunks and never move; `slots` indexes them all, used or free.
     static constexpr size_t kChunkSlots = 64;
     std::vector<std::unique_ptr<Slot[]>> chunks;
     std::vector<Slot*> slots;
     std::vector<uint32_t> freeSlots;
+    // The live slots that are triggers, ascending: what Step walks, rather than every slot there is.
+    std::vector<uint32_t> triggerSlots;
     int liveCount = 0;
     LayerCollisionMatrix layerCollisions;
 
@@ -382,7 +398,7 @@ struct PhysicsWorld::Impl {
         // Room for a crowded fight's trigger pairs, so that a new peak in play does not grow them.
         pairs.reserve(1024);
         nextPairs.reserve(1024);
-        events.reserve(1024);
+        events.reserve(kEventRoom);
         departed.reserve(256);
         queryBox.setMargin(0);
     }
@@ -406,6 +422,11 @@ struct PhysicsWorld::Impl {
         freeSlots.insert(freeSlots.begin(), kChunkSlots, 0);
         for (size_t i = 0; i < kChunkSlots; ++i) freeSlots[i] = uint32_t(base + kChunkSlots - 1 - i);
         scratchSlots.reserve(slots.size());
+        triggerSlots.reserve(slots.size());
+        // A body that leaves ends at most one pair with each other slot; those exits lead the next
+        // step's events.
+        departed.reserve(slots.size());
+        events.reserve(kEventRoom + slots.size());
         movedSlots.reserve(slots.size());
         movedBoxes.reserve(slots.size());
     }
@@ -417,6 +438,26 @@ struct PhysicsWorld::Impl {
     }
     const Slot* Find(ColliderId id) const { return const_cast<Impl*>(this)->Find(id); }
     ColliderId IdOf(uint32_t index) const { return {index, slots[index]->generation}; }
+
+    void ListTrigger(uint32_t index, bool trigger) {
+        const auto at = std::lower_bound(triggerSlots.begin(), triggerSlots.end(), index);
+        const bool listed = at != triggerSlots.end() && *at == index;
+        if (trigger && !listed) triggerSlots.insert(at, index);
+        if (!trigger && listed) triggerSlots.erase(at);
+        // Only Step's walk over the triggers sets it, and only that walk reads it afterwards.
+        slots[index]->quiet = false;
+    }
+
+    // The broad phase's proxy carries the slot's layer bit (the library's filter group, unused by it
+    // here: there is no pair cache), so that walks of the broad phase drop other layers before
+    // reading the slot.
+    static void MarkLayer(Slot& s) {
+        if (btBroadphaseProxy* proxy = s.object.getBroadphaseHandle())
+            proxy->m_collisionFilterGroup = static_cast<int>(LayerBit(s.layer));
+    }
+    static bool MayPass(const btBroadphaseProxy* proxy, LayerMask mask) {
+        return (static_cast<LayerMask>(proxy->m_collisionFilterGroup) & mask) != 0;
+    }
 
     void MarkMoved(uint32_t index) {
         Slot& s = *slots[index];
@@ -508,8 +549,13 @@ struct PhysicsWorld::Impl {
             if (set.m_root) set.collideTVNoStackAlloc(set.m_root, volume, nodeStack, visitor);
     }
 
-    bool Touching(const btCollisionObject& a, const btCollisionObject& b) const {
-        if (std::optional<bool> exact = PrimitivesTouch(a, b, kTouchTolerance)) return *exact;
+    // `primitive`: a's, worked out ahead by a caller testing it against many.
+    bool Touching(const btCollisionObject& a, const btCollisionObject& b,
+                  const std::optional<Primitive>* primitive = nullptr) const {
+        const std::optional<bool> exact =
+            primitive ? (*primitive ? PrimitivesTouch(**primitive, b, kTouchTolerance) : std::nullopt)
+                      : PrimitivesTouch(a, b, kTouchTolerance);
+        if (exact) return *exact;
         TouchCallback touch;
         const_cast<btCollisionWorld&>(world).contactPairTest(const_cast<btCollisionObject*>(&a),
                                                              const_cast<btCollisionObject*>(&b), touch);
@@ -524,11 +570,13 @@ struct PhysicsWorld::Impl {
         queryObject.setWorldTransform(where);
         btVector3 min, max;
         shape.getAabb(where, min, max);
+        const std::optional<Primitive> primitive = PrimitiveOf(queryObject);
         ForEachProxyIn(min, max, [&](btBroadphaseProxy* proxy) {
+            if (!MayPass(proxy, mask)) return;
             const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             const uint32_t index = uint32_t(object->getUserIndex());
             if (!Passes(*slots[index], mask, triggers)) return;
-            if (Touching(queryObject, *object)) out.push_back(index);
+            if (Touching(queryObject, *object, &primitive)) out.push_back(index);
         });
         std::sort(out.begin(), out.end());
         return int(out.size());
@@ -539,6 +587,7 @@ struct PhysicsWorld::Impl {
         LayerMask mask = kAllLayers;
         QueryTriggers triggers = QueryTriggers::Collide;
         bool needsCollision(btBroadphaseProxy* proxy) const override {
+            if (!MayPass(proxy, mask)) return false;
             const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             return world->Passes(*world->slots[size_t(object->getUserIndex())], mask, triggers);
         }
@@ -601,6 +650,7 @@ struct PhysicsWorld::Impl {
         float limit = kMaxQueryDistance * 2; // nothing farther can be kept
 
         bool process(const btBroadphaseProxy* proxy) override {
+            if (!MayPass(proxy, mask)) return true;
             auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
             const auto index = uint32_t(object->getUserIndex());
             if (index == ignore) return true;
@@ -665,12 +715,14 @@ ColliderId PhysicsWorld::Create(const ColliderDesc& desc) {
     s.enabled = desc.enabled;
     s.trigger = desc.isTrigger;
     s.live = true;
+    w.ListTrigger(index, s.trigger);
     s.meshShape.reset();
     s.meshArray.reset();
     s.object.setUserIndex(int(index));
     w.BuildShape(s);
     w.PlaceObject(s);
     w.world.addCollisionObject(&s.object);
+    Impl::MarkLayer(s);
     w.MarkMoved(index);
     ++w.liveCount;
     return {index, s.generation};
@@ -682,6 +734,7 @@ void PhysicsWorld::Destroy(ColliderId id) {
     if (!s) return;
     w.EndPairs(id.index);
     w.world.removeCollisionObject(&s->object);
+    w.ListTrigger(id.index, false);
     s->live = false;
     s->owner = 0;
     if (++s->generation == 0) s->generation = 1;
@@ -740,13 +793,17 @@ bool PhysicsWorld::SetLayer(ColliderId id, int layer) {
     if (!s || layer < 0 || layer >= kLayerCount) return false;
     if (s->layer != layer) impl_->MarkMoved(id.index);
     s->layer = layer;
+    Impl::MarkLayer(*s);
     return true;
 }
 
 bool PhysicsWorld::SetTrigger(ColliderId id, bool isTrigger) {
     Impl::Slot* s = impl_->Find(id);
     if (!s) return false;
-    if (s->trigger != isTrigger) impl_->MarkMoved(id.index);
+    if (s->trigger != isTrigger) {
+        impl_->MarkMoved(id.index);
+        impl_->ListTrigger(id.index, isTrigger);
+    }
     s->trigger = isTrigger;
     return true;
 }
@@ -920,10 +977,10 @@ void PhysicsWorld::Step() {
         const btVector3 slack(0.01f, 0.01f, 0.01f); // well over the touch tolerance
         w.movedBoxes.push_back({min - slack, max + slack});
     }
-    for (uint32_t t = 0; t < w.slots.size(); ++t) {
+    for (uint32_t t : w.triggerSlots) {
         Impl::Slot& trigger = *w.slots[t];
         trigger.quiet = false;
-        if (!trigger.live || !trigger.enabled || !trigger.trigger) continue;
+        if (!trigger.enabled) continue;
         const LayerMask touches = w.layerCollisions.MaskFor(trigger.layer);
         btVector3 min, max;
         trigger.BtShape()->getAabb(trigger.object.getWorldTransform(), min, max);
@@ -935,6 +992,7 @@ void PhysicsWorld::Step() {
             continue;
         }
         w.ForEachProxyIn(min, max, [&](btBroadphaseProxy* proxy) {
+            if (!Impl::MayPass(proxy, touches)) return;
             const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             const uint32_t o = uint32_t(object->getUserIndex());
             const Impl::Slot& other = *w.slots[o];

@@ -510,19 +510,28 @@ void GlRenderer::Impl::DrawMeshPasses(const DrawList& list) {
     cutawayTarget = globals->GetVector(kCutawayGlobal);
     const bool cutawayOn = cutawayTarget.w > 0.0f;
 
-    // Opaque: for each material its static ranges, then its instanced groups.
-    size_t next = 0;
-    bool groundSent = false;
-    for (int mi = 0; mi < kMaterialCount; ++mi) {
-        const auto material = static_cast<MaterialId>(mi);
+    // Opaque: the floor first, then for each material its static ranges and its instanced groups.
+    // Ranges on the ground (at or below the cut-away's floor height) never cut away; the floor is
+    // those of the first material that has any.
+    const auto onGround = [](const StaticGeometry::Range& r) { return r.indexCount > 0 && r.top <= kCutawayMinHeight; };
+    int floorMaterial = kMaterialCount;
+    for (StaticBatchId id : list.StaticBatches()) {
+        if (id < 1 || id > batches.size() || !batches[id - 1].live) continue;
+        for (const StaticGeometry::Range& r : batches[id - 1].ranges)
+            if (onGround(r)) floorMaterial = std::min(floorMaterial, static_cast<int>(r.material));
+    }
+    const auto isFloor = [&](const StaticGeometry::Range& r) {
+        return static_cast<int>(r.material) == floorMaterial && onGround(r);
+    };
+    // One material's static ranges, those of the floor or all the others.
+    const auto drawStatic = [&](MaterialId material, bool floor) {
         bool staticBound = false;
-        bool drewGround = false;
         for (StaticBatchId id : list.StaticBatches()) {
             if (id < 1 || id > batches.size() || !batches[id - 1].live) continue;
             const GpuStaticBatch& b = batches[id - 1];
             if (frustum.Outside(b.centre, b.radius)) continue;
             for (const StaticGeometry::Range& r : b.ranges) {
-                if (r.material != material) continue;
+                if (r.material != material || isFloor(r) != floor) continue;
                 // Round shapes on screen, each at its detail, apart by whether they can stand in the
                 // cut-away (most of them cannot, and skip its cost); neighbours in one run of indices.
                 for (RoundRuns& runs : roundRuns) runs.Clear();
@@ -535,7 +544,6 @@ void GlRenderer::Impl::DrawMeshPasses(const DrawList& list) {
                                          round.radius + cutawayTarget.w;
                     roundRuns[cut ? 1 : 0].Add(round.firstIndex[d], round.indexCount[d]);
                 }
-                if (r.indexCount > 0 && r.top <= kCutawayMinHeight) drewGround = true;
                 const bool fixedCut = cutawayOn && r.top > kCutawayMinHeight;
                 for (int cut = 0; cut < 2; ++cut) {
                     const bool drawFixed = r.indexCount > 0 && fixedCut == (cut == 1);
@@ -567,13 +575,18 @@ void GlRenderer::Impl::DrawMeshPasses(const DrawList& list) {
                 }
             }
         }
-        // The floor covers most of the screen: hand it to the rasteriser's threads as soon as it is
-        // submitted, so that they fill it while this thread submits the rest of the frame (once a
-        // frame; more flushes cost more than they overlap).
-        if (drewGround && !groundSent) {
-            glFlush();
-            groundSent = true;
-        }
+    };
+    // The floor covers most of the screen: hand it to the rasteriser's threads at once, so that
+    // they fill it while this thread submits the rest of the frame (one flush a frame: more cost
+    // more than they overlap).
+    if (floorMaterial < kMaterialCount) {
+        drawStatic(static_cast<MaterialId>(floorMaterial), true);
+        glFlush();
+    }
+    size_t next = 0;
+    for (int mi = 0; mi < kMaterialCount; ++mi) {
+        const auto material = static_cast<MaterialId>(mi);
+        drawStatic(material, false);
         while (next < opaque.size() && opaque[next].instance->material == material) {
             size_t end = next + 1;
             while (end < opaque.size() && opaque[end].key == opaque[next].key) ++end;

@@ -5,11 +5,16 @@
 namespace engine {
 
 void Button::Click() {
-    // A callback may add or remove listeners; run a copy of the ones present now. Clicks are rare
-    // enough for the copy.
-    std::vector<std::function<void()>> listeners = onClick_;
-    for (const auto& f : listeners)
-        if (f) f();
+    // A callback may add or remove listeners (or click again): run the ones present now, each held
+    // by the snapshot through its call.
+    const size_t base = running_.size();
+    running_.insert(running_.end(), onClick_.begin(), onClick_.end());
+    const size_t end = running_.size();
+    for (size_t i = base; i < end; ++i) {
+        const Listener listener = running_[i];
+        if (*listener) (*listener)();
+    }
+    running_.resize(base);
 }
 
 void Button::OnPointerDown(const PointerEvent&) { ++pressCount_; }

@@ -3,6 +3,7 @@
 // releasing elsewhere, or a cancelled touch, does nothing. While pressed or not interactable it
 // tints its target graphic.
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "core/Handle.h"
@@ -22,7 +23,9 @@ public:
     bool focused = false;
     Color focusColor{1.0f, 0.8f, 0.25f, 1.0f};
 
-    void AddListener(std::function<void()> onClick) { onClick_.push_back(std::move(onClick)); }
+    void AddListener(std::function<void()> onClick) {
+        onClick_.push_back(std::make_shared<const std::function<void()>>(std::move(onClick)));
+    }
     void RemoveAllListeners() { onClick_.clear(); }
     // Runs the click callbacks as a release over the button would.
     void Click();
@@ -41,7 +44,11 @@ protected:
     void OnLateFrame() override;
 
 private:
-    std::vector<std::function<void()>> onClick_;
+    // Shared, so that a click runs the listeners present as it began (a callback may add or remove
+    // listeners) from a snapshot that copies no callback.
+    using Listener = std::shared_ptr<const std::function<void()>>;
+    std::vector<Listener> onClick_;
+    std::vector<Listener> running_; // snapshots of clicks in progress, innermost last
     int pressCount_ = 0; // pointers down on it
 };
 

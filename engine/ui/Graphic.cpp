@@ -11,7 +11,7 @@ bool Graphic::Hit(Vec2 point, const UiRect& rect) const {
     if (!raycastTarget || !rect.Contains(point)) return false;
     const GameObject& obj = gameObject();
     for (size_t i = 0; i < obj.componentCount(); ++i)
-        if (auto* f = dynamic_cast<const PointerFilter*>(obj.component(i)))
+        if (auto* f = ComponentCast<const PointerFilter>(obj.component(i)))
             if (f->IsAlive() && f->enabled() && !f->AcceptsPointer(point, rect)) return false;
     return true;
 }

@@ -74,7 +74,7 @@ void UiLayout::Walk(const GameObject& object, const UiRect& parentRect, float al
         interactable = interactable && g->interactable;
     }
     for (size_t i = 0; i < object.componentCount(); ++i) {
-        auto* graphic = dynamic_cast<Graphic*>(object.component(i));
+        auto* graphic = ComponentCast<Graphic>(object.component(i));
         if (graphic && graphic->IsAlive() && graphic->enabled())
             elements_.push_back({graphic, rect, alpha, blocks, interactable, canvasIndex});
     }

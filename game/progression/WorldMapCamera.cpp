@@ -26,6 +26,9 @@ void WorldMapCamera::Fit(engine::Vec2 screen) {
     const engine::Quat rotation = transform().rotation();
     const engine::Quat inverse = glm::inverse(rotation);
     const engine::Vec3 forward = rotation * engine::Vec3(0, 0, 1);
+    const bool upright = screen.y > screen.x && portraitExtent.x > 0 && portraitExtent.y > 0;
+    const engine::Vec3 focus = upright ? portraitFocus : this->focus;
+    const engine::Vec2 extent = upright ? portraitExtent : this->extent;
     // Every corner of the box, seen from the camera, must lie inside both fields of view; the
     // nearest distance that does it is found by halving.
     const auto fits = [&](float distance) {

@@ -30,6 +30,7 @@ void WorldMapCharacter::MoveToSpotInstantly(engine::GameObject* newSpot) {
     if (engine::NavAgent* agent = characterNav.Get(); agent && agent->isOnNavMesh()) agent->Warp(p);
     transform().SetPosition(p);
     transform().SetRotation(newSpot->transform().rotation());
+    spotAt_ = p;
     arriveTime = engine::Time::time();
     direct_ = false;
 }
@@ -57,10 +58,20 @@ void WorldMapCharacter::OnFrame() {
         remaining = agent->remainingDistance();
         speedFactor = agent->speed > 0 ? engine::MathUtil::Magnitude(agent->velocity()) / agent->speed : 0.0f;
     }
-    if (remaining < kArriveDistance && arriveTime < 0 && !direct_) arriveTime = engine::Time::time();
+    if (remaining < kArriveDistance && arriveTime < 0 && !direct_) {
+        arriveTime = engine::Time::time();
+        if (spot) spotAt_ = spot->transform().position();
+    }
     if (engine::AnimationController* a = anim.Get()) a->SetFloat("Speed", speedFactor);
     if (arriveTime >= 0 && spot) {
+        // Standing by its spot: a spot that moves takes the character along.
+        const engine::Vec3 at = spot->transform().position();
+        if (at != spotAt_) {
+            transform().SetPosition(transform().position() + (at - spotAt_));
+            if (agent && agent->isOnNavMesh()) agent->Warp(transform().position());
+        }
         const float k = engine::MathUtil::Clamp01(engine::Time::deltaTime() * kTurnRate);
         transform().SetRotation(glm::slerp(transform().rotation(), spot->transform().rotation(), k));
+        spotAt_ = at;
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The small character standing at the highest playable node of the world map. It walks to a newly
 // unlocked node on the map's navigation mesh (or straight there when the map has none) and turns
-// to the spot's facing once it has arrived.
+// to the spot's facing once it has arrived; when the map is laid out anew (a phone turned) it
+// moves with its spot.
 #include <string_view>
 
 #include "content/TypeBuilder.h"
@@ -40,4 +41,5 @@ protected:
 
 private:
     bool direct_ = false; // walking straight, without the agent
+    engine::Vec3 spotAt_{0.0f}; // where its spot stood last frame
 };

@@ -14,6 +14,7 @@
 #include "ui/MenusController.h"
 #include "ui/ObjectiveMessage.h"
 #include "ui/PortraitLayout.h"
+#include "ui/PortraitPlacement.h"
 #include "ui/ProgramAnim.h"
 #include "ui/QuitOnEscapeOrBack.h"
 #include "ui/HiddenUnderPanels.h"
@@ -67,6 +68,7 @@ void RegisterMenuTypes(engine::TypeRegistry& registry) {
     registry.Register<GameOptionsPanel>("GameOptionsPanel");
     registry.Register<TouchDiagnostics>("TouchDiagnostics");
     registry.Register<PortraitLayout>("PortraitLayout");
+    registry.Register<PortraitPlacement>("PortraitPlacement");
     registry.Register<ProgramAnim>("ProgramAnim");
     registry.Register<SinColor>("SinColor");
     registry.Register<SineAnim>("SineAnim");

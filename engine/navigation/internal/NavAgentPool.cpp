@@ -329,17 +329,20 @@ void NavAgentPool::Update(float dt) {
     if (!(dt > 0.f)) return;
     for (AreaCrowd& ac : crowds_) {
         if (!ac.crowd) continue;
+        // The crowd's agents lie far apart in memory: only the ones holding a slot are looked at.
         const int n = ac.crowd->getAgentCount();
         for (int i = 0; i < n; ++i) {
-            dtCrowdAgent* ag = ac.crowd->getEditableAgent(i);
             const int slot = ac.slotOf[static_cast<size_t>(i)];
-            if (ag->active && slot >= 0) PushParams(slots_[static_cast<size_t>(slot)], *ag);
+            if (slot < 0) continue;
+            dtCrowdAgent* ag = ac.crowd->getEditableAgent(i);
+            if (ag->active) PushParams(slots_[static_cast<size_t>(slot)], *ag);
         }
         ac.crowd->update(dt, nullptr);
         for (int i = 0; i < n; ++i) {
-            const dtCrowdAgent* ag = ac.crowd->getAgent(i);
             const int slot = ac.slotOf[static_cast<size_t>(i)];
-            if (ag->active && slot >= 0) ReadBack(slots_[static_cast<size_t>(slot)], *ag, dt);
+            if (slot < 0) continue;
+            const dtCrowdAgent* ag = ac.crowd->getAgent(i);
+            if (ag->active) ReadBack(slots_[static_cast<size_t>(slot)], *ag, dt);
         }
     }
 }

@@ -111,6 +111,34 @@ TEST(SilentDevice, VoicesEndWhereMixedOnesWould) {
     EXPECT_EQ(skipped.activeVoiceCount(), 1) << "the loop plays on";
 }
 
+// A skipped voice resumes exactly where a mixed one would: what is mixed next agrees sample for
+// sample, after clip ends, loops wrapping (and resting on the last frame) and clips at other rates.
+TEST(SilentDevice, SkippedVoicesResumeWhereMixedOnesWould) {
+    std::vector<float> ramp(101);
+    for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<float>(i) / 128.0f;
+    const std::shared_ptr<const AudioClip> clips[] = {std::make_shared<AudioClip>("ramp", 48000, ramp),
+                                                      std::make_shared<AudioClip>("ramp22", 22050, ramp),
+                                                      Flat(0.25f, 1)};
+    for (const auto& clip : clips)
+        for (bool loop : {false, true})
+            for (size_t skip : {size_t{1}, size_t{2}, size_t{100}, size_t{101}, size_t{102}, size_t{203}, size_t{1000}}) {
+                AudioMixer mixed, skipped;
+                mixed.SetOutputRate(48000);
+                skipped.SetOutputRate(48000);
+                mixed.Play(clip, 1.0f, loop);
+                skipped.Play(clip, 1.0f, loop);
+                std::vector<float> before(skip);
+                mixed.Mix(before, 1);
+                skipped.Skip(skip / 2);
+                skipped.Skip(skip - skip / 2);
+                std::vector<float> a(300), b(300);
+                mixed.Mix(a, 1);
+                skipped.Mix(b, 1);
+                EXPECT_EQ(a, b) << clip->name() << " loop " << loop << " skip " << skip;
+                EXPECT_EQ(mixed.activeVoiceCount(), skipped.activeVoiceCount());
+            }
+}
+
 TEST_F(MixerTest, SourceLoopsMusicFollowsVolumeAndStopsWhenDisabled) {
     testing_support::HeadlessWorld world(0.02f);
     world.runtime().AddSystem(&audio);

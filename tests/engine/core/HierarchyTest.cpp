@@ -1,3 +1,6 @@
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "core/Runtime.h"
@@ -18,6 +21,27 @@ struct IDamageable {
 };
 class Target : public Component, public IDamageable {};
 class Other : public Component {};
+
+// Many component types, half of them damageable, with the interface at different offsets.
+struct Padding {
+    virtual ~Padding() = default;
+    int words[5] = {};
+};
+template <int N> class Plain : public Component {};
+template <int N> class Armoured : public Component, public Padding, public IDamageable {};
+
+template <int... N> void AddEach(GameObject& parent, HeadlessWorld& world, std::integer_sequence<int, N...>,
+                                 std::vector<std::pair<GameObject*, IDamageable*>>& made) {
+    (..., [&] {
+        GameObject* plain = world.Create("Plain", &parent);
+        plain->AddComponent<Plain<N>>();
+        made.emplace_back(plain, nullptr);
+        GameObject* armoured = world.Create("Armoured", &parent);
+        armoured->AddComponent<Plain<N>>();
+        IDamageable* d = armoured->AddComponent<Armoured<N>>();
+        made.emplace_back(armoured, d);
+    }());
+}
 
 void ExpectNear(Vec3 a, Vec3 b) {
     EXPECT_NEAR(a.x, b.x, 1e-4f);
@@ -124,3 +148,21 @@ TEST(Hierarchy, ReparentingUnderAnInactiveParentDeactivates) {
 }
 
 } // namespace
+
+// Lookups remember each type's answer: every later lookup, across more types than the memory holds,
+// gives what dynamic_cast gives.
+TEST(Hierarchy, RepeatedLookupsOverManyTypesFindTheRightInterface) {
+    HeadlessWorld world;
+    GameObject* root = world.Create("Root");
+    std::vector<std::pair<GameObject*, IDamageable*>> made;
+    AddEach(*root, world, std::make_integer_sequence<int, 40>(), made);
+    for (int pass = 0; pass < 3; ++pass)
+        for (const auto& [object, damageable] : made) {
+            EXPECT_EQ(object->GetComponent<IDamageable>(), damageable);
+            EXPECT_EQ(object->GetComponent<Padding>() != nullptr, damageable != nullptr);
+            EXPECT_EQ(object->GetComponent<Target>(), nullptr);
+            std::vector<Component*> all;
+            object->GetComponents<Component>(all);
+            EXPECT_EQ(all.size(), damageable ? 2u : 1u);
+        }
+}

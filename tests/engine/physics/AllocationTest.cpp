@@ -128,3 +128,28 @@ TEST(Allocation, ReservedRoomTakesCollidersWithoutGrowingAndKeepsTheirOrder) {
     EXPECT_GT(grown, 0) << "without room the world grows";
     EXPECT_EQ(reserved, 0);
 }
+
+// A trigger leaving with hundreds of bodies inside ends every pair at once: the exits are queued and
+// delivered without growing any list.
+TEST(Allocation, ATriggerLeavingAFullRoomAllocatesNothing) {
+    physics_test::PhysicsTestWorld w;
+    for (int i = 0; i < 300; ++i) {
+        GameObject* o = w.world.Create("Body");
+        o->transform().SetPosition({float(i % 20) * 0.5f, 0, float(i / 20) * 0.5f});
+        o->AddComponent<SphereCollider>()->radius = 0.1f;
+    }
+    GameObject* zone = w.world.Create("Zone");
+    zone->transform().SetPosition({5, 0, 4});
+    auto* trigger = zone->AddComponent<BoxCollider>();
+    trigger->size = {20, 2, 20};
+    trigger->isTrigger = true;
+    for (int i = 0; i < 3; ++i) w.world.Step();
+    gCounting = true;
+    const long before = gAllocations.load();
+    trigger->SetEnabled(false);
+    w.world.Step();
+    trigger->SetEnabled(true);
+    w.world.Step();
+    gCounting = false;
+    EXPECT_EQ(gAllocations.load() - before, 0);
+}

@@ -107,6 +107,10 @@ TEST_F(ColliderComponents, LayerAndTriggerFlagAreReadFromTheComponent) {
     o->SetLayer(8);
     Physics::SyncColliders();
     EXPECT_TRUE(Physics::Raycast({0, 10, 0}, kDown, 100, world));
+    EXPECT_FALSE(Physics::Raycast({0, 10, 0}, kDown, 100, LayerBit(0))) << "nor on its old layer";
+    std::array<Collider*, 2> found;
+    EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 0.5f, found, world), 1);
+    EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 0.5f, found, LayerBit(0)), 0);
     capsule->isTrigger = true;
     w.world.Step(); // a physics step reads the fields
     EXPECT_FALSE(Physics::Raycast({0, 10, 0}, kDown, 100, world, QueryTriggers::Ignore));

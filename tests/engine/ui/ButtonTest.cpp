@@ -151,3 +151,28 @@ TEST_F(ButtonTest, MouseClickThroughTheTouchListPressesIt) {
 }
 
 } // namespace
+
+// A click runs the listeners present as it began, whatever they do to the list or to the button.
+TEST(ButtonListeners, AClickRunsTheListenersPresentAsItBegan) {
+    ButtonScene scene;
+    Button& button = *scene.button;
+    int later = 0, nested = 0;
+    bool reentered = false;
+    button.AddListener([&] {
+        button.RemoveAllListeners();
+        button.AddListener([&] { ++later; });
+    });
+    button.AddListener([&] {
+        if (reentered) return;
+        reentered = true;
+        button.Click(); // the list is now only the listener added above
+        ++nested;
+    });
+    button.Click();
+    EXPECT_EQ(scene.clicks, 1) << "removed during the click, it still ran";
+    EXPECT_EQ(nested, 1);
+    EXPECT_EQ(later, 1) << "added during the click, it ran only in the click nested in it";
+    button.Click();
+    EXPECT_EQ(scene.clicks, 1);
+    EXPECT_EQ(later, 2);
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
+
 #include "content/ContentProject.h"
 #include "core/LayerNames.h"
 #include "core/Time.h"
@@ -200,6 +202,27 @@ TEST(WorldMap, UnlockingTheBossNodeOpensTheFeedbackMenu) {
     m.Idle(0.2);
     EXPECT_EQ(m.menus->curMenuType, MenuType::FEEDBACK);
     EXPECT_FALSE(m.nodes[2]->IsPlayable());
+}
+
+// Turning the phone lays the map out anew: the character standing at a node's spot goes with it,
+// after it has walked there as well as when it was put there.
+TEST(WorldMap, TheCharacterMovesWithItsSpotWhenTheMapIsLaidOutAnew) {
+    MapWorld m;
+    m.Frame();
+    const auto spot = [&m](int i) { return m.nodes[static_cast<size_t>(i)]->characterSpot->transform().position(); };
+    m.character->MoveToSpotInstantly(m.nodes[0]->characterSpot.Get());
+    m.Frame();
+    m.nodes[0]->transform().SetPosition({-3, 0, 5});
+    m.Frame();
+    EXPECT_EQ(m.character->transform().position(), spot(0));
+
+    m.character->MoveToSpotViaNav(m.nodes[1]->characterSpot.Get());
+    m.Idle(4);
+    ASSERT_FALSE(m.character->walking());
+    const engine::Vec3 stood = m.character->transform().position() - spot(1);
+    m.nodes[1]->transform().SetPosition({2, 0, -4});
+    m.Frame();
+    EXPECT_LT(glm::length(m.character->transform().position() - spot(1) - stood), 1e-4f);
 }
 
 } // namespace

@@ -7,11 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "GameTypes.h"
-#include "animation/AnimatorControllerLibrary.h"
-#include "content/ContentProject.h"
-#include "content/TemplateLibrary.h"
-#include "content/TypeRegistry.h"
+#include "ShippedInterface.h"
 #include "core/GameObject.h"
 #include "input/Input.h"
 #include "input/InputState.h"
@@ -19,19 +15,21 @@
 #include "player/InputManager.h"
 #include "progression/IGameData.h"
 #include "progression/MemoryGameData.h"
+#include "progression/LevelNode.h"
 #include "progression/PerkSelectionUI.h"
 #include "session/StageNumText.h"
+#include "render/CameraComponent.h"
 #include "render/FontAtlas.h"
 #include "services/AnalyticsConsent.h"
 #include "services/AnalyticsConsentPrompt.h"
 #include "services/AnalyticsManager.h"
 #include "services/AnalyticsQueue.h"
 #include "store/PreferenceStore.h"
-#include "support/HeadlessWorld.h"
 #include "ui/AnalyticsSwitch.h"
 #include "ui/Menus.h"
 #include "ui/PortraitLayout.h"
 #include "ui/ResumePrompt.h"
+#include "ui/RunCodeEntry.h"
 #include "ui/RectTransform.h"
 #include "ui/RunSummaryText.h"
 #include "ui/TouchDiagnostics.h"
@@ -53,6 +51,7 @@ namespace {
 using engine::UiDrawCommand;
 using engine::UiRect;
 using engine::Vec2;
+using engine::Vec3;
 
 struct Shape {
     Vec2 screen;
@@ -65,43 +64,18 @@ const Shape kShapes[] = {{{1280, 720}, {0, 0, 0, 0}},
                          {{1080, 2400}, {0, 60, 0, 110}},
                          {{2048, 1536}, {0, 0, 0, 0}}};
 
-class InterfaceWorld {
+// The shipped interface with the font the renderer draws it in, on one of the shapes above.
+class InterfaceWorld : public ui_test::ShippedInterface {
 public:
-    InterfaceWorld() : library(std::string(BREACHLINE_SOURCE_DIR) + "/content", registry), controllers(library.contentRoot()) {
-        RegisterGameTypes(registry);
-        previous_ = engine::TemplateLibrary::Current();
-        engine::TemplateLibrary::SetCurrent(&library);
-        engine::AnimatorControllerLibrary::SetCurrent(&controllers);
-        engine::ContentProject::LoadLayers(library.contentRoot());
-        engine::Input::SetCurrent(&input);
-        world.runtime().AddSystem(&ui);
+    InterfaceWorld() {
         InputManager::ResetShared();
         EXPECT_TRUE(font.Load(engine::FontAtlas::kDefaultPath));
     }
-    ~InterfaceWorld() {
-        world.runtime().RemoveSystem(&ui);
-        engine::Input::SetCurrent(nullptr);
-        engine::Canvas::SetSafeInsets(engine::Vec4(0.0f));
-        engine::TemplateLibrary::SetCurrent(previous_);
-        InputManager::ResetShared();
-    }
+    ~InterfaceWorld() { InputManager::ResetShared(); }
 
-    void SetShape(const Shape& s) {
-        input.SetScreenSize(s.screen);
-        ui.SetScreenSize(s.screen);
-        engine::Canvas::SetSafeInsets(s.safeInsets);
-    }
+    void SetShape(const Shape& s) { SetScreen(s.screen, s.safeInsets); }
 
-    engine::TypeRegistry registry;
-    engine::TemplateLibrary library;
-    engine::AnimatorControllerLibrary controllers;
-    testing_support::HeadlessWorld world;
-    engine::InputState input;
-    engine::UiSystem ui;
     engine::FontAtlas font;
-
-private:
-    engine::TemplateLibrary* previous_ = nullptr;
 };
 
 bool Overlap(const UiRect& a, const UiRect& b) {
@@ -705,6 +679,116 @@ TEST(InterfaceLayout, QuestionsReadAsLargeUprightAsOnTheirSide) {
         w.world.Step();
     }
     AnalyticsManager::SetOutbox(nullptr, nullptr);
+    engine::PreferenceStore::SetCurrent(nullptr);
+}
+
+// The world map laid out for the screen: upright phones get the nodes in a tall arrangement that
+// uses the height between the map's buttons, and wide screens keep the authored one (also after
+// an upright screen turned wide again). On both, every
+// node shows whole and apart from the others, and no tree stands on a node or a path.
+TEST(InterfaceLayout, TheMapFillsTheScreenItIsShownOn) {
+    InterfaceWorld w;
+    engine::GameObject* map = w.library.Instantiate("Prefabs/SinglePlayer/WorldMap");
+    ASSERT_NE(map, nullptr);
+    w.world.Step();
+    engine::CameraComponent* camera = map->Find("Camera")->GetComponent<engine::CameraComponent>();
+    ASSERT_NE(camera, nullptr);
+    std::vector<LevelNode*> nodes;
+    map->GetComponentsInChildren<LevelNode>(nodes, true);
+    ASSERT_EQ(nodes.size(), 11u);
+    const Vec3 wideFirst = nodes.front()->transform().position();
+    for (const Shape& s : kShapes) {
+        SCOPED_TRACE(testing::Message() << s.screen.x << "x" << s.screen.y);
+        w.SetShape(s);
+        w.world.Step();
+        const engine::Camera view = camera->ToCamera(s.screen);
+        // Each node's disc (radius 1.2) as the screen shows it.
+        std::vector<UiRect> discs;
+        UiRect all{Vec2(1e9f), Vec2(-1e9f)};
+        for (LevelNode* n : nodes) {
+            const Vec3 c = n->transform().position();
+            UiRect r{Vec2(1e9f), Vec2(-1e9f)};
+            for (const Vec3 d : {Vec3(-1.2f, 0, 0), Vec3(1.2f, 0, 0), Vec3(0, 0, -1.2f), Vec3(0, 0, 1.2f), Vec3(0, 0.5f, 0)}) {
+                const Vec3 p = view.WorldToScreenPoint(c + d);
+                r.min = glm::min(r.min, Vec2(p));
+                r.max = glm::max(r.max, Vec2(p));
+            }
+            EXPECT_GE(r.min.x, 0.0f);
+            EXPECT_GE(r.min.y, 0.0f);
+            EXPECT_LE(r.max.x, s.screen.x);
+            EXPECT_LE(r.max.y, s.screen.y);
+            for (const UiRect& other : discs) EXPECT_FALSE(Overlap(r, other)) << "two nodes share a place";
+            discs.push_back(r);
+            all.min = glm::min(all.min, r.min);
+            all.max = glm::max(all.max, r.max);
+        }
+        // The nodes span a good part of the screen's height (the wide arrangement shown upright
+        // took a fifth of it, a band across the middle).
+        const bool tall = s.screen.y > s.screen.x;
+        EXPECT_GT(all.size().y / s.screen.y, 0.4f);
+        if (!tall) {
+            EXPECT_EQ(nodes.front()->transform().position(), wideFirst) << "the wide map keeps its authored places";
+        }
+        // Trees stand clear of the nodes and of the paths between them.
+        for (size_t i = 0; i < map->childCount(); ++i) {
+            engine::GameObject* tree = map->child(i);
+            if (std::string_view(tree->name()).substr(0, 4) != "Tree") continue;
+            const Vec3 t = tree->transform().position();
+            for (size_t k = 0; k < nodes.size(); ++k) {
+                const Vec3 a = nodes[k]->transform().position();
+                EXPECT_GT(glm::distance(Vec2(t.x, t.z), Vec2(a.x, a.z)), 2.2f) << tree->name() << " on a node";
+                if (k + 1 == nodes.size()) continue;
+                // The path to the next node of the snake (the nodes are listed in order).
+                const Vec3 b = nodes[k + 1]->transform().position();
+                const Vec2 ab(b.x - a.x, b.z - a.z), at(t.x - a.x, t.z - a.z);
+                const float u = std::clamp(glm::dot(at, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+                EXPECT_GT(glm::length(at - ab * u), 1.0f) << tree->name() << " on the path from node " << k + 1;
+            }
+        }
+    }
+}
+
+// The map's run-code panel open under the currency bar: every text readable and apart, and the
+// panel's title inside its own box (not at the top of the screen, under the currency bar).
+TEST(InterfaceLayout, TheCodePanelKeepsItsTitleInItsBoxAtEveryShape) {
+    InterfaceWorld w;
+    engine::PreferenceStore store;
+    engine::PreferenceStore::SetCurrent(&store);
+    MemoryGameData data;
+    IGameData::Install(&data);
+    engine::GameObject* map = nullptr;
+    for (const char* menu : {"WorldMapMenu", "CurrencyMenu"}) {
+        engine::GameObject* root = w.library.Instantiate(std::string("Prefabs/SinglePlayer/UI/Menus/") + menu);
+        ASSERT_NE(root, nullptr);
+        root->GetComponent<Menu>()->OpenMenu();
+        if (!map) map = root;
+    }
+    w.world.Advance(1);
+    auto* entry = map->GetComponentInChildren<RunCodeEntry>(true);
+    ASSERT_NE(entry, nullptr);
+    entry->Open();
+    engine::GameObject* box = map->Find("PlayCode/Panel/Box");
+    ASSERT_NE(box, nullptr);
+    for (const Shape& s : kShapes) {
+        SCOPED_TRACE(testing::Message() << s.screen.x << "x" << s.screen.y);
+        w.SetShape(s);
+        w.world.Step();
+        ExpectReadable(w, s);
+        UiRect inside;
+        ASSERT_TRUE(engine::UiLayout::RectOf(*box, s.screen, inside));
+        const engine::UiDrawList& list = w.ui.BuildDrawList();
+        int titles = 0;
+        for (const UiDrawCommand& c : list.Commands())
+            if (c.kind == UiDrawCommand::Kind::Text && list.Text(c) == "PLAY A CODE") {
+                const UiRect ink = InkOf(list, c, w.font);
+                if (!Overlap(ink, inside)) continue;
+                ++titles;
+                EXPECT_GE(ink.min.y, inside.min.y);
+                EXPECT_LE(ink.max.y, inside.max.y) << "the title pokes out of its box";
+            }
+        EXPECT_EQ(titles, 1) << "the panel's title, within its box";
+    }
+    IGameData::Install(nullptr);
     engine::PreferenceStore::SetCurrent(nullptr);
 }
 
