@@ -98,6 +98,8 @@ int PilotBrain::PreferredSlot(const std::array<E_PERK, 3>& slots) {
 PilotIntent PilotBrain::Decide(const PilotView& view) {
     PilotIntent intent;
     why_ = Why::None;
+    frameTime_ = lastDecide_ >= 0 ? static_cast<float>(std::clamp(view.time - lastDecide_, 0.0, 0.1)) : 0.0f;
+    lastDecide_ = view.time;
     if (view.perkPanel) {
         if (panelSince_ < 0) panelSince_ = view.time;
         const int slot = PreferredSlot(view.perkSlots);
@@ -288,7 +290,10 @@ void PilotBrain::Fight(const PilotView& view, const PilotView::Enemy& target, Pi
     // holds on to the enemy it locked while the stick stays down, and would keep bending the aim
     // toward the old one (seven shots in ten in the moment after a switch went wide).
     if (!sameTarget && firing_) aimTrim_ = 0;
-    else if (visible && target.distance <= view.range && !empty && !target.immune)
+    // The trigger lets go sooner than the legs forget: shots into the cover a target stepped behind
+    // hit nothing (three in four of them) and only bring the reload nearer.
+    else if (visible && target.distance <= view.range && !empty && !target.immune &&
+             (target.visible || view.time - lastSeen_ < kTriggerMemory))
         intent.aim = TrimmedAim(view, target, sameTarget);
     else aimTrim_ = 0;
     firing_ = intent.aim != Vec3(0.0f);
@@ -343,7 +348,11 @@ Vec3 PilotBrain::TrimmedAim(const PilotView& view, const PilotView::Enemy& targe
     if (fromMuzzle != Vec3(0.0f) && Length(target.position - view.muzzle) > 0.5f) {
         const float cross = view.muzzleForward.z * fromMuzzle.x - view.muzzleForward.x * fromMuzzle.z;
         const float error = std::atan2(cross, Dot(view.muzzleForward, fromMuzzle));
-        aimTrim_ = std::clamp(aimTrim_ + kTrimGain * error, -kMaxTrim, kMaxTrim);
+        // (Frame times a rounding away from kTrimFrame count as that.)
+        float frames = frameTime_ > 0 ? frameTime_ / kTrimFrame : 1.0f;
+        if (std::abs(frames - 1.0f) < 0.01f) frames = 1.0f;
+        const float gain = kTrimGain * std::min(frames, 1.0f / frames);
+        aimTrim_ = std::clamp(aimTrim_ + gain * error, -kMaxTrim, kMaxTrim);
     }
     // Turn the direction to the target by the trim (about the vertical, the same sense as error).
     const Vec3 base = fromMuzzle != Vec3(0.0f) ? fromMuzzle : toTarget;

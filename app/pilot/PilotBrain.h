@@ -10,7 +10,8 @@
 //      is kept while visible and in range unless another is kTargetStickiness nearer, and any new
 //      pick is held for kTargetHold; one that took no harm is passed over for 2 * kNewAngleTime
 //      while another can be shot) when it is in range and in the line of fire (or was, less than
-//      kSightMemory ago) and the magazine is not empty (after kSettleTime of fire that does no
+//      kTriggerMemory ago; it still counts as in sight for the legs for kSightMemory) and the
+//      magazine is not empty (after kSettleTime of fire that does no
 //      harm, standing still so the body can settle its aim; the aim finger is lifted for a frame
 //      when the target changes, so that the aim assist lets go of the old one); an immune one (a curled spider) is not
 //      fired at, and another that can be hurt is picked before it. The stick is trimmed until the muzzle's
@@ -55,10 +56,17 @@ public:
     static constexpr float kNewAngleTime = 3.0f;     // game seconds spent walking to a new angle
     static constexpr float kSidestepTime = 0.5f;     // game seconds stepped aside when stuck out of a fight
     static constexpr float kTargetStickiness = 3.0f; // units nearer another must be to take over
-    static constexpr float kTrimGain = 0.15f;        // share of the muzzle's error folded into the trim each frame
+    // Share of the muzzle's error folded into the trim each frame of kTrimFrame. Half this, the aim
+    // caught up with the aim assist's lean a quarter second late after every turn and reload; from
+    // 0.45 on, it overshoots the body's lagging turn and swings. Shorter frames take a share in
+    // proportion (the same pace in game time); longer ones less in proportion, since the body's own
+    // turn then covers most of the error within the frame.
+    static constexpr float kTrimGain = 0.3f;
+    static constexpr float kTrimFrame = 1.0f / 60.0f; // game seconds
     static constexpr float kMaxTrim = 0.8f;          // radians
     static constexpr float kTargetHold = 1.0f;       // game seconds a newly picked target is kept
     static constexpr float kSightMemory = 0.4f;      // game seconds a target just seen still counts as in sight
+    static constexpr float kTriggerMemory = 0.15f;   // game seconds the trigger stays held after the line of fire closes
 
     static constexpr std::array<E_PERK, 17> kPerkPreference = {
         E_PERK::DAMAGE,          E_PERK::FIRE_RATE,        E_PERK::HEALTH_CAPACITY, E_PERK::SHIELD_CAPACITY,
@@ -113,4 +121,6 @@ private:
     Why why_ = Why::None;
     E_ENEMY_TYPE targetKind_ = E_ENEMY_TYPE::COUNT;
     float aimTrim_ = 0;    // radians the stick is turned off the target to bring the muzzle onto it
+    double lastDecide_ = -1;
+    float frameTime_ = 0;  // game seconds since the last decision (0: the first)
 };

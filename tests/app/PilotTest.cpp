@@ -1,5 +1,6 @@
 // The pilot's decisions from a given view of the game (no navigation mesh: it walks straight), and
 // its fingers: what the controls read back from the drags it makes.
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 #include <vector>
@@ -345,6 +346,33 @@ TEST(PilotBrain, TrimsTheAimUntilTheMuzzleIsOnTargetAndHoldsFireThroughFlicker) 
     const Vec3 toTarget = v.enemies[0].position - v.muzzle;
     const float wanted = std::atan2(-toTarget.z, toTarget.x);
     EXPECT_NEAR(heading, wanted, 0.01f);
+}
+
+// A body that turns a quarter of the way toward the stick each 1/60 s frame and leans 8 degrees off it:
+// the trim brings the muzzle onto the target within half a second and holds it there; a target that stays behind cover lifts the trigger after kTriggerMemory.
+TEST(PilotBrain, TrimSettlesOnALaggingBodyAndFireStopsBehindCover) {
+    PilotBrain brain;
+    PilotView v = Fighting();
+    AddEnemy(v, Vec3(6, 0, 3), true);
+    const float wanted = std::atan2(-3.0f, 6.0f);
+    float heading = 0.6f; // turned well away from the target
+    float worstLate = 0;  // the largest error after the first half second
+    for (int i = 0; i < 90; ++i) {
+        v.time = 10 + i / 60.0;
+        v.muzzleForward = Vec3(std::cos(heading), 0, -std::sin(heading));
+        const PilotIntent intent = brain.Decide(v);
+        ASSERT_NE(intent.aim, Vec3(0.0f)) << "fire held at frame " << i;
+        const float stick = std::atan2(-intent.aim.z, intent.aim.x);
+        heading += 0.25f * (stick - 0.14f - heading);
+        if (i >= 30) worstLate = std::max(worstLate, std::abs(heading - wanted));
+    }
+    EXPECT_LT(worstLate, 0.03f);
+
+    v.enemies[0].visible = false;
+    v.time += PilotBrain::kTriggerMemory * 0.5;
+    EXPECT_NE(brain.Decide(v).aim, Vec3(0.0f)) << "a moment out of sight: still firing";
+    v.time += PilotBrain::kTriggerMemory;
+    EXPECT_EQ(brain.Decide(v).aim, Vec3(0.0f)) << "behind cover: the trigger let go";
 }
 
 TEST(PilotBrain, StepsAsideWhenStuckOnTheWayOut) {

@@ -7,11 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "GameTypes.h"
-#include "animation/AnimatorControllerLibrary.h"
-#include "content/ContentProject.h"
-#include "content/TemplateLibrary.h"
-#include "content/TypeRegistry.h"
+#include "ShippedInterface.h"
 #include "core/GameObject.h"
 #include "input/Input.h"
 #include "input/InputState.h"
@@ -29,11 +25,11 @@
 #include "services/AnalyticsManager.h"
 #include "services/AnalyticsQueue.h"
 #include "store/PreferenceStore.h"
-#include "support/HeadlessWorld.h"
 #include "ui/AnalyticsSwitch.h"
 #include "ui/Menus.h"
 #include "ui/PortraitLayout.h"
 #include "ui/ResumePrompt.h"
+#include "ui/RunCodeEntry.h"
 #include "ui/RectTransform.h"
 #include "ui/RunSummaryText.h"
 #include "ui/TouchDiagnostics.h"
@@ -68,43 +64,18 @@ const Shape kShapes[] = {{{1280, 720}, {0, 0, 0, 0}},
                          {{1080, 2400}, {0, 60, 0, 110}},
                          {{2048, 1536}, {0, 0, 0, 0}}};
 
-class InterfaceWorld {
+// The shipped interface with the font the renderer draws it in, on one of the shapes above.
+class InterfaceWorld : public ui_test::ShippedInterface {
 public:
-    InterfaceWorld() : library(std::string(BREACHLINE_SOURCE_DIR) + "/content", registry), controllers(library.contentRoot()) {
-        RegisterGameTypes(registry);
-        previous_ = engine::TemplateLibrary::Current();
-        engine::TemplateLibrary::SetCurrent(&library);
-        engine::AnimatorControllerLibrary::SetCurrent(&controllers);
-        engine::ContentProject::LoadLayers(library.contentRoot());
-        engine::Input::SetCurrent(&input);
-        world.runtime().AddSystem(&ui);
+    InterfaceWorld() {
         InputManager::ResetShared();
         EXPECT_TRUE(font.Load(engine::FontAtlas::kDefaultPath));
     }
-    ~InterfaceWorld() {
-        world.runtime().RemoveSystem(&ui);
-        engine::Input::SetCurrent(nullptr);
-        engine::Canvas::SetSafeInsets(engine::Vec4(0.0f));
-        engine::TemplateLibrary::SetCurrent(previous_);
-        InputManager::ResetShared();
-    }
+    ~InterfaceWorld() { InputManager::ResetShared(); }
 
-    void SetShape(const Shape& s) {
-        input.SetScreenSize(s.screen);
-        ui.SetScreenSize(s.screen);
-        engine::Canvas::SetSafeInsets(s.safeInsets);
-    }
+    void SetShape(const Shape& s) { SetScreen(s.screen, s.safeInsets); }
 
-    engine::TypeRegistry registry;
-    engine::TemplateLibrary library;
-    engine::AnimatorControllerLibrary controllers;
-    testing_support::HeadlessWorld world;
-    engine::InputState input;
-    engine::UiSystem ui;
     engine::FontAtlas font;
-
-private:
-    engine::TemplateLibrary* previous_ = nullptr;
 };
 
 bool Overlap(const UiRect& a, const UiRect& b) {
@@ -775,6 +746,50 @@ TEST(InterfaceLayout, TheMapFillsTheScreenItIsShownOn) {
             }
         }
     }
+}
+
+// The map's run-code panel open under the currency bar: every text readable and apart, and the
+// panel's title inside its own box (not at the top of the screen, under the currency bar).
+TEST(InterfaceLayout, TheCodePanelKeepsItsTitleInItsBoxAtEveryShape) {
+    InterfaceWorld w;
+    engine::PreferenceStore store;
+    engine::PreferenceStore::SetCurrent(&store);
+    MemoryGameData data;
+    IGameData::Install(&data);
+    engine::GameObject* map = nullptr;
+    for (const char* menu : {"WorldMapMenu", "CurrencyMenu"}) {
+        engine::GameObject* root = w.library.Instantiate(std::string("Prefabs/SinglePlayer/UI/Menus/") + menu);
+        ASSERT_NE(root, nullptr);
+        root->GetComponent<Menu>()->OpenMenu();
+        if (!map) map = root;
+    }
+    w.world.Advance(1);
+    auto* entry = map->GetComponentInChildren<RunCodeEntry>(true);
+    ASSERT_NE(entry, nullptr);
+    entry->Open();
+    engine::GameObject* box = map->Find("PlayCode/Panel/Box");
+    ASSERT_NE(box, nullptr);
+    for (const Shape& s : kShapes) {
+        SCOPED_TRACE(testing::Message() << s.screen.x << "x" << s.screen.y);
+        w.SetShape(s);
+        w.world.Step();
+        ExpectReadable(w, s);
+        UiRect inside;
+        ASSERT_TRUE(engine::UiLayout::RectOf(*box, s.screen, inside));
+        const engine::UiDrawList& list = w.ui.BuildDrawList();
+        int titles = 0;
+        for (const UiDrawCommand& c : list.Commands())
+            if (c.kind == UiDrawCommand::Kind::Text && list.Text(c) == "PLAY A CODE") {
+                const UiRect ink = InkOf(list, c, w.font);
+                if (!Overlap(ink, inside)) continue;
+                ++titles;
+                EXPECT_GE(ink.min.y, inside.min.y);
+                EXPECT_LE(ink.max.y, inside.max.y) << "the title pokes out of its box";
+            }
+        EXPECT_EQ(titles, 1) << "the panel's title, within its box";
+    }
+    IGameData::Install(nullptr);
+    engine::PreferenceStore::SetCurrent(nullptr);
 }
 
 } // namespace

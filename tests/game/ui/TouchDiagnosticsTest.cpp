@@ -8,18 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include "GameTypes.h"
-#include "animation/AnimatorControllerLibrary.h"
-#include "content/ContentProject.h"
-#include "content/TemplateLibrary.h"
-#include "content/TypeRegistry.h"
+#include "ShippedInterface.h"
 #include "core/GameObject.h"
 #include "input/Input.h"
 #include "input/InputState.h"
 #include "progression/IGameData.h"
 #include "progression/MemoryGameData.h"
 #include "services/GameOptions.h"
-#include "support/HeadlessWorld.h"
 #include "ui/Image.h"
 #include "ui/MenuButton.h"
 #include "ui/Menus.h"
@@ -34,17 +29,10 @@ namespace {
 using engine::TouchPhase;
 using engine::Vec2;
 
-class TouchTest : public ::testing::Test {
+class TouchTest : public ::testing::Test, public ui_test::ShippedInterface {
 public:
-    TouchTest() : library(std::string(BREACHLINE_SOURCE_DIR) + "/content", registry), controllers(library.contentRoot()) {
-        RegisterGameTypes(registry);
-        previous_ = engine::TemplateLibrary::Current();
-        engine::TemplateLibrary::SetCurrent(&library);
-        engine::AnimatorControllerLibrary::SetCurrent(&controllers);
-        engine::ContentProject::LoadLayers(library.contentRoot());
-        engine::Input::SetCurrent(&input);
-        input.SetScreenSize(kScreen);
-        world.runtime().AddSystem(&ui);
+    TouchTest() {
+        SetScreen(kScreen);
         IGameData::Install(&data);
         GameOptions::ResetAll();
         engine::GameObject* root = library.Instantiate("Prefabs/SinglePlayer/UI/Menus/OptionsMenu");
@@ -55,9 +43,6 @@ public:
     ~TouchTest() override {
         GameOptions::ResetAll();
         IGameData::Install(nullptr);
-        world.runtime().RemoveSystem(&ui);
-        engine::Input::SetCurrent(nullptr);
-        engine::TemplateLibrary::SetCurrent(previous_);
     }
 
     static constexpr Vec2 kScreen{1280, 720};
@@ -102,18 +87,9 @@ public:
     }
     static float HeadingTo(Vec2 from, Vec2 to) { return std::atan2(to.y - from.y, to.x - from.x) * 180.0f / 3.14159265f; }
 
-    engine::TypeRegistry registry;
-    engine::TemplateLibrary library;
-    engine::AnimatorControllerLibrary controllers;
-    testing_support::HeadlessWorld world{1.0f / 60.0f};
-    engine::InputState input;
-    engine::UiSystem ui;
     MemoryGameData data;
     MenuOptions* menu = nullptr;
     TouchDiagnostics* test = nullptr;
-
-private:
-    engine::TemplateLibrary* previous_ = nullptr;
 };
 
 TEST_F(TouchTest, OpensFromTheOptionsAndItsBackButtonReturnsThere) {
