@@ -25,6 +25,8 @@ public:
 
     void AddListener(std::function<void()> onClick) {
         onClick_.push_back(std::make_shared<const std::function<void()>>(std::move(onClick)));
+        // Room for a click and one nested in it, so a button's first press in play allocates nothing.
+        running_.reserve(2 * onClick_.size());
     }
     void RemoveAllListeners() { onClick_.clear(); }
     // Runs the click callbacks as a release over the button would.

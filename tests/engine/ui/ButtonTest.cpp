@@ -1,5 +1,7 @@
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <new>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,19 @@
 #include "UiScene.h"
 
 using namespace engine;
+
+namespace {
+thread_local long tAllocations = 0;
+thread_local bool tCounting = false;
+} // namespace
+
+void* operator new(size_t size) {
+    if (tCounting) ++tAllocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -175,4 +190,19 @@ TEST(ButtonListeners, AClickRunsTheListenersPresentAsItBegan) {
     button.Click();
     EXPECT_EQ(scene.clicks, 1);
     EXPECT_EQ(later, 2);
+}
+
+// The pause and reload buttons are first pressed in the middle of a fight.
+TEST(ButtonListeners, TheFirstPressOfAButtonAllocatesNothing) {
+    ButtonScene scene;
+    Button& button = *scene.button;
+    int second = 0;
+    button.AddListener([&] { ++second; });
+    tAllocations = 0;
+    tCounting = true;
+    button.Click();
+    tCounting = false;
+    EXPECT_EQ(tAllocations, 0);
+    EXPECT_EQ(scene.clicks, 1);
+    EXPECT_EQ(second, 1);
 }
